@@ -1,0 +1,23 @@
+# Cross-compiling for 32-bit Windows with the mingw-w64 posix-thread toolchain.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86)
+
+set(TOOLCHAIN_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${TOOLCHAIN_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TOOLCHAIN_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${TOOLCHAIN_PREFIX}-windres)
+set(CMAKE_ASM_NASM_OBJECT_FORMAT win32)
+
+# The dependency prefix is searched like the toolchain's own root; programs
+# always come from the host.
+set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX})
+if(DEFINED ENV{TAVLIN_DEPS_PREFIX})
+  list(PREPEND CMAKE_FIND_ROOT_PATH $ENV{TAVLIN_DEPS_PREFIX})
+endif()
+if(TAVLIN_DEPS_PREFIX)
+  list(PREPEND CMAKE_FIND_ROOT_PATH ${TAVLIN_DEPS_PREFIX})
+endif()
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -1,0 +1,239 @@
+// Internal interface of the library core: start-up state, the control
+// registry, diagnostics, the utility arithmetic and the system bindings.
+//
+// Sections:
+//   1. Locks and process-wide state
+//   2. Diagnostics: debugLog, message boxes, resultText
+//   3. Control registry
+//   4. Utility arithmetic
+//   5. System bindings (UxTheme, DWM, GDI+)
+//   6. Start-up helpers
+#pragma once
+
+#include <windows.h>
+#include <uxtheme.h>
+#include <vssym32.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "tavlin.h"
+
+namespace tavlin {
+
+// ---- 1. Locks and process-wide state -------------------------------------
+
+// A recursive Win32 critical section; created with the process, never copied.
+class Lock {
+public:
+    Lock() { InitializeCriticalSection(&section); }
+    ~Lock() { DeleteCriticalSection(&section); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    void enter() { EnterCriticalSection(&section); }
+    void leave() { LeaveCriticalSection(&section); }
+
+private:
+    CRITICAL_SECTION section;
+};
+
+class LockGuard {
+public:
+    explicit LockGuard(Lock& lock) : held(lock) { held.enter(); }
+    ~LockGuard() { held.leave(); }
+    LockGuard(const LockGuard&) = delete;
+    LockGuard& operator=(const LockGuard&) = delete;
+
+private:
+    Lock& held;
+};
+
+// The six locks, in their creation order.
+extern Lock menuLock;
+extern Lock toolBarListLock;
+extern Lock compositionLock;
+extern Lock hotKeyLock;
+extern Lock animationStopLock;
+extern Lock controlIdLock;
+
+// The window-property atoms, in creation order; 0 before start-up and after Tavlin_End.
+enum class PropertyAtom { PanelEx, PanelExPage, TrackWin, TextControl, ButtonEx, SplitterEx, ExplorerBar, Graph, Count };
+extern ATOM propertyAtoms[static_cast<int>(PropertyAtom::Count)];
+extern const wchar_t* const propertyAtomNames[static_cast<int>(PropertyAtom::Count)];
+inline ATOM atomOf(PropertyAtom which) { return propertyAtoms[static_cast<int>(which)]; }
+
+// The three auto-reset events of the animation service.
+extern HANDLE frameSteppedEvent;
+extern HANDLE animationStoppedEvent;
+extern HANDLE animationMissingEvent;
+
+// Shared drawing resources made at start-up.
+extern HICON defaultImage;
+extern HIMAGELIST checkMarkImageList;
+extern HIMAGELIST radioBulletImageList;
+extern HCURSOR arrowCursor, sizeNsCursor, rebarSizeCursor, handCursor, sizeWeCursor;
+extern HFONT menuFont;
+
+// System values read once at start-up.
+extern BOOL dropShadowEnabled;
+extern int scrollBarWidth, scrollBarHeight;
+extern int maxTrackWidth, maxTrackHeight;
+extern int windowsVersion;
+extern int commonControlsMajorVersion, commonControlsMinorVersion;
+
+using GdiAlphaBlendFunction = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
+extern GdiAlphaBlendFunction gdiAlphaBlend;  // 0 when Gdi32.dll lacks it
+
+// State of start-up itself.
+extern bool libraryInitialized;
+extern bool libraryStarted;
+extern HANDLE animationThreadHandle;
+extern HHOOK callWndProcHookHandle;
+extern HHOOK keyboardHookHandle;
+extern HHOOK hotKeyHookHandle;
+
+constexpr DWORD THREAD_EXIT_CODE = 1337;
+
+// ---- 2. Diagnostics: debugLog, message boxes, resultText -----------------
+
+// Every log line of the library goes here and is discarded. Tests may install
+// an observer to count lines; the library itself never writes a log.
+void debugLog(std::wstring_view text);
+using DebugLogObserver = void (*)(std::wstring_view text);
+void setDebugLogObserver(DebugLogObserver observer);
+
+// Every message box of the library goes through this function.
+int showMessageBox(const wchar_t* title, const wchar_t* text, UINT flags);
+
+// Test seam: in capture mode boxes are recorded instead of shown.
+struct CapturedMessageBox {
+    std::wstring title;
+    std::wstring text;
+    UINT flags;
+};
+void setMessageBoxCapture(bool capture);
+std::vector<CapturedMessageBox> takeCapturedMessageBoxes();
+
+// The one text buffer that exported text-returning functions hand out.
+const wchar_t* returnText(std::wstring text);
+
+// A null text pointer counts as the empty text.
+inline std::wstring textOf(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
+
+// ---- 3. Control registry --------------------------------------------------
+
+struct ControlIdEntry {
+    int32_t id = 0;
+    HWND window = nullptr;
+};
+
+ControlIdEntry* allocateControlId(int32_t number);
+ControlIdEntry* allocateShortControlId(int32_t number);
+HWND lookupControlHandle(intptr_t value);
+int releaseControlId(int32_t number);
+uint32_t allocateCommandId();
+
+// Resolves a control reference: a registered number gives its window, any
+// other value is taken as a window handle.
+inline HWND resolveControlWindow(intptr_t reference)
+{
+    HWND window = lookupControlHandle(reference);
+    return window ? window : reinterpret_cast<HWND>(reference);
+}
+
+// Test seams for the counters.
+void setDynamicIdCounter(int32_t value);
+void setShortDynamicIdCounter(uint16_t value);
+void setCommandIdCounter(uint16_t value);
+size_t staticControlIdSlots();
+
+// ---- 4. Utility arithmetic -----------------------------------------------
+
+constexpr int32_t makeLong(int32_t low, int32_t high)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(high & 0xFFFF) << 16) | static_cast<uint32_t>(low & 0xFFFF));
+}
+int darkenChannel(int amount, int value);
+COLORREF alphaBlendColour(COLORREF colour1, COLORREF colour2, int alpha);
+
+// ---- 5. System bindings ---------------------------------------------------
+
+// UxTheme, bound by name. Each entry is 0 when the module lacks the name.
+struct UxThemeTable {
+    decltype(&::OpenThemeData) OpenThemeData;
+    decltype(&::IsThemeBackgroundPartiallyTransparent) IsThemeBackgroundPartiallyTransparent;
+    decltype(&::DrawThemeBackground) DrawThemeBackground;
+    decltype(&::DrawThemeBackgroundEx) DrawThemeBackgroundEx;
+    decltype(&::DrawThemeParentBackground) DrawThemeParentBackground;
+    decltype(&::DrawThemeParentBackgroundEx) DrawThemeParentBackgroundEx;
+    decltype(&::DrawThemeEdge) DrawThemeEdge;
+    decltype(&::CloseThemeData) CloseThemeData;
+    decltype(&::GetThemeSysColorBrush) GetThemeSysColorBrush;
+    decltype(&::GetThemeSysColor) GetThemeSysColor;
+    decltype(&::GetThemeColor) GetThemeColor;
+    decltype(&::GetThemeRect) GetThemeRect;
+    decltype(&::GetThemeFont) GetThemeFont;
+    decltype(&::SetWindowTheme) SetWindowTheme;
+    decltype(&::GetCurrentThemeName) GetCurrentThemeName;
+};
+extern HMODULE uxThemeModule;
+extern UxThemeTable uxTheme;
+extern int themesActive;
+extern HTHEME scrollBarTheme, explorerBarTheme, rebarTheme, tabTheme, toolbarTheme, menuTheme, buttonTheme;
+extern COLORREF themeCaptionColour;
+
+HMODULE bindUxTheme();
+int unbindUxTheme();
+FARPROC getProcAddressWide(HMODULE module, const wchar_t* name);
+// Reads the current theme name: 1 when it is not blank.
+int readThemesActive();
+// Opens one theme class through the table; 0 when unbound or without data.
+HTHEME openTheme(HWND window, const wchar_t* className);
+// Closes one handle through the table and zeroes it.
+void closeTheme(HTHEME& handle);
+
+// The five theme part images that clip themed page backgrounds.
+extern void* themePartImages[5];
+extern bool themePartImagesDone;
+int renderThemePartImages();
+
+// DWM, bound by name.
+struct DwmTable {
+    HRESULT(WINAPI* DwmIsCompositionEnabled)(BOOL*);
+    HRESULT(WINAPI* DwmEnableComposition)(UINT);
+    HRESULT(WINAPI* DwmSetWindowAttribute)(HWND, DWORD, LPCVOID, DWORD);
+    HRESULT(WINAPI* DwmFlush)();
+    HRESULT(WINAPI* DwmSetPresentParameters)(HWND, void*);
+    HRESULT(WINAPI* DwmGetCompositionTimingInfo)(HWND, void*);
+    HRESULT(WINAPI* DwmEnableMMCSS)(BOOL);
+};
+extern HMODULE dwmLibrary;
+extern DwmTable dwm;
+extern BOOL dwmCompositionEnabled;
+int bindDwm();
+int unbindDwm();
+
+// GDI+, bound by name; see gdiplus_table.h for the function table.
+extern HMODULE gdiplusLibrary;
+extern ULONG_PTR gdiplusToken;
+ULONG_PTR initGdiPlus();
+int endGdiPlus();
+
+// ---- 6. Start-up helpers --------------------------------------------------
+
+// Runs Tavlin_Init's work once; every exported call that needs it calls this,
+// so Tavlin.dll works without Tavlin_Init. Never called from DllMain.
+void ensureLibraryInitialized();
+
+// Keeps this module loaded for the life of the process (patched code points into it).
+void pinLibraryModule();
+
+int getThreadKernelId(HANDLE thread);
+BOOL CALLBACK hideProcessWindow(HWND window, LPARAM processId);
+BOOL CALLBACK destroyProcessWindow(HWND window, LPARAM processId);
+
+}  // namespace tavlin

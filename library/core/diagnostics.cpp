@@ -1,0 +1,45 @@
+// debugLog, the one message-box function and the shared result text.
+#include "core_internal.h"
+
+namespace tavlin {
+
+namespace {
+DebugLogObserver logObserver = nullptr;
+bool captureMessageBoxes = false;
+std::vector<CapturedMessageBox> capturedBoxes;
+std::wstring resultText;
+}  // namespace
+
+void debugLog(std::wstring_view text)
+{
+    if (logObserver)
+        logObserver(text);
+}
+
+void setDebugLogObserver(DebugLogObserver observer) { logObserver = observer; }
+
+int showMessageBox(const wchar_t* title, const wchar_t* text, UINT flags)
+{
+    if (captureMessageBoxes) {
+        capturedBoxes.push_back({textOf(title), textOf(text), flags});
+        return IDOK;
+    }
+    return MessageBoxW(nullptr, text, title, flags);
+}
+
+void setMessageBoxCapture(bool capture) { captureMessageBoxes = capture; }
+
+std::vector<CapturedMessageBox> takeCapturedMessageBoxes()
+{
+    std::vector<CapturedMessageBox> boxes;
+    boxes.swap(capturedBoxes);
+    return boxes;
+}
+
+const wchar_t* returnText(std::wstring text)
+{
+    resultText = std::move(text);
+    return resultText.c_str();
+}
+
+}  // namespace tavlin

@@ -1,0 +1,127 @@
+// The small exported utilities: packed words, colours, window helpers.
+#include "core_internal.h"
+
+#include "render/render_internal.h"
+
+namespace tavlin {
+
+int darkenChannel(int amount, int value)
+{
+    return value - static_cast<int>(static_cast<double>(value) * amount / 255.0);
+}
+
+COLORREF alphaBlendColour(COLORREF colour1, COLORREF colour2, int alpha)
+{
+    auto channel = [&](int shift) {
+        int c1 = static_cast<int>((colour1 >> shift) & 0xFF);
+        int c2 = static_cast<int>((colour2 >> shift) & 0xFF);
+        return static_cast<COLORREF>(((c2 * alpha + c1 * (256 - alpha)) / 256) & 0xFF) << shift;
+    };
+    return channel(0) | channel(8) | channel(16);
+}
+
+namespace {
+
+constexpr wchar_t openWindowClass[] = L"Tavlin_Window";
+
+LRESULT CALLBACK openWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY && !GetParent(window) && !GetWindow(window, GW_OWNER))
+        PostQuitMessage(0);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool registerOpenWindowClass()
+{
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+        windowClass.lpfnWndProc = openWindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = openWindowClass;
+        return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }();
+    return registered;
+}
+
+}  // namespace
+
+}  // namespace tavlin
+
+using namespace tavlin;
+
+extern "C" {
+
+int TAVLIN_API LWord(int value) { return value & 0xFFFF; }
+int TAVLIN_API HWord(int value) { return static_cast<int>((static_cast<uint32_t>(value) >> 16) & 0xFFFF); }
+
+int TAVLIN_API MakeRGB(int red, int green, int blue)
+{
+    return static_cast<int>(static_cast<uint32_t>(red) + static_cast<uint32_t>(green) * 256u +
+                            static_cast<uint32_t>(blue) * 65536u);
+}
+
+int TAVLIN_API MakeColour(int alpha, int red, int green, int blue)
+{
+    return static_cast<int>((static_cast<uint32_t>(alpha) << 24) | (static_cast<uint32_t>(red) << 16) |
+                            (static_cast<uint32_t>(green) << 8) | static_cast<uint32_t>(blue));
+}
+
+int TAVLIN_API MakeColor(int alpha, int red, int green, int blue) { return MakeColour(alpha, red, green, blue); }
+
+int TAVLIN_API AlphaBlendColour(int colour1, int colour2, int alpha)
+{
+    return static_cast<int>(alphaBlendColour(static_cast<COLORREF>(colour1), static_cast<COLORREF>(colour2), alpha));
+}
+
+int TAVLIN_API AlphaBlendColor(int colour1, int colour2, int alpha) { return AlphaBlendColour(colour1, colour2, alpha); }
+
+float TAVLIN_API TavlinVersion(void) { return 2.0f; }
+
+int TAVLIN_API SetWindowFont(HWND window, HFONT font)
+{
+    return static_cast<int>(SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE));
+}
+
+HWND TAVLIN_API OpenWindowEx(const wchar_t* title, int x, int y, int innerWidth, int innerHeight, int flags,
+                             int unused, HWND parent)
+{
+    if (!registerOpenWindowClass())
+        return nullptr;
+    DWORD style = flags ? static_cast<DWORD>(flags) : (WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    RECT outer{0, 0, innerWidth, innerHeight};
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+    return CreateWindowExW(0, openWindowClass, title ? title : L"", style, x, y, outer.right - outer.left,
+                           outer.bottom - outer.top, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // extern "C"
+
+extern "C" int TAVLIN_API LimitWindowSize(HWND window, int minWidth, int minHeight, int maxWidth, int maxHeight)
+{
+    TrackWin* record = IsWindow(window) ? trackRecordOf(window) : nullptr;
+    if (!record)
+        return 1;
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    auto limited = [](int size, int minimum, int maximum) {
+        if (minimum && size < minimum)
+            return minimum;
+        if (maximum && size > maximum)
+            return maximum;
+        return size;
+    };
+    const int newWidth = limited(width, minWidth, maxWidth), newHeight = limited(height, minHeight, maxHeight);
+    record->minWidth = minWidth;
+    record->minHeight = minHeight;
+    record->maxWidth = maxWidth;
+    record->maxHeight = maxHeight;
+    record->sizeLimited = 1;
+    if (newWidth != width || newHeight != height)
+        SetWindowPos(window, nullptr, 0, 0, newWidth, newHeight, SWP_NOMOVE);
+    return 1;
+}

@@ -1,0 +1,102 @@
+// Internal interface of the menus, toolbars and rebars that the core uses:
+// the global lists and records it creates at start-up and frees at shut-down.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <vector>
+
+namespace tavlin {
+
+struct MenuExMenu;
+
+struct Rebar {
+    int number = 0;
+    HWND window = nullptr;
+    HWND host = nullptr;
+    int uiStyle = 0;
+    HBITMAP background = nullptr;
+    WNDPROC savedProcedure = nullptr;
+    uint8_t compositedStyle = 0;
+    uint8_t styleMark = 0;
+};
+
+struct RebarGadget {
+    Rebar* rebar = nullptr;
+    HWND control = nullptr;
+};
+
+struct ToolBarEx {
+    int number = 0;
+    HWND window = nullptr;
+    HIMAGELIST normalImages = nullptr;  // -1 when none
+    HIMAGELIST hotImages = nullptr;
+    HIMAGELIST disabledImages = nullptr;
+    int uiStyle = 0;
+};
+
+struct ToolBarExButton {
+    int commandId = 0;
+    int toolBarNumber = 0;
+    ToolBarEx* toolBar = nullptr;
+    HWND embeddedControl = nullptr;
+    uint8_t imageButton = 0;
+    int disabledImageStyle = 0;
+};
+
+struct ToolBarExTooltip {
+    ToolBarExButton* button = nullptr;
+};
+
+struct MenuExMenu {
+    int number = 0;
+    HMENU menu = nullptr;
+    HWND barToolBar = nullptr;  // the menu bar's toolbar window, when it has one
+    int uiStyle = 0;
+    int cachedWidth = 0;
+    int cachedHeight = 0;
+    HBITMAP barBitmap = nullptr;
+    HDC barDC = nullptr;
+};
+
+struct MenuExItem {
+    MenuExMenu* owner = nullptr;
+    HMENU menu = nullptr;
+    uint8_t imageFlag = 0;
+    uint8_t ownDisabledImage = 0;
+    int disabledImageStyle = 0;
+    HIMAGELIST images = nullptr;
+};
+
+struct SubclassedHost {
+    HWND window = nullptr;
+    WNDPROC newProcedure = nullptr;
+    WNDPROC savedProcedure = nullptr;
+};
+
+// The subsystem's global lists. A list's current element is kept apart.
+extern std::vector<std::unique_ptr<RebarGadget>> rebarGadgetList;
+extern std::vector<std::unique_ptr<Rebar>> rebarList;
+extern std::vector<std::unique_ptr<ToolBarEx>> toolBarList;
+extern std::vector<std::unique_ptr<ToolBarExButton>> toolBarButtonList;
+extern std::vector<std::unique_ptr<ToolBarExTooltip>> toolBarTooltipList;
+extern std::vector<std::unique_ptr<MenuExItem>> menuItemList;
+extern std::vector<std::unique_ptr<MenuExMenu>> menuList;
+extern std::vector<std::unique_ptr<SubclassedHost>> subclassedHosts;
+
+// Start-up values of the subsystem's state (set by resetMenuState).
+extern int currentMenuNumber, currentPopupMenu;
+extern int toolBarInsertPosition;
+extern int currentRebar, rebarInsertPosition, rebarBandBeingSized;
+extern int menuBarKeyboardValues[3];
+extern int menuImageWidth, menuImageHeight;
+void resetMenuState();
+
+// Free functions, -1 for all; 1 when one was freed (always 1 for -1).
+int FreeRebar(intptr_t rebar);
+int FreeToolBarEx(intptr_t toolBar);
+int FreeMenuEx(intptr_t menu);
+
+}  // namespace tavlin

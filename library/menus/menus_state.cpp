@@ -1,0 +1,137 @@
+// Global lists of menus, toolbars and rebars, and the free functions that
+// shut-down calls. Menus, toolbars and rebars are built in their own files.
+#include "menus_internal.h"
+
+#include "core/core_internal.h"
+
+#include <algorithm>
+
+namespace tavlin {
+
+std::vector<std::unique_ptr<RebarGadget>> rebarGadgetList;
+std::vector<std::unique_ptr<Rebar>> rebarList;
+std::vector<std::unique_ptr<ToolBarEx>> toolBarList;
+std::vector<std::unique_ptr<ToolBarExButton>> toolBarButtonList;
+std::vector<std::unique_ptr<ToolBarExTooltip>> toolBarTooltipList;
+std::vector<std::unique_ptr<MenuExItem>> menuItemList;
+std::vector<std::unique_ptr<MenuExMenu>> menuList;
+std::vector<std::unique_ptr<SubclassedHost>> subclassedHosts;
+
+int currentMenuNumber = -1, currentPopupMenu = -1;
+int toolBarInsertPosition = -1;
+int currentRebar = -1, rebarInsertPosition = -2, rebarBandBeingSized = -1;
+int menuBarKeyboardValues[3] = {-1, -1, -1};
+int menuImageWidth = 16, menuImageHeight = 16;
+
+void resetMenuState()
+{
+    currentMenuNumber = currentPopupMenu = -1;
+    toolBarInsertPosition = -1;
+    currentRebar = -1;
+    rebarInsertPosition = -2;
+    rebarBandBeingSized = -1;
+    std::fill(std::begin(menuBarKeyboardValues), std::end(menuBarKeyboardValues), -1);
+    menuImageWidth = menuImageHeight = 16;
+}
+
+// Removes every element that matches, calling `release` on each first.
+template <typename Record, typename Match, typename Release>
+static bool freeMatching(std::vector<std::unique_ptr<Record>>& list, Match match, Release release)
+{
+    bool freed = false;
+    for (size_t i = 0; i < list.size();) {
+        if (match(*list[i])) {
+            std::unique_ptr<Record> record = std::move(list[i]);
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            release(*record);
+            freed = true;
+        } else {
+            ++i;
+        }
+    }
+    return freed;
+}
+
+int FreeRebar(intptr_t reference)
+{
+    bool freed = freeMatching(
+        rebarList,
+        [&](const Rebar& rebar) {
+            return reference == -1 || rebar.number == reference || reinterpret_cast<intptr_t>(rebar.window) == reference;
+        },
+        [](Rebar& rebar) {
+            if (IsWindow(rebar.window))
+                while (SendMessageW(rebar.window, RB_DELETEBAND, 0, 0)) {
+                }
+            freeMatching(
+                rebarGadgetList, [&](const RebarGadget& gadget) { return gadget.rebar == &rebar; },
+                [&](RebarGadget& gadget) {
+                    if (IsWindow(gadget.control))
+                        SetParent(gadget.control, GetParent(rebar.window));
+                });
+            if (IsWindow(rebar.window))
+                DestroyWindow(rebar.window);
+        });
+    return reference == -1 || freed ? 1 : 0;
+}
+
+int FreeToolBarEx(intptr_t reference)
+{
+    bool freed = freeMatching(
+        toolBarList,
+        [&](const ToolBarEx& toolBar) {
+            return reference == -1 || toolBar.number == reference ||
+                   reinterpret_cast<intptr_t>(toolBar.window) == reference;
+        },
+        [](ToolBarEx& toolBar) {
+            freeMatching(
+                toolBarTooltipList,
+                [&](const ToolBarExTooltip& tip) { return tip.button && tip.button->toolBar == &toolBar; },
+                [](ToolBarExTooltip&) {});
+            freeMatching(
+                toolBarButtonList, [&](const ToolBarExButton& button) { return button.toolBar == &toolBar; },
+                [](ToolBarExButton& button) {
+                    if (IsWindow(button.embeddedControl)) {
+                        ShowWindow(button.embeddedControl, SW_HIDE);
+                        SetParent(button.embeddedControl, GetAncestor(button.embeddedControl, GA_ROOT));
+                    }
+                });
+            for (HIMAGELIST list : {toolBar.normalImages, toolBar.hotImages, toolBar.disabledImages})
+                if (list && list != reinterpret_cast<HIMAGELIST>(-1))
+                    ImageList_Destroy(list);
+            if (IsWindow(toolBar.window))
+                DestroyWindow(toolBar.window);
+        });
+    return reference == -1 || freed ? 1 : 0;
+}
+
+int FreeMenuEx(intptr_t reference)
+{
+    LockGuard guard(menuLock);
+    bool freed = freeMatching(
+        menuList,
+        [&](const MenuExMenu& menu) {
+            return reference == -1 || menu.number == reference ||
+                   reinterpret_cast<intptr_t>(menu.menu) == reference ||
+                   (menu.barToolBar && reinterpret_cast<intptr_t>(menu.barToolBar) == reference);
+        },
+        [](MenuExMenu& menu) {
+            if (menu.barToolBar)
+                FreeToolBarEx(reinterpret_cast<intptr_t>(menu.barToolBar));
+            if (menu.menu)
+                DestroyMenu(menu.menu);
+            freeMatching(
+                menuItemList, [&](const MenuExItem& item) { return item.owner == &menu; },
+                [](MenuExItem& item) {
+                    if (item.images)
+                        ImageList_Destroy(item.images);
+                });
+            if (menu.barDC)
+                DeleteDC(menu.barDC);
+            if (menu.barBitmap)
+                DeleteObject(menu.barBitmap);
+        });
+    return reference == -1 || freed ? 1 : 0;
+}
+
+}  // namespace tavlin

@@ -1,0 +1,65 @@
+// Tavlin.dll: every exported name of Tavlin.def binds by its plain name, and a
+// program that loads the library starts it without Tavlin_Init.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> exportedNames()
+{
+    std::ifstream def(TAVLIN_DEF_FILE);
+    std::vector<std::string> names;
+    std::string line;
+    bool inExports = false;
+    while (std::getline(def, line)) {
+        const size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == ';')
+            continue;
+        std::string word = line.substr(start, line.find_first_of(" \t\r", start) - start);
+        if (word == "EXPORTS") {
+            inExports = true;
+            continue;
+        }
+        if (inExports)
+            names.push_back(word.substr(0, word.find('@')));
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST(DllTest, EveryDefNameBindsByItsPlainName)
+{
+    HMODULE library = LoadLibraryW(L"Tavlin.dll");
+    ASSERT_NE(library, nullptr);
+    const auto names = exportedNames();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names)
+        EXPECT_NE(GetProcAddress(library, name.c_str()), nullptr) << name;
+    EXPECT_EQ(GetProcAddress(library, "LWord@4"), nullptr);
+}
+
+TEST(DllTest, StartsWithoutTavlinInit)
+{
+    HMODULE library = LoadLibraryW(L"Tavlin.dll");
+    ASSERT_NE(library, nullptr);
+    using NoArguments = int(WINAPI*)();
+    using MakeColourFunction = int(WINAPI*)(int, int, int, int);
+    auto start = reinterpret_cast<NoArguments>(GetProcAddress(library, "StartTavlin"));
+    auto makeColour = reinterpret_cast<MakeColourFunction>(GetProcAddress(library, "MakeColour"));
+    ASSERT_NE(start, nullptr);
+    // Atoms of ended processes live on in the Wine session; this program runs alone.
+    while (ATOM atom = GlobalFindAtomW(L"Tavlin_PanelEx"))
+        if (GlobalDeleteAtom(atom) != 0)
+            break;
+    ASSERT_EQ(GlobalFindAtomW(L"Tavlin_PanelEx"), 0);
+    EXPECT_EQ(start(), 0);
+    EXPECT_NE(GlobalFindAtomW(L"Tavlin_PanelEx"), 0);
+    EXPECT_NE(GlobalFindAtomW(L"Tavlin_Graph"), 0);
+    EXPECT_EQ(makeColour(0x80, 1, 2, 3), 0x80010203);
+}

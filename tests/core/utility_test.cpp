@@ -1,0 +1,69 @@
+// The utility functions as exported, and LimitWindowSize on real windows.
+#include <gtest/gtest.h>
+
+#include "core/core_internal.h"
+#include "test_support.h"
+
+using namespace tavlin;
+
+TEST(UtilityTest, WordsAndColours)
+{
+    struct Case {
+        const char* what;
+        int value, expected;
+    };
+    const Case cases[] = {
+        {"LWord(-1)", LWord(-1), 65535},
+        {"HWord(-1)", HWord(-1), 65535},
+        {"HWord(0x12345678)", HWord(0x12345678), 0x1234},
+        {"LWord(0x12345678)", LWord(0x12345678), 0x5678},
+        {"makeLong(-1,-1)", makeLong(-1, -1), -1},
+        {"makeLong(0x12345,2)", makeLong(0x12345, 2), 0x00022345},
+        {"MakeRGB(255,255,255)", MakeRGB(255, 255, 255), 0xFFFFFF},
+        {"MakeRGB(256,0,0)", MakeRGB(256, 0, 0), 256},
+        {"MakeRGB(1,2,3)", MakeRGB(1, 2, 3), 0x030201},
+        {"MakeColour(255,0,0,0)", MakeColour(255, 0, 0, 0), static_cast<int>(0xFF000000)},
+        {"MakeColour(0,256,0,0)", MakeColour(0, 256, 0, 0), 0x1000000},
+        {"MakeColor(1,2,3,4)", MakeColor(1, 2, 3, 4), 0x01020304},
+        {"AlphaBlendColour(black,white,128)", AlphaBlendColour(0x000000, 0xFFFFFF, 128), 0x7F7F7F},
+        {"AlphaBlendColour(a,b,0)", AlphaBlendColour(0xFF123456, 0x00654321, 0), 0x123456},
+        {"AlphaBlendColor(a,b,256)", AlphaBlendColor(0x00123456, 0xFF654321, 256), 0x654321},
+        {"darkenChannel(128,200)", darkenChannel(128, 200), 100},
+        {"darkenChannel(255,200)", darkenChannel(255, 200), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value, c.expected) << c.what;
+    EXPECT_EQ(TavlinVersion(), 2.0f);
+}
+
+TEST(UtilityTest, LimitWindowSizeOnAnUntrackedWindowDoesNothing)
+{
+    test::TestWindow window(300, 200);
+    EXPECT_EQ(LimitWindowSize(window.handle(), 400, 100, 0, 0), 1);
+    RECT outer{};
+    GetWindowRect(window.handle(), &outer);
+    EXPECT_EQ(outer.right - outer.left, 300);
+    EXPECT_EQ(LimitWindowSize(nullptr, 1, 1, 1, 1), 1);
+}
+
+TEST(UtilityTest, OpenWindowExMakesTheInnerSizeAndSetWindowFontSends)
+{
+    HWND window = OpenWindowEx(L"Tavlin", 20, 30, 320, 240, 0, 0, nullptr);
+    ASSERT_NE(window, nullptr);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, 240);
+    wchar_t title[32] = {};
+    GetWindowTextW(window, title, 32);
+    EXPECT_STREQ(title, L"Tavlin");
+
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 50, 20, window, nullptr, nullptr, nullptr);
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    SetWindowFont(edit, font);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)), font);
+    DestroyWindow(window);
+    // A top-level window of the facility ends the event loop when destroyed.
+    MSG message;
+    EXPECT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}

@@ -1,0 +1,58 @@
+// The main of every test program: GoogleTest plus a watchdog that ends a hung
+// test with a failure instead of holding the run, and captured message boxes.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/core_internal.h"
+
+namespace {
+
+volatile LONG currentTestSerial = 0;
+char currentTestName[256] = "(start-up)";
+
+class WatchdogListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo& info) override
+    {
+        std::snprintf(currentTestName, sizeof currentTestName, "%s.%s", info.test_suite_name(), info.name());
+        InterlockedIncrement(&currentTestSerial);
+    }
+};
+
+DWORD WINAPI watchdogThread(void* parameter)
+{
+    const DWORD limit = static_cast<DWORD>(reinterpret_cast<uintptr_t>(parameter));
+    LONG serial = currentTestSerial;
+    DWORD since = GetTickCount();
+    for (;;) {
+        Sleep(250);
+        if (currentTestSerial != serial) {
+            serial = currentTestSerial;
+            since = GetTickCount();
+        } else if (GetTickCount() - since > limit) {
+            std::fprintf(stderr, "watchdog: %s did not finish within %lu ms\n", currentTestName,
+                         static_cast<unsigned long>(limit));
+            std::fflush(stderr);
+            TerminateProcess(GetCurrentProcess(), 3);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new WatchdogListener);
+    const char* limitText = std::getenv("TAVLIN_TEST_WATCHDOG_MS");
+    const DWORD limit = limitText ? static_cast<DWORD>(std::atoi(limitText)) : 60000;
+    CloseHandle(CreateThread(nullptr, 0, watchdogThread, reinterpret_cast<void*>(static_cast<uintptr_t>(limit)), 0,
+                             nullptr));
+    tavlin::setMessageBoxCapture(true);
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    return RUN_ALL_TESTS();
+}
