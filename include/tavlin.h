@@ -11,6 +11,12 @@
  *   1. Constants and messages
  *   2. Start and end
  *   3. Utility functions
+ *   4. Gradients
+ *   5. Images
+ *   6. Fonts
+ *   7. Skins
+ *   8. UI colours
+ *   9. Panels and pages
  */
 #ifndef TAVLIN_H
 #define TAVLIN_H
@@ -83,6 +89,18 @@ int TAVLIN_API SetWindowFont(HWND window, HFONT font);
 #define OPENWINDOW_DEFAULT 0
 HWND TAVLIN_API OpenWindowEx(const wchar_t *title, int x, int y, int innerWidth, int innerHeight,
                              int flags, int unused, HWND parent);
+
+/* ---- 4. Gradients -------------------------------------------------------- */
+
+/* ---- 5. Images ----------------------------------------------------------- */
+
+/* ---- 6. Fonts ------------------------------------------------------------ */
+
+/* ---- 7. Skins ------------------------------------------------------------ */
+
+/* ---- 8. UI colours ------------------------------------------------------- */
+
+/* ---- 9. Panels and pages ------------------------------------------------- */
 
 #ifdef __cplusplus
 }

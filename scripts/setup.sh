@@ -8,7 +8,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-deps=$build/deps
+deps=${TAVLIN_DEPS_DIR:-$build/deps}
 mkdir -p "$deps"
 
 packages=(

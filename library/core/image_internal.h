@@ -61,6 +61,9 @@ private:
     HGDIOBJ previousBitmap = nullptr;
 };
 
+// Writes the size of an icon or bitmap handle; 1 for an icon, 0 for a bitmap.
+int getImageSize(HANDLE image, int* width, int* height);
+
 // ---- 2. Image part cache (page borders) -------------------------------------
 
 struct ImagePartCache;
