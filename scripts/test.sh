@@ -13,7 +13,18 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DTAVLIN_DEPS_PREFIX="${TAVLIN_DEPS_DIR:-$build/deps}/prefix" >/dev/null
 cmake --build "$build"
 jobs=$(nproc)
+
+# One X display for the tests that need real input or screenshots.
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>"$fifo" >/dev/null 2>&1 &
+xvfb=$!
+read -r -t 20 number <"$fifo" || number=""
+rm -f "$fifo"
+[ -n "$number" ] && export TAVLIN_X_DISPLAY=":$number"
+
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" || status=$?
 bash "$root/scripts/wine-stop.sh" "$build/wine"
+kill "$xvfb" 2>/dev/null || true
 exit $status

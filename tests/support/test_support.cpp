@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include <png.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 namespace tavlin::test {
@@ -46,6 +49,44 @@ std::vector<uint32_t> readScreen(const RECT& rect, DWORD settleMilliseconds)
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     return pixels;
+}
+
+bool savePng(const std::wstring& path, const std::vector<uint32_t>& pixels, int width, int height)
+{
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uint32_t pixel = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+                row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(pixel >> 16);
+                row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(pixel >> 8);
+                row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(pixel);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return written;
+}
+
+std::wstring artifactPath(const std::wstring& name)
+{
+    std::wstring folder = TAVLIN_ARTIFACT_DIR;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder + L"\\" + name + (visualStylesExpected() ? L"-default.png" : L"-classic.png");
 }
 
 bool visualStylesExpected()

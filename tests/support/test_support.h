@@ -17,6 +17,13 @@ void pumpMessages(DWORD milliseconds);
 // that Wine's surfaces have been flushed. Rows top to bottom.
 std::vector<uint32_t> readScreen(const RECT& screenRect, DWORD settleMilliseconds = 200);
 
+// Writes screen pixels (as readScreen returns them) to a PNG file.
+bool savePng(const std::wstring& path, const std::vector<uint32_t>& pixels, int width, int height);
+
+// A file name in the build tree's artifact folder (screenshots), with the
+// prefix's mode in it: "<name>-default.png" or "<name>-classic.png".
+std::wstring artifactPath(const std::wstring& name);
+
 // True when the program runs with visual styles on (the default prefix).
 bool visualStylesExpected();
 
