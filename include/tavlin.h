@@ -98,7 +98,94 @@ HWND TAVLIN_API OpenWindowEx(const wchar_t *title, int x, int y, int innerWidth,
 
 /* ---- 7. Skins ------------------------------------------------------------ */
 
+/* Skins are named trees of components ("buttonex", "splitterex:blue"), states
+ * ("normal", "hot") and properties whose values are short texts such as
+ * "top: 2; left: 6;" or "gradient: vertical, rgb(208,212,221), #9b9fa6;".
+ * A skin handle is a positive number that is never reused; 0 means no skin.
+ * Names are compared in lower case. */
+
+/* Kinds of data a property may carry beside its value text. */
+#define SKINDATA_NONE  0
+#define SKINDATA_ICON  1
+#define SKINDATA_IMAGE 2
+#define SKINDATA_OTHER 3
+
+int TAVLIN_API CreateSkin(const wchar_t *name);
+/* A deep copy with the same name; data objects are shared with the original. */
+int TAVLIN_API CopySkin(int skin);
+/* Copies a component under a new name (stored as given) after the current one. 1 or 0. */
+int TAVLIN_API CopySkinComponent(int skin, const wchar_t *component, const wchar_t *newName);
+/* Copies every property of source into destination (source wins). 1 or 0. */
+int TAVLIN_API MergeSkins(int source, int destination);
+/* Frees the skin and the library-made data no other skin refers to. 1 or 0. */
+int TAVLIN_API FreeSkin(int skin);
+int TAVLIN_API IsSkin(int skin);
+/* The first skin of that name (spaces trimmed, case ignored); 0 when none. */
+int TAVLIN_API GetSkinHandle(const wchar_t *name);
+const wchar_t *TAVLIN_API GetSkinName(int skin);
+int TAVLIN_API SetSkinName(int skin, const wchar_t *name);
+/* Flag 0 or 1 sets the flag; other values change nothing. 1 when the skin exists. */
+int TAVLIN_API SetSkinAutoUpdate(int skin, BYTE flag);
+int TAVLIN_API GetSkinAutoUpdate(int skin);
+
+/* Data given here belongs to the program: the library never frees it. */
+int TAVLIN_API SetSkinPropertyData(int skin, const wchar_t *component, const wchar_t *state,
+                                   const wchar_t *property, INT_PTR data);
+int TAVLIN_API SetSkinPropertyDataSize(int skin, const wchar_t *component, const wchar_t *state,
+                                       const wchar_t *property, int size);
+/* For SKINDATA_IMAGE the image's bitmap handle; 0 when there is none. */
+INT_PTR TAVLIN_API GetSkinPropertyData(int skin, const wchar_t *component, const wchar_t *state,
+                                       const wchar_t *property);
+int TAVLIN_API GetSkinPropertyDataSize(int skin, const wchar_t *component, const wchar_t *state,
+                                       const wchar_t *property);
+
+/* Stores the value text in lower case. 1, or 0 when the skin does not exist. */
+int TAVLIN_API SetSkinProperty(int skin, const wchar_t *component, const wchar_t *state,
+                               const wchar_t *property, const wchar_t *value);
+/* The value text; a value that is one colour comes back as its decimal number. */
+const wchar_t *TAVLIN_API GetSkinProperty(int skin, const wchar_t *component, const wchar_t *state,
+                                          const wchar_t *property);
+/* The colour of a value that is one colour; -1 otherwise. */
+int TAVLIN_API GetSkinPropertyColour(int skin, const wchar_t *component, const wchar_t *state,
+                                     const wchar_t *property);
+/* The value of a parameter ("left" in "top: 2; left: 6;"); an empty param gives the first field. */
+const wchar_t *TAVLIN_API GetSkinPropertyParam(int skin, const wchar_t *component, const wchar_t *state,
+                                               const wchar_t *property, const wchar_t *param);
+/* The n-th comma-separated sub-parameter of a parameter, counted from 1 (0 means 1). */
+const wchar_t *TAVLIN_API GetSkinPropertySubParam(int skin, const wchar_t *component, const wchar_t *state,
+                                                  const wchar_t *property, const wchar_t *param, int n);
+int TAVLIN_API GetSkinPropertySubParamColour(int skin, const wchar_t *component, const wchar_t *state,
+                                             const wchar_t *property, const wchar_t *param, int n);
+int TAVLIN_API CountSkinPropertySubParams(int skin, const wchar_t *component, const wchar_t *state,
+                                          const wchar_t *property, const wchar_t *param);
+/* Replaces the parameter of that name in the value, or appends it. Returns 0. */
+int TAVLIN_API SetSkinPropertyParam(int skin, const wchar_t *component, const wchar_t *state,
+                                    const wchar_t *property, const wchar_t *param, const wchar_t *value);
+
+/* The colour theme whose component variants ("splitterex:blue") the readers
+ * prefer: the one set here, or while none is set the visual style's. */
+const wchar_t *TAVLIN_API GetGlobalSkinColourTheme(void);
+int TAVLIN_API SetGlobalSkinColourTheme(const wchar_t *theme);
+const wchar_t *TAVLIN_API GetDefaultGlobalSkinColourTheme(void);
+
 /* ---- 8. UI colours ------------------------------------------------------- */
+
+/* Colour modes: a fixed colour family or the automatic one (from the visual
+ * style), with the default or the custom colours. */
+#define UICOLOURMODE_DEFAULT        0
+#define UICOLOURMODE_DEFAULT_BLUE   1
+#define UICOLOURMODE_DEFAULT_OLIVE  2
+#define UICOLOURMODE_DEFAULT_SILVER 3
+#define UICOLOURMODE_DEFAULT_GREY   4
+#define UICOLOURMODE_CUSTOM         5
+#define UICOLOURMODE_CUSTOM_BLUE    6
+#define UICOLOURMODE_CUSTOM_OLIVE   7
+#define UICOLOURMODE_CUSTOM_SILVER  8
+#define UICOLOURMODE_CUSTOM_GREY    9
+
+/* A slot (0 to 55) of a UI style's colour table as a GDI colour; scheme is a
+ * UICOLOURMODE_ value, 0 for the current family. 0 for a bad slot or style. */
+int TAVLIN_API GetUIColour(int style, int slot, int scheme);
 
 /* ---- 9. Panels and pages ------------------------------------------------- */
 

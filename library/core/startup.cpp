@@ -8,6 +8,7 @@
 #include "graph/graph_internal.h"
 #include "menus/menus_internal.h"
 #include "render/render_internal.h"
+#include "skin/skin_internal.h"
 
 #include <commctrl.h>
 #include <shlwapi.h>
@@ -146,6 +147,8 @@ void makeProcessResources()
     frameSteppedEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     animationStoppedEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     animationMissingEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+
+    initColourTables();
 
     defaultImage = makeIcon(1, 1, 32, nullptr);
     checkMarkImageList = makeGlyphList(checkMarkShape);

@@ -1,14 +1,265 @@
 // Internal interface of the skin engine.
+//
+// Sections:
+//   1. Text helpers
+//   2. Skin records and the skin list
+//   3. Data owned by skins
+//   4. Property values and parameters
+//   5. Colour text
+//   6. Colour themes
+//   7. UI colour tables and lookups
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "tavlin.h"
 
 namespace tavlin {
 
+// ---- 1. Text helpers -----------------------------------------------------
+
+// The system's case mappings (CharLowerBuffW / CharUpperBuffW) on a copy.
+std::wstring lowerCase(std::wstring_view text);
+std::wstring upperCase(std::wstring_view text);
+// Trims the space character only: tabs and other blanks stay.
+std::wstring trimSpaces(std::wstring_view text);
+std::wstring trimCharacter(std::wstring_view text, wchar_t character);
+std::wstring replaceAll(std::wstring_view text, std::wstring_view from, std::wstring_view to);
+// A colour or number as the readers hand it back: signed decimal.
+std::wstring decimalText(int32_t value);
+
+// ---- 2. Skin records and the skin list -----------------------------------
+
+// Who frees a property's data. Library-made objects are reference counted
+// across the properties of all skins; foreign data is never freed.
+enum class SkinDataOwner : uint8_t { None, Foreign, Icon, Image, Font, Gradient, Block };
+
+struct SkinProperty {
+    std::wstring name;
+    std::wstring value;
+    int32_t dataKind = SKINDATA_NONE;
+    uintptr_t data = 0;
+    int32_t dataSize = 0;
+    SkinDataOwner owner = SkinDataOwner::None;
+};
+
+struct SkinState {
+    std::wstring name;
+    std::vector<SkinProperty> properties;
+    int currentProperty = -1;
+};
+
+struct SkinComponent {
+    std::wstring name;
+    std::vector<SkinState> states;
+    int currentState = -1;
+};
+
+struct Skin {
+    int32_t id = 0;  // the handle: positive and never reused
+    std::wstring name;
+    std::wstring author;
+    std::wstring date;
+    std::wstring version;
+    std::wstring url;
+    std::vector<SkinComponent> components;
+    int currentComponent = -1;  // where the next copied component is inserted after
+    uint8_t autoUpdate = 1;
+};
+
+// All skins in creation order.
+extern std::list<Skin> skinList;
+extern int32_t nextSkinId;
+
+// The skin of a handle; null for 0, a freed or an unknown handle.
+Skin* findSkin(int32_t id);
+
+// Finds (or appends) the first component, state and property of these exact
+// names and makes them current. Names must already be lower case.
+SkinProperty& selectSkinProperty(Skin& skin, const std::wstring& component, const std::wstring& state,
+                                 const std::wstring& property);
+// Lower-cases the names and finds the first component, state and property of
+// them, making them current; null when one is missing. Creates nothing.
+SkinProperty* findSkinProperty(Skin& skin, const std::wstring& component, const std::wstring& state,
+                               const std::wstring& property);
+
+// "ButtonEx : Blue" -> "ButtonEx:Blue": both parts trimmed, a third part dropped.
+std::wstring joinThemedComponentName(const std::wstring& component);
+
+// The property a writer addresses: names lower-cased, a colon in the component
+// rewritten, missing levels created. Null when the skin is not in the list.
+SkinProperty* selectWrittenProperty(int32_t skin, const std::wstring& component, const std::wstring& state,
+                                    const std::wstring& property);
+// The property a reader reads: names lower-cased, the component replaced by
+// its colour-theme variant where the skin has one. Null when absent.
+SkinProperty* findReadProperty(int32_t skin, const std::wstring& component, const std::wstring& state,
+                               const std::wstring& property);
+
+// ---- 3. Data owned by skins ----------------------------------------------
+
+// Stores a library-made object as a property's data (the property created when
+// missing, the component written as named, like SetSkinPropertyData). The
+// object is freed by FreeSkin once no property of any skin refers to it:
+// Icon by DestroyIcon, Image (an HBITMAP) and Font (an HFONT) by DeleteObject,
+// Gradient by releaseGradientData, Block (from malloc) by free. The data kind
+// becomes SKINDATA_ICON, SKINDATA_IMAGE or SKINDATA_OTHER; dataSize is set.
+// Returns 1, or 0 when the skin is not in the list (the caller keeps the object).
+int setSkinPropertyOwnedData(int32_t skin, const std::wstring& component, const std::wstring& state,
+                             const std::wstring& property, uintptr_t data, SkinDataOwner owner, int32_t dataSize);
+
+// Properties referring to each library-made object, by owner kind and object.
+extern std::map<std::pair<SkinDataOwner, uintptr_t>, int> skinDataReferences;
+
+// Frees a Gradient record that skins owned.
+void releaseGradientData(void* gradient);
+
+// Test seam: sees every object FreeSkin frees, just before it is freed.
+using SkinDataReleaseObserver = void (*)(SkinDataOwner owner, uintptr_t data);
+extern SkinDataReleaseObserver skinDataReleaseObserver;
+void setSkinDataReleaseObserver(SkinDataReleaseObserver observer);
+// The number of properties that refer to a library-made object.
+int skinDataReferenceCount(SkinDataOwner owner, uintptr_t data);
+
+// ---- 4. Property values and parameters -----------------------------------
+
+struct PropertyParam {
+    std::wstring name;
+    std::wstring value;
+};
+
+// The name/value pairs of a value text: fields split at ";" up to the first
+// empty one; name before the first ":", value up to the second; "true" when
+// the value is empty. Returns 1 when it found a pair.
+int parsePropertyParams(const std::wstring& value, std::vector<PropertyParam>& pairs);
+// The comma-separated sub-parameters of a parameter value, trimmed.
+std::vector<std::wstring> splitSubParams(const std::wstring& parameterValue);
+// The sub-parameter count: bracket groups and quotations masked, pieces up to the first empty one.
+int countSubParams(const std::wstring& parameterValue);
+// True with its colour when a value text is one colour and nothing else.
+bool isLoneColour(const std::wstring& value, int32_t& colour);
+// The value text with one parameter replaced or appended (SetSkinPropertyParam's rewrite).
+std::wstring replacePropertyParam(const std::wstring& value, const std::wstring& param, const std::wstring& newValue);
+
+// The readers behind the exports. Names in any case; the component is read
+// from its colour-theme variant where the skin has it.
+std::wstring getSkinPropertyText(int32_t skin, const std::wstring& component, const std::wstring& state,
+                                 const std::wstring& property);
+int32_t getSkinPropertyColour(int32_t skin, const std::wstring& component, const std::wstring& state,
+                              const std::wstring& property);
+std::wstring getSkinPropertyParamText(int32_t skin, const std::wstring& component, const std::wstring& state,
+                                      const std::wstring& property, const std::wstring& param);
+std::wstring getSkinPropertySubParamText(int32_t skin, const std::wstring& component, const std::wstring& state,
+                                         const std::wstring& property, const std::wstring& param, int32_t n);
+int32_t getSkinPropertySubParamColour(int32_t skin, const std::wstring& component, const std::wstring& state,
+                                      const std::wstring& property, const std::wstring& param, int32_t n);
+int countSkinPropertySubParams(int32_t skin, const std::wstring& component, const std::wstring& state,
+                               const std::wstring& property, const std::wstring& param);
+int setSkinPropertyParam(int32_t skin, const std::wstring& component, const std::wstring& state,
+                         const std::wstring& property, const std::wstring& param, const std::wstring& value);
+// Stores a lower-cased value text; 1, or 0 when the skin is not in the list.
+int setSkinProperty(int32_t skin, const std::wstring& component, const std::wstring& state,
+                    const std::wstring& property, const std::wstring& value);
+
+// ---- 5. Colour text ------------------------------------------------------
+
+// A colour text (rgba, rgb, getuicolour, #rrggbb, a system colour name or a
+// keyword) as a GDI colour, an ARGB colour (rgba) or what GetUIColour gives;
+// -1 when the text is no colour.
+int32_t parseColourText(std::wstring_view text);
+
+// ---- 6. Colour themes ----------------------------------------------------
+
+// Set by SetGlobalSkinColourTheme (trimmed, lower case); empty at start.
+extern std::wstring globalSkinColourTheme;
+// The visual style's colour-scheme word, stored by pickColourSchemeName.
+extern std::wstring defaultSkinColourTheme;
+
+// globalSkinColourTheme when set, else defaultSkinColourTheme.
+std::wstring skinColourThemeInEffect();
+// The component name to read in this skin: the variant for the theme (or for
+// the theme written in the name) when it has this state and property, else
+// the plain component. Names must already be lower case.
+std::wstring resolveThemedComponent(Skin& skin, const std::wstring& component, const std::wstring& state,
+                                    const std::wstring& property);
+
 // Picks the automatic colour-scheme name from the theme's caption colour.
 int pickColourSchemeName(COLORREF captionColour);
+
+// ---- 7. UI colour tables and lookups ---------------------------------------
+
+constexpr int UI_COLOUR_SLOTS = 57;  // slots 0 to 55 named, 56 never read
+
+struct BlitCacheEntry {
+    HDC dc;
+    HBITMAP bitmap;
+    int32_t width;
+    int32_t height;
+};
+
+// One slot of a UI style's table. colours: default blue, olive, silver, grey,
+// then custom blue, olive, silver, grey. The strip fields belong to the
+// UI-style backgrounds.
+struct UiColourSlot {
+    uint32_t colours[8] = {};
+    HDC stripDC = nullptr;
+    HBITMAP stripBitmap = nullptr;
+    int32_t stripWidth = 0;
+    int32_t stripHeight = 0;
+    std::vector<BlitCacheEntry> blitCache;
+};
+
+struct UiBrushSlot {
+    HBRUSH brush = nullptr;
+    COLORREF colour = 0;
+};
+
+// The tables; filled by initColourTables (on first use, or at start-up).
+extern UiColourSlot whidbeyColours[UI_COLOUR_SLOTS];
+extern UiColourSlot office2003Colours[UI_COLOUR_SLOTS];
+extern UiColourSlot office2007Colours[UI_COLOUR_SLOTS];
+// One cached brush per slot number, shared by the styles; never freed.
+extern UiBrushSlot uiColourBrushes[UI_COLOUR_SLOTS];
+// The current UICOLOURMODE_ value; 0 at start.
+extern int uiColourMode;
+
+// Fills the keyword map and the colour columns once; later calls do nothing.
+// Returns 0.
+int initColourTables();
+// The filled table of a style (UISTYLE_WHIDBEY, 6 or UISTYLE_OFFICE2003,
+// UISTYLE_OFFICE2007); null for any other style.
+UiColourSlot* uiColourTable(int style);
+// The 147 colour keywords: lower-case name to 0xRRGGBB.
+const std::unordered_map<std::wstring, uint32_t>& colourNameMap();
+// The 56 slot words of the getuicolour form; -1 for any other word.
+int uiColourSlotOfName(std::wstring_view lowerCaseName);
+
+// The data behind the tables (ui_colour_tables.cpp): the four default
+// columns (blue, olive, silver, grey) of each slot, the slot words, and the
+// colour keywords with their 0xRRGGBB values.
+struct UiDefaultColumns {
+    uint32_t cells[UI_COLOUR_SLOTS][4];
+};
+extern const UiDefaultColumns whidbeyDefaultColumns;
+extern const UiDefaultColumns office2003DefaultColumns;
+extern const UiDefaultColumns office2007DefaultColumns;
+extern const wchar_t* const uiColourSlotNames[56];
+struct NamedColour {
+    const wchar_t* name;
+    uint32_t rgb;
+};
+extern const NamedColour namedColours[147];
+
+// The current scheme number: 6 blue, 7 olive, 8 silver, 9 grey.
+int currentColourScheme();
 
 // UI colour lookups of the current colour mode. flags: 1 the stored value,
 // 2 the value as a GDI colour, 0 a cached solid brush (HBRUSH) of the GDI
@@ -16,5 +267,7 @@ int pickColourSchemeName(COLORREF captionColour);
 // number (6 to 9).
 uintptr_t getOfficeUiColour(int style, int slot, int flags);
 uintptr_t getWhidbeyUiColour(int style, int slot);
+// The body of GetUIColour.
+int32_t getUiColour(int style, int slot, int scheme);
 
 }  // namespace tavlin

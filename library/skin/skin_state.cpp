@@ -1,0 +1,20 @@
+// The skin engine's process-wide state, in one place.
+#include "skin_internal.h"
+
+namespace tavlin {
+
+std::list<Skin> skinList;
+int32_t nextSkinId = 1;
+std::map<std::pair<SkinDataOwner, uintptr_t>, int> skinDataReferences;
+SkinDataReleaseObserver skinDataReleaseObserver = nullptr;
+
+std::wstring globalSkinColourTheme;
+std::wstring defaultSkinColourTheme;
+
+UiColourSlot whidbeyColours[UI_COLOUR_SLOTS];
+UiColourSlot office2003Colours[UI_COLOUR_SLOTS];
+UiColourSlot office2007Colours[UI_COLOUR_SLOTS];
+UiBrushSlot uiColourBrushes[UI_COLOUR_SLOTS];
+int uiColourMode = UICOLOURMODE_DEFAULT;
+
+}  // namespace tavlin
