@@ -5,7 +5,7 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
+#include <cstdio>  // jpeglib.h needs FILE
 #include <cstring>
 
 #include <jpeglib.h>

@@ -276,6 +276,36 @@ Image32 decodeIco(const uint8_t* data, size_t size)
 
 // ---- Icons ------------------------------------------------------------------------------
 
+namespace {
+
+// Alpha from an icon's AND mask (a set bit hides the pixel); false when the
+// mask cannot be read.
+bool applyMask(Image32& image, HDC dc, HBITMAP maskBitmap)
+{
+    BITMAP size{};
+    if (!maskBitmap || !GetObjectW(maskBitmap, sizeof size, &size) || size.bmHeight <= 0)
+        return false;
+    std::vector<uint32_t> mask;
+    try {
+        mask.resize(static_cast<size_t>(image.width()) * static_cast<size_t>(size.bmHeight));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    BITMAPINFOHEADER header = topDownHeader(image.width(), size.bmHeight);
+    if (GetDIBits(dc, maskBitmap, 0, static_cast<UINT>(size.bmHeight), mask.data(),
+                  reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS) <= 0)
+        return false;
+    const int rows = std::min(size.bmHeight, static_cast<LONG>(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool shows = y < rows && (mask[static_cast<size_t>(y) * image.width() + x] & 0x00FFFFFF) == 0;
+            image.at(x, y) = (image.at(x, y) & 0x00FFFFFF) | (shows ? 0xFF000000u : 0);
+        }
+    return true;
+}
+
+}  // namespace
+
 Image32 imageFromIcon(HICON icon)
 {
     ICONINFO info{};
@@ -283,38 +313,21 @@ Image32 imageFromIcon(HICON icon)
         return {};
     Image32 image;
     BITMAP colour{};
-    if (info.hbmColor && GetObjectW(info.hbmColor, sizeof colour, &colour) && colour.bmWidth > 0 &&
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc && info.hbmColor && GetObjectW(info.hbmColor, sizeof colour, &colour) && colour.bmWidth > 0 &&
         colour.bmHeight > 0) {
         image = Image32(colour.bmWidth, colour.bmHeight);
-        HDC dc = CreateCompatibleDC(nullptr);
         BITMAPINFOHEADER header = topDownHeader(colour.bmWidth, colour.bmHeight);
-        if (!image.valid() || !dc ||
-            GetDIBits(dc, info.hbmColor, 0, static_cast<UINT>(colour.bmHeight), image.pixels(),
-                      reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS) <= 0) {
+        const bool read = image.valid() && GetDIBits(dc, info.hbmColor, 0, static_cast<UINT>(colour.bmHeight),
+                                                     image.pixels(), reinterpret_cast<BITMAPINFO*>(&header),
+                                                     DIB_RGB_COLORS) > 0;
+        // Without alpha in the colour bitmap the mask says which pixels show.
+        const bool needsMask = read && (colour.bmBitsPixel != 32 || !hasAnyAlpha(image));
+        if (!read || (needsMask && !applyMask(image, dc, info.hbmMask)))
             image = Image32();
-        } else if (colour.bmBitsPixel != 32 || !hasAnyAlpha(image)) {
-            // No alpha: the mask says which pixels show.
-            std::vector<uint32_t> mask;
-            BITMAP maskSize{};
-            if (info.hbmMask && GetObjectW(info.hbmMask, sizeof maskSize, &maskSize) && maskSize.bmHeight > 0) {
-                const int maskRows = std::min<int>(maskSize.bmHeight, colour.bmHeight);
-                mask.assign(static_cast<size_t>(colour.bmWidth) * static_cast<size_t>(maskRows), 0x00FFFFFF);
-                BITMAPINFOHEADER maskHeader = topDownHeader(colour.bmWidth, maskSize.bmHeight);
-                std::vector<uint32_t> all(static_cast<size_t>(colour.bmWidth) * static_cast<size_t>(maskSize.bmHeight));
-                if (GetDIBits(dc, info.hbmMask, 0, static_cast<UINT>(maskSize.bmHeight), all.data(),
-                              reinterpret_cast<BITMAPINFO*>(&maskHeader), DIB_RGB_COLORS) > 0)
-                    std::copy(all.begin(), all.begin() + static_cast<ptrdiff_t>(mask.size()), mask.begin());
-            }
-            uint32_t* p = image.pixels();
-            const size_t count = static_cast<size_t>(colour.bmWidth) * static_cast<size_t>(colour.bmHeight);
-            for (size_t i = 0; i < count; ++i) {
-                const bool shows = i < mask.size() && (mask[i] & 0x00FFFFFF) == 0;
-                p[i] = (p[i] & 0x00FFFFFF) | (shows ? 0xFF000000u : 0);
-            }
-        }
-        if (dc)
-            DeleteDC(dc);
     }
+    if (dc)
+        DeleteDC(dc);
     if (info.hbmColor)
         DeleteObject(info.hbmColor);
     if (info.hbmMask)

@@ -229,23 +229,28 @@ HRGN regionFromImage(const Image32& image, uint32_t value)
         }
         runs.clear();
     };
-    // The bottom row never enters the region.
-    for (int y = 0; y + 1 < image.height(); ++y) {
-        int x = 0;
-        while (x < image.width()) {
-            if ((image.pixel(x, y) & mask) == (value & mask)) {
-                ++x;
-                continue;
+    try {
+        // The bottom row never enters the region.
+        for (int y = 0; y + 1 < image.height(); ++y) {
+            int x = 0;
+            while (x < image.width()) {
+                if ((image.pixel(x, y) & mask) == (value & mask)) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < image.width() && (image.pixel(x, y) & mask) != (value & mask))
+                    ++x;
+                runs.push_back(RECT{start, y, x, y + 1});
+                if (runs.size() == batch)
+                    flush();
             }
-            const int start = x;
-            while (x < image.width() && (image.pixel(x, y) & mask) != (value & mask))
-                ++x;
-            runs.push_back(RECT{start, y, x, y + 1});
-            if (runs.size() == batch)
-                flush();
         }
+        flush();
+    } catch (const std::bad_alloc&) {
+        DeleteObject(region);
+        return nullptr;
     }
-    flush();
     return region;
 }
 
