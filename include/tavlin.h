@@ -92,9 +92,76 @@ HWND TAVLIN_API OpenWindowEx(const wchar_t *title, int x, int y, int innerWidth,
 
 /* ---- 4. Gradients -------------------------------------------------------- */
 
+/* Gradient kinds. A gradient handle is 0 on failure; colours are ARGB
+ * (MakeColour) and positions run from 0 to 1. */
+#define GRADIENT_HORIZONTAL 0
+#define GRADIENT_VERTICAL   1
+#define GRADIENT_RECTANGLE  2
+#define GRADIENT_ELLIPSE    3
+
+INT_PTR TAVLIN_API CreateGradient(int type, int colour0, int colour1);
+/* 1, or 0 for an unknown gradient. */
+int TAVLIN_API SetGradient(INT_PTR gradient, int type);
+/* Sets or adds the stop at a position; 0 outside 0 to 1 or for an unknown gradient. */
+int TAVLIN_API SetGradientColour(INT_PTR gradient, float position, int colour);
+/* The stop's colour; -1 when no stop lies there (as for opaque white), -2 for
+ * an unknown gradient. */
+int TAVLIN_API GetGradientColour(INT_PTR gradient, float position);
+/* Removes the stops at a position, or every inner stop for -1; 1 when any went. */
+int TAVLIN_API RemoveGradientColour(INT_PTR gradient, float position);
+int TAVLIN_API FreeGradient(INT_PTR gradient);
+/* Fills the rectangle; 0 for no DC, rectangle or gradient, else 1 (also
+ * when GDI+ is missing and nothing is drawn). */
+int TAVLIN_API DrawGradient(HDC dc, INT_PTR gradient, const RECT *rect);
+
 /* ---- 5. Images ----------------------------------------------------------- */
 
+/* LoadImg flags. */
+#define LOADIMG_ICON   2 /* return an icon even for a file that is no icon */
+#define LOADIMG_SHARED 4 /* share the image by its path, with a reference count */
+
+/* ImgBlend and ImgHueBlend flags. */
+#define IMGBLEND_GREYSCALE 1 /* ImgBlend only */
+#define IMGBLEND_ICON      2 /* return an icon; else a bitmap */
+#define IMGBLEND_FREE      4 /* free the source (through FreeImg) once copied */
+
+/* The folder put in front of every LoadImg path. Returns 1. */
+int TAVLIN_API ImgPath(const wchar_t *folder);
+/* An icon or bitmap from an .ico, .png, .jpg or .bmp file; width and height 0
+ * keep the file's size, one of them 0 keeps that side. 0 on failure. */
+HANDLE TAVLIN_API LoadImg(const wchar_t *path, int width, int height, int flags);
+/* Non-zero when the handle was destroyed or a shared reference released. */
+int TAVLIN_API FreeImg(HANDLE image);
+int TAVLIN_API ImgWidth(HANDLE image);
+int TAVLIN_API ImgHeight(HANDLE image);
+/* A recoloured copy: alpha 1-255, contrast, brightness, a tint towards a GDI
+ * colour by colourAmount (0-256). 0 for an image without size. */
+HANDLE TAVLIN_API ImgBlend(HANDLE image, float alpha, float contrast, float brightness, int colour,
+                           float colourAmount, int flags);
+/* A copy repainted in one hue and saturation, keeping brightness, then tinted. */
+HANDLE TAVLIN_API ImgHueBlend(HANDLE image, float alpha, int hueColour, float saturationOffset, float lightness,
+                              int blendColour, float blendAmount, int flags);
+
 /* ---- 6. Fonts ------------------------------------------------------------ */
+
+/* LoadFontEx flags. 400 alone, or with the four style bits, is normal weight;
+ * 700 to 708 are bold (702, 703, 706 and 707 also italic), with no underline
+ * or strikeout. 0x100 is bold and 0x200 italic too. */
+#define FONT_BOLD          1
+#define FONT_ITALIC        2
+#define FONT_UNDERLINE     4
+#define FONT_STRIKEOUT     8
+#define FONT_ANTIALIASED   0x10000
+#define FONT_NOANTIALIAS   0x20000
+#define FONT_CLEARTYPE     0x40000
+#define FONT_DEFAULTQUALITY 0x80000
+
+HFONT TAVLIN_API LoadFontEx(const wchar_t *face, int points, int flags);
+int TAVLIN_API FreeFontEx(HFONT font);
+/* The size in points; 0 for a handle that is no font. */
+int TAVLIN_API GetFontSize(HFONT font);
+/* The face name; empty for a handle that is no font. */
+const wchar_t *TAVLIN_API GetFontName(HFONT font);
 
 /* ---- 7. Skins ------------------------------------------------------------ */
 
