@@ -246,6 +246,8 @@ TEST_F(PageTest, BackgroundLayers)
     EXPECT_EQ(record->imageList, list);
     EXPECT_EQ(record->background, 4);
 
+    EXPECT_EQ(SetPanelExPageBackground(panel, 1, 0, nullptr, 0, 0, 0, 0, 0, 1), 0);  // no such page
+
     // An image whose list cannot be made (no size) leaves no list behind.
     SetPanelExPageBackground(panel, 0, KEEP, reinterpret_cast<HANDLE>(0x5678), KEEP, KEEP, 0, 0, KEEP, 1);
     EXPECT_EQ(record->imageList, nullptr);

@@ -2,6 +2,7 @@
 // the window's own procedure in a composition, and visibility kept current.
 #include <gtest/gtest.h>
 
+#include "controls/controls_internal.h"
 #include "panel_fixture.h"
 #include "render/render_internal.h"
 
@@ -190,4 +191,38 @@ TEST_F(TrackWinProcTest, ShowingAndHidingKeepVisibilityAndTransparencyCurrent)
                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
     EndDeferWindowPos(batch);
     EXPECT_EQ(trackRecordOf(nested.panel)->visible, 1);
+}
+
+TEST_F(TrackWinProcTest, ControlsOnAScrollingPageKeepItsExtents)
+{
+    test::TestWindow window(400, 300);
+    auto panel = test::makePanel(window.handle(), 0, 0, 300, 200);
+    PanelExPage* page = pageOfWindow(panel.page);
+    page->autoscroll = 1;  // what page scrolling switches on
+    page->contentRight = page->contentBottom = -1;
+    HWND button = CreateWindowExW(0, L"Button", L"", WS_CHILD, 30, 40, 80, 40, panel.page, nullptr, nullptr, nullptr);
+    ShowWindow(button, SW_SHOW);
+    EXPECT_EQ(page->contentRight, 109);
+    EXPECT_EQ(page->contentBottom, 79);
+    // Any move or size of a child leaves the extents to be measured again.
+    page->extentsStale = 0;
+    MoveWindow(button, 0, 0, 10, 10, FALSE);
+    EXPECT_EQ(page->extentsStale, 1);
+    ShowWindow(button, SW_HIDE);
+    EXPECT_EQ(page->contentRight, 109);  // hiding only marks them stale
+    page->autoscroll = 0;
+}
+
+TEST_F(TrackWinProcTest, MouseMovesToTopLevelWindowsPauseWhileASplitterIsHovered)
+{
+    test::TestWindow window(400, 300);
+    HWND inner = child(L"Static", window.handle());
+    test::ProcedureSpy top(window.handle()), below(inner);
+    splitterHover = 1;
+    SendMessageW(window.handle(), WM_MOUSEMOVE, 0, 0);
+    SendMessageW(inner, WM_MOUSEMOVE, 0, 0);
+    splitterHover = 0;
+    SendMessageW(window.handle(), WM_MOUSEMOVE, 0, 0);
+    EXPECT_EQ(top.count(WM_MOUSEMOVE), 1);
+    EXPECT_EQ(below.count(WM_MOUSEMOVE), 1);
 }
