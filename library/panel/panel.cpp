@@ -2,9 +2,10 @@
 // a page, and RefreshPanelEx, through which every redraw of a panel goes.
 //
 // Sections:
-//   1. Showing a page
-//   2. Refreshing
-//   3. Exported functions
+//   1. The refresh guard
+//   2. Showing a page
+//   3. Refreshing
+//   4. Exported functions
 #include "panel_internal.h"
 
 #include "core/core_internal.h"
@@ -15,7 +16,7 @@ namespace tavlin {
 
 namespace {
 
-// ---- 2. Refreshing (the per-thread guard) ----------------------------------------
+// ---- 1. The refresh guard --------------------------------------------------------
 
 // The roots this thread is refreshing. Only the thread's own re-entry is
 // refused: a worker's refresh during a GUI refresh of the same root still
@@ -57,7 +58,7 @@ bool isZeroRect(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 
 
 }  // namespace
 
-// ---- 1. Showing a page ------------------------------------------------------------
+// ---- 2. Showing a page ------------------------------------------------------------
 
 int showPanelPage(PanelEx* panel, PanelExPage* target)
 {
@@ -88,7 +89,7 @@ int showPanelPage(PanelEx* panel, PanelExPage* target)
     return 1;
 }
 
-// ---- 2. Refreshing ------------------------------------------------------------------
+// ---- 3. Refreshing ------------------------------------------------------------------
 
 // Everything up to the redraw runs under compositionLock: the panel, its page,
 // the page's record and the root are resolved there, and a record freed by the
@@ -175,7 +176,7 @@ int setPanelExRedraw(INT_PTR reference, uint8_t redraw)
 
 using namespace tavlin;
 
-// ---- 3. Exported functions ------------------------------------------------------------
+// ---- 4. Exported functions ------------------------------------------------------------
 
 extern "C" {
 
