@@ -92,7 +92,9 @@ int TAVLIN_API LimitWindowSize(HWND window, int minWidth, int minHeight, int max
 int TAVLIN_API SetWindowFont(HWND window, HFONT font);
 
 /* Window flags of OpenWindowEx: window styles (WS_*); 0 means a visible
- * overlapped window. The window posts WM_QUIT when a top-level one is destroyed. */
+ * overlapped window. The window posts WM_QUIT when a top-level one is destroyed.
+ * A WS_CHILD window without a parent goes into the current container: the page
+ * last added by AddPanelExPage or AddPanelExImagePage. */
 #define OPENWINDOW_DEFAULT 0
 HWND TAVLIN_API OpenWindowEx(const wchar_t *title, int x, int y, int innerWidth, int innerHeight,
                              int flags, int unused, HWND parent);
@@ -262,6 +264,90 @@ const wchar_t *TAVLIN_API GetDefaultGlobalSkinColourTheme(void);
 int TAVLIN_API GetUIColour(int style, int slot, int scheme);
 
 /* ---- 9. Panels and pages ------------------------------------------------- */
+
+/* A panel reference is a panel's control number or its window handle. A page
+ * is named by its position in the panel's list (0-based) or by its window. */
+
+/* Creates a hidden panel (it shows with its first page). number is 0 to 10000
+ * or Tavlin_Any. Returns the panel window for a fixed number, the allocated
+ * number for Tavlin_Any, 0 on failure. */
+INT_PTR TAVLIN_API CreatePanelEx(int number, HWND parent, int x, int y, int width, int height, WNDPROC callback);
+/* Destroys the panel window with its pages; 1, or 0 for no such panel. */
+int TAVLIN_API FreePanelEx(INT_PTR panel);
+/* index below 0: the panel window; otherwise the window of the page at index. */
+HWND TAVLIN_API PanelExID(INT_PTR panel, int index);
+int TAVLIN_API PanelExWidth(INT_PTR panel);
+int TAVLIN_API PanelExHeight(INT_PTR panel);
+int TAVLIN_API SetPanelExUserCallback(INT_PTR panel, WNDPROC callback);
+WNDPROC TAVLIN_API GetPanelExUserCallback(INT_PTR panel);
+/* The off-screen buffer and its DC; 0 until the panel has been rendered as a root. */
+HBITMAP TAVLIN_API GetPanelExBitmap(INT_PTR panel);
+HDC TAVLIN_API GetPanelExDC(INT_PTR panel);
+
+/* Refresh flags: 1 lay the page's scrolling out again, 2 do not redraw,
+ * 4 redraw by invalidating (with children) instead of at once. */
+#define REFRESHPANELEX_LAYOUT     1
+#define REFRESHPANELEX_NOREDRAW   2
+#define REFRESHPANELEX_INVALIDATE 4
+/* Redraws the panel's current page through its composition root. rectangle is
+ * in the page's client coordinates (NULL: the whole page) and comes back in
+ * those of the root's current page. 1 when done or skipped by flag 2 or the
+ * panel's redraw being off; 0 outside a composition, on re-entry for the same
+ * root on the same thread, while the root's redraw is off, or when nothing of
+ * the page is visible. Safe from the animation and render threads. */
+int TAVLIN_API RefreshPanelEx(INT_PTR panel, RECT *rectangle, int flags);
+int TAVLIN_API ShowPanelExPage(INT_PTR panel, INT_PTR page);
+/* Position of the current page; -1 without pages; 0 for no such panel. */
+int TAVLIN_API PanelExPageIndex(INT_PTR panel);
+
+/* Page flags (the flags of AddPanelExImagePage and SetPanelExPageBackground). */
+#define PANELEXPAGE_WHITETRANSPARENT 0x1000  /* a bitmap is added with white transparent */
+#define PANELEXPAGE_SECONDLAYER      0x2000  /* SetPanelExPageBackground: the second layer */
+#define PANELEXPAGE_HITTRANSPARENT   0x8000  /* clicks go through the page */
+#define PANELEXPAGE_NOTCONTAINER     0x10000 /* AddPanelExImagePage: not the current container */
+/* "Keep" for any argument of SetPanelExPageBackground. */
+#define PANELEXPAGE_KEEP ((int)0xF0000001)
+
+/* Add a page at the end; the new page window, 0 on failure. The first page
+ * becomes current and shows the panel; the new page becomes the current
+ * container. image is an icon or bitmap (0 none); width or height 0 take its own. */
+HWND TAVLIN_API AddPanelExPage(INT_PTR panel, int background);
+HWND TAVLIN_API AddPanelExImagePage(INT_PTR panel, int background, HANDLE image, int x, int y, int width,
+                                    int height, int flags);
+/* Insert before the page at position (-1 appends). */
+HWND TAVLIN_API InsertPanelExPage(INT_PTR panel, INT_PTR position, int background);
+HWND TAVLIN_API InsertPanelExImagePage(INT_PTR panel, INT_PTR position, int background, HANDLE image, int x,
+                                       int y, int width, int height, int flags);
+/* Frees the page at position, or every page for -1; 1, or 0 for no such page. */
+int TAVLIN_API FreePanelExPage(INT_PTR panel, int position);
+/* alpha keeps its low 16 bits; a current page is refreshed unless noRedraw's low byte is set. */
+int TAVLIN_API SetPanelExPageAlpha(INT_PTR panel, INT_PTR page, int alpha, int noRedraw);
+/* cursor: a handle, a standard cursor identifier (32512 to 32651), 0 the
+ * arrow, negative to leave the cursor alone. Returns the stored cursor. */
+INT_PTR TAVLIN_API SetPanelExPageCursor(INT_PTR panel, INT_PTR page, INT_PTR cursor);
+int TAVLIN_API SetPanelExPageBackground(INT_PTR panel, INT_PTR page, int background, HANDLE image, int x, int y,
+                                        int width, int height, int flags, int noRedraw);
+
+/* Page scrolling flags of SetPanelExPageScrolling (state 1 on, 0 off), and the
+ * selectors of GetPanelExPageScrolling. An autoscroll page moves inside its
+ * panel over its visible child windows; its scroll bars and the size box
+ * between them are children of the panel. */
+#define PAGESCROLLING_HORIZONTAL     0x10  /* the horizontal bar (selector: shown) */
+#define PAGESCROLLING_VERTICAL       0x20  /* the vertical bar (selector: shown) */
+#define PAGESCROLLING_AUTO           0x40  /* autoscroll: bars as the content needs */
+#define PAGESCROLLING_BARSOUTSIDE    0x80  /* recorded only */
+#define PAGESCROLLING_HORIZONTALBAR  0x100 /* selector: the horizontal bar window */
+#define PAGESCROLLING_VERTICALBAR    0x200 /* selector: the vertical bar window */
+#define PAGESCROLLING_NOHORIZONTAL   0x400 /* autoscroll never shows the horizontal bar */
+#define PAGESCROLLING_NOVERTICAL     0x800 /* autoscroll never shows the vertical bar */
+/* 1, or 0 for no such panel or page. */
+int TAVLIN_API SetPanelExPageScrolling(INT_PTR panel, INT_PTR page, int flags, int state);
+/* The selected value (a shown flag, the autoscroll flag or a bar window); 0
+ * for no such panel or page and for any other selector. */
+INT_PTR TAVLIN_API GetPanelExPageScrolling(INT_PTR panel, INT_PTR page, int what);
+/* The size box of page scrolling ("Tavlin_ScrollbarBox", scroll-bar sized):
+ * visible when visible is non-zero. 0 on failure. */
+HWND TAVLIN_API createScrollbarBox(HWND parent, int x, int y, int visible);
 
 #ifdef __cplusplus
 }
