@@ -80,6 +80,13 @@ int TAVLIN_API MakeColor(int alpha, int red, int green, int blue);
 int TAVLIN_API AlphaBlendColour(int colour1, int colour2, int alpha);
 int TAVLIN_API AlphaBlendColor(int colour1, int colour2, int alpha);
 float TAVLIN_API TavlinVersion(void);
+/* Binds a key text such as "Ctrl+Shift+S", "Alt-X" or "F5" to a command for
+ * the root window of window (0: for every window without a binding of its
+ * own). A press of the key sends WM_COMMAND with the command to the root and
+ * the window never sees it. command -1 removes the binding; an empty text
+ * removes every binding of the root. Only the first successful caller's
+ * thread is watched. 1, or 0 for an invalid window or an unreadable text. */
+int TAVLIN_API HotKey(HWND window, int command, const wchar_t *keyText);
 /* Keeps a tracked window's outer size within the limits (0 = no limit). Returns 1. */
 int TAVLIN_API LimitWindowSize(HWND window, int minWidth, int minHeight, int maxWidth, int maxHeight);
 int TAVLIN_API SetWindowFont(HWND window, HFONT font);
