@@ -66,7 +66,6 @@ int32_t allocateAnimationId();
 extern std::atomic<HWND> animationThreadWindow;  // 0 while the thread has no window
 extern std::atomic<HWND> renderThreadWindow;
 extern HANDLE renderThreadHandle;                // written by the animation thread
-extern std::atomic<DWORD> renderThreadId;        // 0 while the render thread does not run
 
 DWORD WINAPI animationThreadProc(void* unused);
 DWORD WINAPI renderThreadProc(void* unused);

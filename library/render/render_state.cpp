@@ -18,8 +18,6 @@ int lastPopupTitle = -1;
 HWND popupMenuWindow = nullptr;
 WNDPROC popupMenuSavedProc = nullptr;
 
-std::atomic<DWORD> renderThreadId{0};
-
 bool isLiveTrackWin(const TrackWin* record)
 {
     if (!record)
