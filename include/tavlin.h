@@ -85,16 +85,85 @@ int TAVLIN_API LimitWindowSize(HWND window, int minWidth, int minHeight, int max
 int TAVLIN_API SetWindowFont(HWND window, HFONT font);
 
 /* Window flags of OpenWindowEx: window styles (WS_*); 0 means a visible
- * overlapped window. The window posts WM_QUIT when a top-level one is destroyed. */
+ * overlapped window. The window posts WM_QUIT when a top-level one is destroyed.
+ * A WS_CHILD window without a parent goes into the current container: the page
+ * last added by AddPanelExPage or AddPanelExImagePage. */
 #define OPENWINDOW_DEFAULT 0
 HWND TAVLIN_API OpenWindowEx(const wchar_t *title, int x, int y, int innerWidth, int innerHeight,
                              int flags, int unused, HWND parent);
 
 /* ---- 4. Gradients -------------------------------------------------------- */
 
+/* Gradient kinds. A gradient handle is 0 on failure; colours are ARGB
+ * (MakeColour) and positions run from 0 to 1. */
+#define GRADIENT_HORIZONTAL 0
+#define GRADIENT_VERTICAL   1
+#define GRADIENT_RECTANGLE  2
+#define GRADIENT_ELLIPSE    3
+
+INT_PTR TAVLIN_API CreateGradient(int type, int colour0, int colour1);
+/* 1, or 0 for an unknown gradient. */
+int TAVLIN_API SetGradient(INT_PTR gradient, int type);
+/* Sets or adds the stop at a position; 0 outside 0 to 1 or for an unknown gradient. */
+int TAVLIN_API SetGradientColour(INT_PTR gradient, float position, int colour);
+/* The stop's colour; -1 when no stop lies there (as for opaque white), -2 for
+ * an unknown gradient. */
+int TAVLIN_API GetGradientColour(INT_PTR gradient, float position);
+/* Removes the stops at a position, or every inner stop for -1; 1 when any went. */
+int TAVLIN_API RemoveGradientColour(INT_PTR gradient, float position);
+int TAVLIN_API FreeGradient(INT_PTR gradient);
+/* Fills the rectangle; 0 for no DC, rectangle or gradient, else 1 (also
+ * when GDI+ is missing and nothing is drawn). */
+int TAVLIN_API DrawGradient(HDC dc, INT_PTR gradient, const RECT *rect);
+
 /* ---- 5. Images ----------------------------------------------------------- */
 
+/* LoadImg flags. */
+#define LOADIMG_ICON   2 /* return an icon even for a file that is no icon */
+#define LOADIMG_SHARED 4 /* share the image by its path, with a reference count */
+
+/* ImgBlend and ImgHueBlend flags. */
+#define IMGBLEND_GREYSCALE 1 /* ImgBlend only */
+#define IMGBLEND_ICON      2 /* return an icon; else a bitmap */
+#define IMGBLEND_FREE      4 /* free the source (through FreeImg) once copied */
+
+/* The folder put in front of every LoadImg path. Returns 1. */
+int TAVLIN_API ImgPath(const wchar_t *folder);
+/* An icon or bitmap from an .ico, .png, .jpg or .bmp file; width and height 0
+ * keep the file's size, one of them 0 keeps that side. 0 on failure. */
+HANDLE TAVLIN_API LoadImg(const wchar_t *path, int width, int height, int flags);
+/* Non-zero when the handle was destroyed or a shared reference released. */
+int TAVLIN_API FreeImg(HANDLE image);
+int TAVLIN_API ImgWidth(HANDLE image);
+int TAVLIN_API ImgHeight(HANDLE image);
+/* A recoloured copy: alpha 1-255, contrast, brightness, a tint towards a GDI
+ * colour by colourAmount (0-256). 0 for an image without size. */
+HANDLE TAVLIN_API ImgBlend(HANDLE image, float alpha, float contrast, float brightness, int colour,
+                           float colourAmount, int flags);
+/* A copy repainted in one hue and saturation, keeping brightness, then tinted. */
+HANDLE TAVLIN_API ImgHueBlend(HANDLE image, float alpha, int hueColour, float saturationOffset, float lightness,
+                              int blendColour, float blendAmount, int flags);
+
 /* ---- 6. Fonts ------------------------------------------------------------ */
+
+/* LoadFontEx flags. 400 alone, or with the four style bits, is normal weight;
+ * 700 to 708 are bold (702, 703, 706 and 707 also italic), with no underline
+ * or strikeout. 0x100 is bold and 0x200 italic too. */
+#define FONT_BOLD          1
+#define FONT_ITALIC        2
+#define FONT_UNDERLINE     4
+#define FONT_STRIKEOUT     8
+#define FONT_ANTIALIASED   0x10000
+#define FONT_NOANTIALIAS   0x20000
+#define FONT_CLEARTYPE     0x40000
+#define FONT_DEFAULTQUALITY 0x80000
+
+HFONT TAVLIN_API LoadFontEx(const wchar_t *face, int points, int flags);
+int TAVLIN_API FreeFontEx(HFONT font);
+/* The size in points; 0 for a handle that is no font. */
+int TAVLIN_API GetFontSize(HFONT font);
+/* The face name; empty for a handle that is no font. */
+const wchar_t *TAVLIN_API GetFontName(HFONT font);
 
 /* ---- 7. Skins ------------------------------------------------------------ */
 
@@ -227,6 +296,69 @@ int TAVLIN_API GetCurrentColourScheme(void);
 int TAVLIN_API SetUIColour(int style, int slot, int colour, int variant, BYTE noRedraw);
 
 /* ---- 9. Panels and pages ------------------------------------------------- */
+
+/* A panel reference is a panel's control number or its window handle. A page
+ * is named by its position in the panel's list (0-based) or by its window. */
+
+/* Creates a hidden panel (it shows with its first page). number is 0 to 10000
+ * or Tavlin_Any. Returns the panel window for a fixed number, the allocated
+ * number for Tavlin_Any, 0 on failure. */
+INT_PTR TAVLIN_API CreatePanelEx(int number, HWND parent, int x, int y, int width, int height, WNDPROC callback);
+/* Destroys the panel window with its pages; 1, or 0 for no such panel. */
+int TAVLIN_API FreePanelEx(INT_PTR panel);
+/* index below 0: the panel window; otherwise the window of the page at index. */
+HWND TAVLIN_API PanelExID(INT_PTR panel, int index);
+int TAVLIN_API PanelExWidth(INT_PTR panel);
+int TAVLIN_API PanelExHeight(INT_PTR panel);
+int TAVLIN_API SetPanelExUserCallback(INT_PTR panel, WNDPROC callback);
+WNDPROC TAVLIN_API GetPanelExUserCallback(INT_PTR panel);
+/* The off-screen buffer and its DC; 0 until the panel has been rendered as a root. */
+HBITMAP TAVLIN_API GetPanelExBitmap(INT_PTR panel);
+HDC TAVLIN_API GetPanelExDC(INT_PTR panel);
+
+/* Refresh flags: 1 lay the page's scrolling out again, 2 do not redraw,
+ * 4 redraw by invalidating (with children) instead of at once. */
+#define REFRESHPANELEX_LAYOUT     1
+#define REFRESHPANELEX_NOREDRAW   2
+#define REFRESHPANELEX_INVALIDATE 4
+/* Redraws the panel's current page through its composition root. rectangle is
+ * in the page's client coordinates (NULL: the whole page) and comes back in
+ * those of the root's current page. 1 when done or skipped by flag 2 or the
+ * panel's redraw being off; 0 outside a composition, on re-entry for the same
+ * root on the same thread, while the root's redraw is off, or when nothing of
+ * the page is visible. Safe from the animation and render threads. */
+int TAVLIN_API RefreshPanelEx(INT_PTR panel, RECT *rectangle, int flags);
+int TAVLIN_API ShowPanelExPage(INT_PTR panel, INT_PTR page);
+/* Position of the current page; -1 without pages; 0 for no such panel. */
+int TAVLIN_API PanelExPageIndex(INT_PTR panel);
+
+/* Page flags (the flags of AddPanelExImagePage and SetPanelExPageBackground). */
+#define PANELEXPAGE_WHITETRANSPARENT 0x1000  /* a bitmap is added with white transparent */
+#define PANELEXPAGE_SECONDLAYER      0x2000  /* SetPanelExPageBackground: the second layer */
+#define PANELEXPAGE_HITTRANSPARENT   0x8000  /* clicks go through the page */
+#define PANELEXPAGE_NOTCONTAINER     0x10000 /* AddPanelExImagePage: not the current container */
+/* "Keep" for any argument of SetPanelExPageBackground. */
+#define PANELEXPAGE_KEEP ((int)0xF0000001)
+
+/* Add a page at the end; the new page window, 0 on failure. The first page
+ * becomes current and shows the panel; the new page becomes the current
+ * container. image is an icon or bitmap (0 none); width or height 0 take its own. */
+HWND TAVLIN_API AddPanelExPage(INT_PTR panel, int background);
+HWND TAVLIN_API AddPanelExImagePage(INT_PTR panel, int background, HANDLE image, int x, int y, int width,
+                                    int height, int flags);
+/* Insert before the page at position (-1 appends). */
+HWND TAVLIN_API InsertPanelExPage(INT_PTR panel, INT_PTR position, int background);
+HWND TAVLIN_API InsertPanelExImagePage(INT_PTR panel, INT_PTR position, int background, HANDLE image, int x,
+                                       int y, int width, int height, int flags);
+/* Frees the page at position, or every page for -1; 1, or 0 for no such page. */
+int TAVLIN_API FreePanelExPage(INT_PTR panel, int position);
+/* alpha keeps its low 16 bits; a current page is refreshed unless noRedraw's low byte is set. */
+int TAVLIN_API SetPanelExPageAlpha(INT_PTR panel, INT_PTR page, int alpha, int noRedraw);
+/* cursor: a handle, a standard cursor identifier (32512 to 32651), 0 the
+ * arrow, negative to leave the cursor alone. Returns the stored cursor. */
+INT_PTR TAVLIN_API SetPanelExPageCursor(INT_PTR panel, INT_PTR page, INT_PTR cursor);
+int TAVLIN_API SetPanelExPageBackground(INT_PTR panel, INT_PTR page, int background, HANDLE image, int x, int y,
+                                        int width, int height, int flags, int noRedraw);
 
 #ifdef __cplusplus
 }

@@ -98,6 +98,14 @@ trap 'rm -f "$out" "$err"' EXIT
 set +e
 wine "$program" "$@" >"$out" 2>"$err" </dev/null
 status=$?
+# Under heavy load Wine's own loader now and then dies of SIGSEGV while the
+# process ends, after the program has finished. A crash of the program itself
+# is a Windows exception and ends differently, so this one is run again once.
+if [ "$status" = 139 ]; then
+  echo "wine-run: Wine's loader crashed (SIGSEGV); running the program again" >&2
+  wine "$program" "$@" >"$out" 2>"$err" </dev/null
+  status=$?
+fi
 cat "$out"
 cat "$err" >&2
 exit $status

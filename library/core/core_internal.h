@@ -8,6 +8,7 @@
 //   4. Utility arithmetic
 //   5. System bindings (UxTheme, DWM, GDI+)
 //   6. Start-up helpers
+//   7. Window facility
 #pragma once
 
 #include <windows.h>
@@ -235,5 +236,18 @@ void pinLibraryModule();
 int getThreadKernelId(HANDLE thread);
 BOOL CALLBACK hideProcessWindow(HWND window, LPARAM processId);
 BOOL CALLBACK destroyProcessWindow(HWND window, LPARAM processId);
+
+// ---- 7. Window facility ---------------------------------------------------
+
+// The window that child windows opened through the facility without a parent
+// go into; the page adders make each new page current.
+void setCurrentContainer(HWND window);
+HWND currentContainer();
+
+// Class names of the facility's container, splitter and web-view controls,
+// which window tracking recognises.
+extern const wchar_t containerWindowClass[];
+extern const wchar_t splitterWindowClass[];
+extern const wchar_t webViewWindowClass[];
 
 }  // namespace tavlin

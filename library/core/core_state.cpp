@@ -1,5 +1,7 @@
 // The library core's process-wide state, in one place.
 #include "core_internal.h"
+#include "graphics_internal.h"
+#include "image_internal.h"
 
 namespace tavlin {
 
@@ -56,5 +58,12 @@ BOOL dwmCompositionEnabled = FALSE;
 
 HMODULE gdiplusLibrary = nullptr;
 ULONG_PTR gdiplusToken = 0;
+
+std::wstring imagePath;
+std::unordered_map<HANDLE, SharedImageEntry> sharedImages;
+std::unordered_map<std::wstring, HANDLE> sharedImagePaths;
+
+Lock gradientLock;
+std::unordered_set<const Gradient*> liveGradients;
 
 }  // namespace tavlin

@@ -1,14 +1,22 @@
-// Internal interface of the graphics resources: the library's 32-bit image
-// and the per-page image part cache.
+// Internal interface of the graphics resources: the library's 32-bit image,
+// decoding, loading and sharing of images, recolouring, border analysis and
+// the per-page image part cache.
 //
 // Sections:
 //   1. Image32
-//   2. Image part cache (page borders)
+//   2. Decoding
+//   3. Loading, sharing and conversion
+//   4. Recolouring
+//   5. Border image analysis
+//   6. Image part cache (page borders)
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 namespace tavlin {
 
@@ -21,12 +29,16 @@ enum class DrawMode {
     AlphaOnly,   // write only the alpha channel
 };
 
-// A top-down 32-bit DIB section with straight (not premultiplied) alpha. It
-// has a device context only while someone draws on it with GDI.
+// The largest side of any image the library makes or decodes.
+constexpr int maxImageSide = 16384;
+
+// A top-down DIB section of 32 (or 24) bits per pixel with straight, not
+// premultiplied, alpha. It has a device context only while someone draws on it
+// with GDI. A 24-bit image reads as opaque and ignores written alpha.
 class Image32 {
 public:
     Image32() = default;
-    Image32(int width, int height);
+    Image32(int width, int height, int bitsPerPixel = 32);
     ~Image32();
     Image32(Image32&& other) noexcept;
     Image32& operator=(Image32&& other) noexcept;
@@ -36,17 +48,44 @@ public:
     bool valid() const { return bitmap != nullptr; }
     int width() const { return imageWidth; }
     int height() const { return imageHeight; }
+    int bitsPerPixel() const { return depth; }
+    int stride() const { return rowBytes; }
     HBITMAP handle() const { return bitmap; }
     // Hands the bitmap to the caller, who then owns it.
     HBITMAP release();
 
-    // Pixels as 0xAARRGGBB, rows top to bottom.
-    uint32_t* pixels() { return bits; }
-    const uint32_t* pixels() const { return bits; }
-    uint32_t& at(int x, int y) { return bits[y * imageWidth + x]; }
-    uint32_t at(int x, int y) const { return bits[y * imageWidth + x]; }
+    // Pixels of a 32-bit image as 0xAARRGGBB, rows top to bottom.
+    uint32_t* pixels() { return reinterpret_cast<uint32_t*>(bits); }
+    const uint32_t* pixels() const { return reinterpret_cast<const uint32_t*>(bits); }
+    uint32_t& at(int x, int y) { return pixels()[y * imageWidth + x]; }
+    uint32_t at(int x, int y) const { return pixels()[y * imageWidth + x]; }
+    uint8_t* row(int y) { return bits + static_cast<size_t>(y) * static_cast<size_t>(rowBytes); }
+    const uint8_t* row(int y) const { return bits + static_cast<size_t>(y) * static_cast<size_t>(rowBytes); }
 
+    // Any depth; coordinates must lie inside the image.
+    uint32_t pixel(int x, int y) const;
+    void setPixel(int x, int y, uint32_t argb);
+
+    // Drawing. Every operation clips to the image and waits for GDI first.
     void fill(uint32_t argb, DrawMode mode);
+    void fillBox(int x, int y, int width, int height, uint32_t argb, DrawMode mode);
+    void drawImage(const Image32& source, int x, int y, DrawMode mode);
+    void drawImage(const Image32& source, int x, int y, const RECT& sourcePart, DrawMode mode);
+    // Calls back for every pixel of the box with the pixel's current colour;
+    // the returned colour is combined in by the mode.
+    using PixelCallback = uint32_t (*)(int x, int y, uint32_t current, void* context);
+    void forEachPixel(int x, int y, int width, int height, PixelCallback callback, void* context, DrawMode mode);
+    // Repaints, all four channels, the 4-connected area of pixels whose red,
+    // green and blue equal the seed's. Each pixel is painted once, so the fill
+    // ends when the colour equals the area's; a seed outside does nothing.
+    // Returns the number of pixels painted.
+    int floodFill(int x, int y, uint32_t argb);
+
+    // New images: a copy, a part (outside the image reads as 0), and a smooth
+    // resize (premultiplied; bilinear when a side grows, area when it shrinks).
+    Image32 copy() const;
+    Image32 part(int x, int y, int width, int height) const;
+    Image32 resized(int width, int height) const;
 
     // A memory DC with the bitmap selected, for GDI and UxTheme drawing.
     HDC beginDrawing();
@@ -54,17 +93,82 @@ public:
 
 private:
     HBITMAP bitmap = nullptr;
-    uint32_t* bits = nullptr;
+    uint8_t* bits = nullptr;
     int imageWidth = 0;
     int imageHeight = 0;
+    int depth = 0;
+    int rowBytes = 0;
     HDC drawingDC = nullptr;
     HGDIOBJ previousBitmap = nullptr;
 };
 
+// Combines one pixel into another by a drawing mode.
+uint32_t blendPixel(uint32_t under, uint32_t over, DrawMode mode);
+
+// ---- 2. Decoding ------------------------------------------------------------
+
+// Decodes PNG, JPEG, BMP or ICO bytes, told apart by their signature, into a
+// 32-bit image; an invalid image when the bytes are refused. Touches no window.
+Image32 decodeImage(const uint8_t* data, size_t size);
+// Reads the file whole and decodes it.
+Image32 decodeImageFile(const std::wstring& path);
+// The pixels of an icon; alpha from its mask when the colour bitmap has none.
+Image32 imageFromIcon(HICON icon);
+
+// ---- 3. Loading, sharing and conversion ------------------------------------
+
+struct SharedImageEntry {
+    int32_t referenceCount = 0;
+    std::wstring path;  // as the caller passed it to LoadImg
+};
+
+// Folder put in front of every LoadImg path; ends in "\" once set.
+extern std::wstring imagePath;
+extern std::unordered_map<HANDLE, SharedImageEntry> sharedImages;
+extern std::unordered_map<std::wstring, HANDLE> sharedImagePaths;
+
 // Writes the size of an icon or bitmap handle; 1 for an icon, 0 for a bitmap.
 int getImageSize(HANDLE image, int* width, int* height);
+// A copy of a DIB section's pixels, read without selecting the bitmap (so one
+// kept selected in a DC elsewhere copies too). depth 0 keeps the bitmap's
+// depth (24 or 32; other depths become 32, opaque). Invalid when the bitmap
+// is no DIB section.
+Image32 copyBitmapToImage(HBITMAP bitmap, int depth);
+// A new 32-bit DIB section of the bitmap with premultiplied alpha; bitmaps of
+// other depths count as opaque. 0 for a bitmap without size. Caller owns it.
+HBITMAP makePremultipliedBitmap(HBITMAP bitmap);
+// The region of the pixels whose 32-bit value differs from the value, the
+// bottom row excepted. Caller owns it.
+HRGN regionFromImage(const Image32& image, uint32_t value);
+// An icon holding the image (through a one-image list, which keeps the alpha
+// and gives an all-black mask); 0 on failure.
+HICON makeIconFromImage(const Image32& image);
 
-// ---- 2. Image part cache (page borders) -------------------------------------
+// ---- 4. Recolouring ---------------------------------------------------------
+
+// Hue in degrees, saturation 0-1, and a third value: the value (brightness) as
+// colourToHueSatValue writes it, the lightness as hueSatLightToColour reads it.
+struct HueColour {
+    float hue = 0;
+    float saturation = 0;
+    float value = 0;
+};
+
+int colourToHueSatValue(COLORREF colour, HueColour* record);
+COLORREF hueSatLightToColour(const HueColour& record);
+// The disabled look of an icon or bitmap for a UI style; a new icon.
+HICON makeDisabledImage(HANDLE image, int style);
+
+// ---- 5. Border image analysis ----------------------------------------------
+
+// Finds slice lines of a framed image (a bitmap, or an icon's colour bitmap);
+// 1 after writing them, 0 for an image without size.
+int findBorderSliceLines(HANDLE image, RECT* slice);
+// The mask of a framed image: opaque white where content must not paint,
+// transparent black elsewhere. Invalid for an image without size.
+Image32 makeBorderMask(HANDLE image);
+
+// ---- 6. Image part cache (page borders) -------------------------------------
 
 struct ImagePartCache;
 

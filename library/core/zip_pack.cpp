@@ -171,7 +171,10 @@ std::vector<ZipEntryInfo> ZipReader::entries()
     if (!archive)
         return found;
     struct archive_entry* entry = nullptr;
-    while (archive_read_next_header(archive, &entry) == ARCHIVE_OK)
+    int status;
+    // A warning (a name that did not convert, sizes that disagree) still
+    // names an entry; the data of such an entry is checked when unpacked.
+    while ((status = archive_read_next_header(archive, &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN)
         if (archive_entry_filetype(entry) == AE_IFREG)
             found.push_back({entryName(entry), archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1});
     archive_read_free(archive);

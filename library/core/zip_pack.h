@@ -20,7 +20,9 @@ namespace tavlin {
 constexpr size_t zipMaxEntryBytes = 64u << 20;
 
 struct ZipEntryInfo {
-    std::wstring name;  // as stored, "/" separators kept
+    // As stored; libarchive turns "\" into "/" in names of packs made on
+    // MS-DOS-like systems that use no "/".
+    std::wstring name;
     int64_t size = 0;   // the uncompressed size the pack states
 };
 

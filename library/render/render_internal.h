@@ -8,33 +8,321 @@
 #pragma once
 
 #include <windows.h>
+#include <uxtheme.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 #include "core/image_internal.h"
 
 namespace tavlin {
 
+struct PanelEx;
+struct PanelExPage;
+
 // ---- 1. Window tracking -------------------------------------------------------
 
-// The per-window record of every tracked window of the hooked thread.
+// What kind of control a tracked window is, from its class name.
+enum TrackKind : int32_t {
+    KIND_OTHER = 0,
+    KIND_PANELEX = 1,
+    KIND_PANELEXPAGE = 2,
+    KIND_TOOLBAR = 3,
+    KIND_COMBOBOX = 4,
+    KIND_COMBOEDIT = 5,
+    KIND_PROGRESS = 6,
+    KIND_BUTTON = 7,
+    KIND_SCROLLBAR = 8,
+    KIND_SCROLLBARBOX = 9,
+    KIND_STATIC = 10,
+    KIND_CONTAINER = 11,
+    KIND_TAB = 12,
+    KIND_GROUPBOX = 13,
+    KIND_EDIT = 14,
+    KIND_RICHEDIT = 15,
+    KIND_REBAR = 16,
+    KIND_LISTBOX = 17,
+    KIND_LISTVIEW = 18,
+    KIND_HEADER = 19,
+    KIND_UPDOWN = 20,
+    KIND_SPLITTERWINDOW = 21,
+    KIND_TREEVIEW = 22,
+    KIND_TRACKBAR = 23,
+    KIND_MONTHCAL = 24,
+    KIND_WEBBROWSER = 25,
+    KIND_SHELLEMBEDDING = 26,
+    KIND_SHELLDOCOBJECTVIEW = 27,
+    KIND_IESERVER = 28,
+};
+
+// Depth of the saved real-DC stacks of diverted painting.
+constexpr int DIVERTED_DC_STACK_SIZE = 1000;
+
+// The per-window record of every tracked window of the hooked thread, stored
+// as its "Tavlin_trackWin" property. Made zeroed by attachTrackWin, freed at
+// WM_NCDESTROY under compositionLock. Pointers to panels, pages and other
+// records are cleared when those go (see freeTrackWin, forgetPanelLinks).
 struct TrackWin {
     HWND window = nullptr;
-    WNDPROC savedProcedure = nullptr;
-    uint8_t sizeLimited = 0;
+    WNDPROC savedProc = nullptr;       // every message not consumed goes here
+    HWND parent = nullptr;             // GetParent when made, refreshed at WM_SHOWWINDOW
+    TrackWin* parentTrack = nullptr;   // record of `parent`, 0 when it has none
+    int32_t kind = KIND_OTHER;
+    uint8_t hadTransparentStyle = 0;   // WS_EX_TRANSPARENT before the library added it
+    uint8_t visible = 0;
+    uint8_t sizeLimited = 0;           // LimitWindowSize has set limits
     int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    PanelEx* ownPanel = nullptr;       // the window's own panel record (PanelEx windows)
+    PanelExPage* ownPage = nullptr;    // the window's own page record (page windows)
+    // Links to the composition root; rootPanel non-zero means "in a composition".
+    HWND rootWindow = nullptr;
+    HWND rootPageWindow = nullptr;
+    PanelEx* rootPanel = nullptr;
+    PanelExPage* rootPage = nullptr;
+    PanelEx* enclosingPanel = nullptr; // nearest panel at or above the window
+    uint8_t hasForeignChildren = 0;
+    HBRUSH staticBrush = nullptr;      // background brush for WM_CTLCOLORSTATIC
+    // Diverted painting: memory DCs over the window's off-screen buffers.
+    HDC clientDC = nullptr, windowDC = nullptr;
+    HDC lastRealDC = nullptr;
+    int32_t paintDepth = 0;
+    std::array<HDC, DIVERTED_DC_STACK_SIZE> paintDCs{};
+    int32_t getDCDepth = 0;
+    std::array<HDC, DIVERTED_DC_STACK_SIZE> getDCs{};
+    std::array<uint8_t, DIVERTED_DC_STACK_SIZE> getDCKinds{};
+    HBITMAP clientBuffer = nullptr, windowBuffer = nullptr;  // 32-bit images in clientDC, windowDC
+    int32_t clientBufferWidth = 0, clientBufferHeight = 0, windowBufferWidth = 0, windowBufferHeight = 0;
+    uint8_t paintedSinceRefresh = 0;
+    uint8_t refreshRequested = 0;
+    HRGN clientClip = nullptr, windowClip = nullptr;
+    TIMERPROC wrappedTimerProc = nullptr;
+    uint32_t scrollState = 0;          // emulated scroll-bar state bits
+    HDC nullDC = nullptr;              // memory DC with an empty clip, while painting is suppressed
+    HRGN nullRegion = nullptr;
+    int8_t paintSuspend = 0;           // painting in a composition is suppressed while above 0
+    RECT lastCompositeRect{};
+    uint8_t dcNesting = 0;
+    uint8_t neverDivert = 0;           // web-browser kinds
+    uint8_t libraryErases = 0;         // the library paints the background itself
+    uint8_t hostRefreshing = 0;        // the menus' host procedure refreshes this window itself
+    // The bitmaps clientDC and windowDC held when made: selected back before
+    // the DCs are deleted, so the buffers are never deleted while selected.
+    HGDIOBJ clientDCInitialBitmap = nullptr, windowDCInitialBitmap = nullptr;
 };
 
 // The tracking record of a window, or null.
 TrackWin* trackRecordOf(HWND window);
 
+// Every live record; changed on the GUI thread under compositionLock.
+extern std::unordered_set<TrackWin*> liveTrackRecords;
+// True while the record is alive. Callers off the GUI thread hold compositionLock.
+bool isLiveTrackWin(const TrackWin* record);
+
+// In a composition: rootPanel set. Hosted: in a composition and neither a panel nor a page.
+inline bool inComposition(const TrackWin* record) { return record && record->rootPanel; }
+inline bool isPanelOrPage(const TrackWin* record)
+{
+    return record && (record->kind == KIND_PANELEX || record->kind == KIND_PANELEXPAGE);
+}
+inline bool isHosted(const TrackWin* record) { return inComposition(record) && !isPanelOrPage(record); }
+
 // The window-creation hook (WH_CALLWNDPROC) that StartTavlin installs.
 LRESULT CALLBACK callWndProcHook(int code, WPARAM wParam, LPARAM lParam);
 
+// Gives a window its record and subclasses it with trackWinProc; returns 0.
+int attachTrackWin(HWND window);
+// Frees a record and every GDI object it holds, and clears the pointers other
+// records and the panel or page keep to it. GUI thread, WM_NCDESTROY.
+void freeTrackWin(TrackWin* record);
+// Re-links the whole composition that holds the record (root 0 = find it); returns 0.
+int linkComposition(TrackWin* record, TrackWin* root, PanelEx* enclosing);
+// The outermost KIND_PANELEX record among the record and its parentTrack chain, or 0.
+TrackWin* findCompositionRoot(TrackWin* record);
+// The control that sits directly on a page, or the fallback (0 = the window).
+HWND findPageControl(HWND window, HWND fallback);
+int setTrackWinVisible(TrackWin* record, uint8_t visible);
+// The kind and flags a class name gives; `parentClass` decides Edit inside ComboBox.
+struct KindOfClass {
+    int32_t kind;
+    uint8_t libraryErases;
+    uint8_t neverDivert;
+};
+KindOfClass classifyWindowClass(const wchar_t* className, const wchar_t* parentClass, LONG style);
+
+// Clears every record's links into a panel or page that is being freed.
+// GUI thread, under compositionLock.
+void forgetPanelLinks(const PanelEx* panel);
+void forgetPageLinks(const PanelExPage* page);
+
+// The tracked-window procedure and its helpers.
+LRESULT CALLBACK trackWinProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int adjustPaintSuspend(TrackWin* record, int raise, int childCall);
+int setControlTransparent(HWND window, int on, int depth);
+
+// State the hook keeps for the menus' popup menus.
+extern int lastPopupTitle;
+extern HWND popupMenuWindow;
+extern WNDPROC popupMenuSavedProc;
+
+// The render thread's kernel thread identifier, 0 while it does not run.
+extern std::atomic<DWORD> renderThreadId;
+
+// ---- 1b. Composition state of a root -------------------------------------------
+
+// A window to redraw when the next frame is handed to the root; at most one per window.
+struct DeferredRedraw {
+    HWND window = nullptr;
+    RECT rectangle{};    // in the window's client coordinates
+    uint8_t kind = 0;    // 0 update, 1 erase with children and frame, 2 invalidate only
+};
+
+// The render bookkeeping of a composition root, inside every PanelEx. Every
+// field but `rendering` is used under compositionLock.
+struct RenderState {
+    std::atomic<uint8_t> rendering{0};    // the render thread drives this composition
+    HRGN invalidRegion = nullptr;         // area still to repaint, root page coordinates
+    int32_t pendingCounter = 0;           // end-of-paint steps that keep the state (0 or 1)
+    std::vector<RECT> invalidRects;       // rectangles queued while rendering
+    std::vector<DeferredRedraw> deferredRedraws;
+};
+
+// Queues a rectangle (root page coordinates) while the root is rendering; returns 0.
+int queueInvalidRect(PanelEx* root, const RECT& rectangle);
+// 1 when the rectangle must be drawn in the current render of the root.
+int rectNeedsRedraw(PanelEx* root, const RECT& rectangle);
+// The part of the record's client area that no enclosing panel clips away, in
+// the coordinates of its root page window. A record of 0 leaves it untouched.
+void visibleClientRect(RECT* out, const TrackWin* record, int keepScrollBars);
+// The end-of-paint step of a root; the caller holds compositionLock. Returns 0.
+int finishRootPaint(PanelEx* root);
+// Frees the state's region and empties its lists; the caller holds compositionLock.
+void freeRenderState(RenderState& state);
+
+// ---- 1c. Diverted painting and emulated scroll bars, as tracking calls them ----
+
+// The kinds of DC divertDC prepares.
+enum DivertedDCKind : int32_t { DIVERTED_WINDOW_DC = -1, DIVERTED_AUTOMATIC_DC = 0, DIVERTED_CLIENT_DC = 1 };
+
+// The window's diverted client or window DC for a real DC (0 = none).
+HDC divertDC(TrackWin* record, HDC realDC, int32_t kind, int push, int returnReal);
+// Runs the window's standard scroll bars for a hosted window; 1 when consumed.
+int emulateScrollBars(TrackWin* record, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Set by the diversion work's start-up probe: hosted non-client painting
+// (frames, scroll bars) does not reach the patched functions.
+extern bool hostedNonClientPaintingUndiverted;
+
 // ---- 2. Function patching -----------------------------------------------------
 
-// Patches the system drawing functions once per process; returns 0.
+// Length in bytes of the x86 instruction at `code` (prefixes, opcode, ModRM,
+// SIB, displacement and immediate), or -1 when the decoder refuses it. Mode 64
+// decodes 64-bit code, any other value 32-bit code. Reads only the
+// instruction's own bytes.
+int getInstructionLength(const uint8_t* code, int mode);
+
+// The block that holds every trampoline: allocated readable, writable and
+// executable on the first patch, never freed; `hookMemNext` is its next free
+// position. Both stay 0 until then.
+constexpr size_t HOOK_MEMORY_SIZE = 4096;
+extern uint8_t* hookMem;
+extern uint8_t* hookMemNext;
+
+// Patches the code at `address` (or, when it begins with a short jump, at the
+// jump's destination) so that it jumps to `replacement`, and stores in *entry a
+// trampoline that runs the moved instructions and continues in the original
+// code. Returns the number of bytes moved (5 or more), or 0 when refused:
+// undecodable bytes, a short relative branch or a 16-bit relative branch in the
+// moved stretch, no room left in `hookMem`, or memory that cannot be made
+// writable. A refusal changes no byte, no entry and no free position. Holds
+// no window state.
+int patchAt(void* address, const void* replacement, void** entry);
+
+// The pass-through entries of the 18 patched functions: each the address of its
+// trampoline, 0 while the function is unpatched. A replacement reaches the
+// system's own behaviour through its entry, with the same signature.
+struct PassThroughTable {
+    decltype(&::BeginPaint) BeginPaint;
+    decltype(&::EndPaint) EndPaint;
+    decltype(&::GetDC) GetDC;
+    decltype(&::GetDCEx) GetDCEx;
+    decltype(&::GetWindowDC) GetWindowDC;
+    decltype(&::ReleaseDC) ReleaseDC;
+    decltype(&::SetTimer) SetTimer;
+    decltype(&::CreateCaret) CreateCaret;
+    decltype(&::DestroyCaret) DestroyCaret;
+    decltype(&::ShowCaret) ShowCaret;
+    decltype(&::HideCaret) HideCaret;
+    decltype(&::SetCaretPos) SetCaretPos;
+    decltype(&::ScrollWindowEx) ScrollWindowEx;
+    decltype(&::SetParent) SetParent;
+    decltype(&::SetScrollInfo) SetScrollInfo;
+    decltype(&::BeginBufferedAnimation) BeginBufferedAnimation;
+    decltype(&::wglCreateContext) wglCreateContext;
+    decltype(&::wglMakeCurrent) wglMakeCurrent;
+};
+extern PassThroughTable passThrough;
+// The exported addresses as found before patching; 0 where not found.
+extern PassThroughTable unpatchedExports;
+
+// The system function behind a pass-through entry: the trampoline when the
+// function is patched, else its unpatched export (a replacement may call the
+// entry of another function whose patch failed, such as the caret's SetTimer).
+// Use: systemEntry(&PassThroughTable::SetTimer)(nullptr, 0, time, procedure).
+template <typename Function>
+Function systemEntry(Function PassThroughTable::*member)
+{
+    return passThrough.*member ? passThrough.*member : unpatchedExports.*member;
+}
+
+// One patched function: where it lives, its replacement, and the result.
+struct PatchedFunction {
+    const wchar_t* library;
+    const wchar_t* name;
+    const void* replacement;
+    void** entry;     // its member of passThrough
+    void** exported;  // its member of unpatchedExports
+    int movedLength;  // bytes moved into the trampoline; 0 while unpatched
+};
+constexpr int PATCHED_FUNCTION_COUNT = 18;
+// The 18 functions in their order of patching.
+extern PatchedFunction patchedFunctions[PATCHED_FUNCTION_COUNT];
+
+// Patches one exported function of a loaded library. Returns the number of
+// bytes moved into its trampoline (non-zero) when patched, 0 when the name is
+// not exported or the patch is refused.
+int installApiHook(HMODULE library, const wchar_t* name, const void* replacement, void** entry);
+
+// Patches the 18 functions, once per process (a second call patches nothing);
+// returns 0. The patches are never removed.
 int installApiHooks();
+
+// The replacements, each with the signature and calling convention of the
+// function it replaces. Painting and device contexts:
+HDC WINAPI hookedBeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL WINAPI hookedEndPaint(HWND window, const PAINTSTRUCT* paint);
+HDC WINAPI hookedGetDC(HWND window);
+HDC WINAPI hookedGetDCEx(HWND window, HRGN clipRegion, DWORD flags);
+HDC WINAPI hookedGetWindowDC(HWND window);
+int WINAPI hookedReleaseDC(HWND window, HDC dc);
+HANIMATIONBUFFER WINAPI hookedBeginBufferedAnimation(HWND window, HDC targetDC, const RECT* targetRect,
+                                                     BP_BUFFERFORMAT format, BP_PAINTPARAMS* paintParameters,
+                                                     BP_ANIMATIONPARAMS* animationParameters, HDC* fromDC,
+                                                     HDC* toDC);
+HGLRC WINAPI hookedWglCreateContext(HDC dc);
+BOOL WINAPI hookedWglMakeCurrent(HDC dc, HGLRC context);
+// Caret, timers, scrolling and parents:
+UINT_PTR WINAPI hookedSetTimer(HWND window, UINT_PTR identifier, UINT interval, TIMERPROC procedure);
+BOOL WINAPI hookedCreateCaret(HWND window, HBITMAP bitmap, int width, int height);
+BOOL WINAPI hookedDestroyCaret();
+BOOL WINAPI hookedShowCaret(HWND window);
+BOOL WINAPI hookedHideCaret(HWND window);
+BOOL WINAPI hookedSetCaretPos(int x, int y);
+int WINAPI hookedScrollWindowEx(HWND window, int dx, int dy, const RECT* scrollRect, const RECT* clipRect,
+                                HRGN updateRegion, RECT* updateRect, UINT flags);
+HWND WINAPI hookedSetParent(HWND window, HWND newParent);
+int WINAPI hookedSetScrollInfo(HWND window, int bar, const SCROLLINFO* information, BOOL redraw);
 
 // ---- 3. UI-style backgrounds ------------------------------------------------------
 

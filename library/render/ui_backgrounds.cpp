@@ -2,8 +2,8 @@
 // toolbars and their buttons, drawn from the UI colour tables and cached per
 // slot, and the wide rebar background image of each Office style.
 //
-// Sections: state, strips, drawing a slot, drawUiStyleBackground, rebar
-// backgrounds, freeUiColourCaches.
+// Sections: strips, drawing a slot, drawUiStyleBackground, rebar backgrounds,
+// freeUiColourCaches.
 #include "render_internal.h"
 
 #include "core/core_internal.h"
@@ -14,11 +14,6 @@
 #include <algorithm>
 
 namespace tavlin {
-
-// ---- State ------------------------------------------------------------------------
-
-RebarBackground office2003RebarBackground, office2007RebarBackground;
-int widestDesktopWidth = 0;
 
 namespace {
 
@@ -212,19 +207,16 @@ int drawUiStyleBackground(HDC dc, int style, int slot, const RECT* rect, int fla
         }
         source = entry.stripDC;
     } else {
+        // With a size flag the entry of that width (or height) is taken and
+        // remade when it is too low (or narrow); else only an exact size fits.
         BlitCacheEntry* found = nullptr;
         bool remake = false;
         for (BlitCacheEntry& cached : entry.blitCache) {
-            if (flags == UIBG_SAMEWIDTH && cached.width == w) {
-                found = &cached, remake = cached.height < h;
-                break;
-            }
-            if (flags == UIBG_SAMEHEIGHT && cached.height == h) {
-                found = &cached, remake = cached.width < w;
-                break;
-            }
-            if (flags != UIBG_SAMEWIDTH && flags != UIBG_SAMEHEIGHT && cached.width == w && cached.height == h) {
+            if (flags == UIBG_SAMEWIDTH ? cached.width == w
+                : flags == UIBG_SAMEHEIGHT ? cached.height == h
+                                           : cached.width == w && cached.height == h) {
                 found = &cached;
+                remake = cached.width < w || cached.height < h;
                 break;
             }
         }

@@ -8,7 +8,7 @@
 
 #include "core/core_internal.h"
 #include "menus/menus_internal.h"
-#include "pending_images.h"  // PENDING-IMAGES
+#include "core/image_internal.h"
 #include "render/render_internal.h"
 
 namespace tavlin {

@@ -1,9 +1,10 @@
-// Freeing the Gradient records that skins own. Gradient records are made by
-// the library core; until its FreeGradient is wired in here, this is a no-op.
+// Freeing the Gradient records that skins own, through the gradient registry.
 #include "skin_internal.h"
+
+#include "tavlin.h"
 
 namespace tavlin {
 
-void releaseGradientData(void*) {}
+void releaseGradientData(void* gradient) { FreeGradient(reinterpret_cast<INT_PTR>(gradient)); }
 
 }  // namespace tavlin

@@ -7,7 +7,7 @@
 #include "skin_internal.h"
 
 #include "core/core_internal.h"
-#include "pending_images.h"  // PENDING-IMAGES
+#include "core/image_internal.h"
 
 #include <cwchar>
 

@@ -16,9 +16,10 @@
 #include "core/core_internal.h"
 #include "core/image_internal.h"
 #include "core/zip_pack.h"
-#include "pending_images.h"  // PENDING-IMAGES
 
 #include <zlib.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,8 @@ bool isRelativePath(const std::wstring& path)
     return !(path.size() >= 2 && path[1] == L':');
 }
 
+}  // namespace
+
 std::wstring fullPathOf(const std::wstring& path)
 {
     if (path.empty())
@@ -55,8 +58,6 @@ std::wstring fullPathOf(const std::wstring& path)
     result.resize(written);
     return result;
 }
-
-}  // namespace
 
 std::wstring resolveSkinName(const std::wstring& name)
 {
@@ -144,6 +145,10 @@ bool valueNamesFile(const std::wstring& field)
     const size_t point = field.find(L'.');
     if (point == std::wstring::npos || point == 0 || point + 1 >= field.size())
         return false;
+    // A bracketed colour with a fractional part ("rgba(0,0,0,0.5)") is a
+    // colour, not a file that cannot be found.
+    if (field.back() == L')' && parseColourText(field) != -1)
+        return false;
     return !isNumberText(field) && isValidFileName(filePartOf(field));
 }
 
@@ -179,14 +184,27 @@ std::vector<std::wstring> candidateFiles(const Skin& skin, const std::wstring& f
     return files;
 }
 
-// The packs whose entry of exactly that name may hold it, in search order.
-std::vector<std::wstring> candidatePacks(const Skin& skin, const std::wstring& fileName)
+struct PackCandidate {
+    std::wstring pack;
+    std::wstring entry;
+};
+
+// The packs and entry names that may hold a file, in search order: the entry
+// of exactly that name in the skin's pack (names without a folder part
+// only), then in the home pack, where a name with "\" also matches the same
+// name with "/", the zip separator.
+std::vector<PackCandidate> candidatePacks(const Skin& skin, const std::wstring& fileName)
 {
-    std::vector<std::wstring> packs;
+    std::vector<PackCandidate> packs;
     if (folderPartOf(fileName).empty())
-        packs.push_back(resolveSkinName(skin.name + L".sknz"));
-    if (!skin.home.empty() && !homeIsFolder(skin))
-        packs.push_back(skin.home);
+        packs.push_back({resolveSkinName(skin.name + L".sknz"), fileName});
+    if (!skin.home.empty() && !homeIsFolder(skin)) {
+        packs.push_back({skin.home, fileName});
+        std::wstring zipName = fileName;
+        std::replace(zipName.begin(), zipName.end(), L'\\', L'/');
+        if (zipName != fileName)
+            packs.push_back({skin.home, zipName});
+    }
     return packs;
 }
 
@@ -201,11 +219,11 @@ SkinFileSource locateSkinFile(const Skin& skin, const std::wstring& fileName)
             source.path = file;
             return source;
         }
-    for (const std::wstring& pack : candidatePacks(skin, fileName))
-        if (packHoldsEntry(pack, fileName)) {
+    for (const PackCandidate& candidate : candidatePacks(skin, fileName))
+        if (packHoldsEntry(candidate.pack, candidate.entry)) {
             source.kind = SkinFileSource::Kind::PackEntry;
-            source.path = pack;
-            source.entry = fileName;
+            source.path = candidate.pack;
+            source.entry = candidate.entry;
             return source;
         }
     return source;
@@ -302,10 +320,10 @@ int loadSkinImage(Skin& skin, const std::wstring& component, const std::wstring&
     auto packEntry = [&]() -> const std::vector<uint8_t>* {
         if (!packRead) {
             packRead = true;
-            for (const std::wstring& pack : candidatePacks(skin, field)) {
+            for (const PackCandidate& candidate : candidatePacks(skin, field)) {
                 ZipReader reader;
-                if (fileHasData(pack) && reader.open(pack) &&
-                    reader.unpack(field, packBytes) == ZipReader::Result::Unpacked)
+                if (fileHasData(candidate.pack) && reader.open(candidate.pack) &&
+                    reader.unpack(candidate.entry, packBytes) == ZipReader::Result::Unpacked)
                     break;
                 packBytes.clear();
             }

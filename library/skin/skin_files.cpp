@@ -29,21 +29,6 @@ namespace {
 
 const wchar_t* const documentEntryName = L"define_skin.xml";
 
-std::wstring fullPathOf(const std::wstring& path)
-{
-    if (path.empty())
-        return path;
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0)
-        return path;
-    std::wstring result(needed, L'\0');
-    const DWORD written = GetFullPathNameW(path.c_str(), needed, result.data(), nullptr);
-    if (written == 0 || written >= needed)
-        return path;
-    result.resize(written);
-    return result;
-}
-
 // ---- 1. Saved outputs -------------------------------------------------------------
 
 // The files of one save, each written under a temporary name in its target's

@@ -294,6 +294,8 @@ extern std::set<std::wstring> installedSkinFonts;
 
 // A name as the skin functions open it: put after skinPath when relative.
 std::wstring resolveSkinName(const std::wstring& name);
+// GetFullPathNameW of the path; the path itself when that fails.
+std::wstring fullPathOf(const std::wstring& path);
 // The part after the last "\" or "/", and the part up to and including it.
 std::wstring filePartOf(const std::wstring& path);
 std::wstring folderPartOf(const std::wstring& path);
@@ -312,7 +314,7 @@ int isNumberText(const std::wstring& text);
 // 1 when the family (up to its first point) occurs in the web-safe list.
 int isWebSafeFont(const std::wstring& family);
 // True when a value's first field names a file: a point with text on both
-// sides, not a number, and a valid file part.
+// sides, not a number, not a bracketed colour, and a valid file part.
 bool valueNamesFile(const std::wstring& firstField);
 
 // Where a file named by a value was found.

@@ -80,6 +80,8 @@ TEST_F(SkinFileNamesTest, FindSkinFileSearchesTheSkinsPlaces)
         {L"0.5", 0},           {L"true", 0},
         {L".png", 0},          {L"png.", 0},
         {L"a?.png", 0},        {L"12", 0},
+        {L"rgba(0,0,0,0.5)", 0},  // a colour, whatever its point
+        {L"rgb(1).png", -1},
         {L"missing.png", -1},  {L"empty.txt", -1},
         {L"present.png; width: 16", 1},
         {L"elsewhere\\inner.txt", 1},  // the file part inside the skin's folder
@@ -95,12 +97,15 @@ TEST_F(SkinFileNamesTest, FindSkinFileSearchesTheSkinsPlaces)
     FreeSkin(skin);
 }
 
-TEST_F(SkinFileNamesTest, NamedFilesBecomeIconsAndBytes)
+TEST_F(SkinFileNamesTest, NamedFilesBecomeIconsImagesAndBytes)
 {
     PrivateTemporaryFolder temporary;
     ASSERT_TRUE(writeFile(folder / L"grip.ico", icoBytes(32, 0xFF2040FF)));
     ASSERT_TRUE(writeFile(folder / L"notes.txt", "some notes\r\n"));
-    ASSERT_TRUE(writePack(folder / L"kinds.sknz", {{L"packed.ico", icoBytes(16, 0xFF00FF00)}, {L"packed.txt", "inside"}}));
+    ASSERT_TRUE(writeFile(folder / L"kinds\\picture.png", pngBytes()));
+    ASSERT_TRUE(writePack(folder / L"kinds.sknz", {{L"packed.ico", icoBytes(16, 0xFF00FF00)},
+                                                   {L"packed.txt", "inside"},
+                                                   {L"packed.png", pngBytes()}}));
     const auto before = folderListing(temporary.path());
     const int skin = CreateSkin(L"kinds");
 
@@ -119,6 +124,17 @@ TEST_F(SkinFileNamesTest, NamedFilesBecomeIconsAndBytes)
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
     EXPECT_EQ(findSkinProperty(*findSkin(skin), L"c", L"s", L"packicon")->dataKind, SKINDATA_ICON);
+
+    for (const wchar_t* value : {L"picture.png", L"packed.png"}) {
+        EXPECT_EQ(SetSkinProperty(skin, L"c", L"s", L"image", value), 1);
+        const SkinProperty* image = findSkinProperty(*findSkin(skin), L"c", L"s", L"image");
+        ASSERT_EQ(image->dataKind, SKINDATA_IMAGE);
+        BITMAP bitmap{};
+        ASSERT_TRUE(GetObjectW(reinterpret_cast<HBITMAP>(image->data), sizeof bitmap, &bitmap));
+        EXPECT_EQ(bitmap.bmWidth, 2);
+        EXPECT_EQ(bitmap.bmBitsPixel, 32);
+        EXPECT_EQ(GetSkinPropertyData(skin, L"c", L"s", L"image"), static_cast<INT_PTR>(image->data));
+    }
 
     for (const auto& [property, bytes] : {std::pair{L"text", std::string("some notes\r\n")}, {L"packtext", "inside"}}) {
         const SkinProperty* text = findSkinProperty(*findSkin(skin), L"c", L"s", property);

@@ -130,8 +130,10 @@ TEST(SkinFontFileTest, ASkinsFontFileIsInstalledOncePerProcess)
         for (int i = 0; i < 3; ++i)
             SetSkinProperty(skin, L"c", L"s", (L"p" + std::to_wstring(i)).c_str(), L"font: fixture face, 9");
         // A face that is no plain file name is not looked up as a file
-        // ("carrier\..\outside\fixture face.fnt" would be found).
-        SetSkinProperty(skin, L"c", L"s", L"escape", L"font: ..\\outside\\fixture face, 9");
+        // ("carrier\..\outside\fixture face.fnt" would be found). The font
+        // comes second, so the value is no file name itself.
+        SetSkinProperty(skin, L"c", L"s", L"escape", L"colour: red; font: ..\\outside\\fixture face, 9");
+        EXPECT_NE(findSkinProperty(*findSkin(skin), L"c", L"s", L"escape")->data, 0u);
         FreeSkin(skin);
     }
     setDebugLogObserver(nullptr);

@@ -3,6 +3,9 @@
 // windows, and the colour word of the visual style.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include "core/core_internal.h"
 #include "menus/menus_internal.h"
 #include "skin/skin_internal.h"
@@ -167,4 +170,145 @@ TEST(ColourSchemeNameTest, CaptionColoursGiveColourWords)
     EXPECT_EQ(defaultSkinColourTheme, L"blue");
     windowsVersion = savedVersion;
     defaultSkinColourTheme = savedTheme;
+}
+
+namespace {
+
+// A 16 x 16 icon of one colour, made through an image list.
+HICON solidIcon(COLORREF colour)
+{
+    HIMAGELIST scratch = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    RECT all = {0, 0, 16, 16};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, previous);
+    ImageList_Add(scratch, bitmap, nullptr);
+    HICON icon = ImageList_GetIcon(scratch, 0, ILD_NORMAL);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    ImageList_Destroy(scratch);
+    return icon;
+}
+
+HIMAGELIST listOf(std::initializer_list<COLORREF> colours)
+{
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
+    for (COLORREF colour : colours) {
+        HICON icon = solidIcon(colour);
+        ImageList_ReplaceIcon(list, -1, icon);
+        DestroyIcon(icon);
+    }
+    return list;
+}
+
+// The centre pixel of an image of a list, as 0x00RRGGBB.
+uint32_t centreOf(HIMAGELIST list, int index)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 16;
+    info.bmiHeader.biHeight = -16;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    uint32_t* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    ImageList_Draw(list, index, dc, 0, 0, ILD_NORMAL);
+    GdiFlush();
+    const uint32_t centre = bits[8 * 16 + 8] & 0xFFFFFF;
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return centre;
+}
+
+}  // namespace
+
+TEST_F(UiColourModeTest, OnlyOutdatedGeneratedDisabledImagesAreRebuilt)
+{
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    auto menu = std::make_unique<MenuExMenu>();
+    menu->uiStyle = 6;
+    MenuExMenu* owner = menu.get();
+    menuList.push_back(std::move(menu));
+    auto makeItem = [&](uint8_t ownDisabled, int recordedStyle) {
+        auto item = std::make_unique<MenuExItem>();
+        item->owner = owner;
+        item->imageFlag = 255;
+        item->ownDisabledImage = ownDisabled;
+        item->disabledImageStyle = recordedStyle;
+        item->images = listOf({blue, blue, red});
+        MenuExItem* made = item.get();
+        menuItemList.push_back(std::move(item));
+        return made;
+    };
+    MenuExItem* generated = makeItem(0, 0);
+    MenuExItem* upToDate = makeItem(0, 6);
+    MenuExItem* own = makeItem(255, 0);
+
+    ASSERT_EQ(rebuildDisabledImages(reinterpret_cast<intptr_t>(owner), 1), 0);
+    EXPECT_NE(centreOf(generated->images, 2), 0x00FF0000u);
+    EXPECT_EQ(generated->disabledImageStyle, 6);
+    EXPECT_EQ(centreOf(upToDate->images, 2), 0x00FF0000u);
+    EXPECT_EQ(centreOf(own->images, 2), 0x00FF0000u);
+    EXPECT_EQ(own->disabledImageStyle, 0);
+
+    TestWindow host;
+    HWND window = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 30, host.handle(),
+                                  nullptr, nullptr, nullptr);
+    SendMessageW(window, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    TBBUTTON buttons[2] = {};
+    buttons[0].idCommand = 101;
+    buttons[1].idCommand = 102;
+    buttons[1].iBitmap = 1;
+    buttons[0].fsState = buttons[1].fsState = TBSTATE_ENABLED;
+    SendMessageW(window, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(buttons));
+    auto toolBar = std::make_unique<ToolBarEx>();
+    toolBar->number = 7;
+    toolBar->window = window;
+    toolBar->uiStyle = UISTYLE_OFFICE2007;
+    toolBar->normalImages = listOf({blue, blue});
+    toolBar->disabledImages = listOf({red, red});
+    ToolBarEx* toolBarRecord = toolBar.get();
+    toolBarList.push_back(std::move(toolBar));
+    for (int command : {101, 102}) {
+        auto button = std::make_unique<ToolBarExButton>();
+        button->commandId = command;
+        button->toolBarNumber = 7;
+        button->toolBar = toolBarRecord;
+        button->imageButton = 1;
+        button->disabledImageStyle = command == 101 ? UISTYLE_OFFICE2007 : 0;
+        toolBarButtonList.push_back(std::move(button));
+    }
+    ASSERT_EQ(rebuildDisabledImages(8, 4), 0);  // another toolbar's number
+    EXPECT_EQ(centreOf(toolBarRecord->disabledImages, 1), 0x00FF0000u);
+    ASSERT_EQ(rebuildDisabledImages(7, 4), 0);
+    EXPECT_EQ(centreOf(toolBarRecord->disabledImages, 0), 0x00FF0000u);  // made for this style already
+    EXPECT_NE(centreOf(toolBarRecord->disabledImages, 1), 0x00FF0000u);
+    EXPECT_EQ(toolBarButtonList[1]->disabledImageStyle, UISTYLE_OFFICE2007);
+
+    // A colour change rebuilds every generated image, whatever its style.
+    ASSERT_EQ(SetUIColourMode(UICOLOURMODE_DEFAULT_BLUE), 1);
+    EXPECT_NE(centreOf(toolBarRecord->disabledImages, 0), 0x00FF0000u);
+    EXPECT_NE(centreOf(upToDate->images, 2), 0x00FF0000u);
+    EXPECT_EQ(centreOf(own->images, 2), 0x00FF0000u);
+
+    for (const auto& item : menuItemList)
+        ImageList_Destroy(item->images);
+    ImageList_Destroy(toolBarRecord->normalImages);
+    ImageList_Destroy(toolBarRecord->disabledImages);
+    toolBarButtonList.clear();
+    toolBarList.clear();
+    menuItemList.clear();
+    menuList.clear();
+    DestroyWindow(window);
 }

@@ -1,0 +1,117 @@
+// GDI fonts by face, points and flags: LoadFontEx, FreeFontEx, GetFontSize,
+// GetFontName, and the screen DPI they convert points with.
+#include "graphics_internal.h"
+
+#include <cmath>
+#include <cwchar>
+
+namespace tavlin {
+
+namespace {
+
+// LoadFontEx flags.
+constexpr int fontBold = 1, fontItalic = 2, fontUnderline = 4, fontStrikeout = 8;
+constexpr int fontBoldHigh = 0x100, fontItalicHigh = 0x200;
+constexpr int fontNormalWeight = 400, fontBoldWeight = 700;
+constexpr int fontAntialiased = 0x10000, fontNotAntialiased = 0x20000, fontClearType = 0x40000,
+              fontDefaultQuality = 0x80000;
+
+// The LOGFONT of a font handle; false for anything that is not a font.
+bool readFont(HFONT font, LOGFONTW* logFont)
+{
+    *logFont = LOGFONTW{};
+    return font && GetObjectType(font) == OBJ_FONT && GetObjectW(font, sizeof *logFont, logFont) != 0;
+}
+
+}  // namespace
+
+int getScreenDpi(int horizontal)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc)
+        return 0;
+    const int dpi = GetDeviceCaps(dc, (horizontal & 0xFF) ? LOGPIXELSX : LOGPIXELSY);
+    DeleteDC(dc);
+    return dpi;
+}
+
+const wchar_t* getFontFaceName(HFONT font)
+{
+    LOGFONTW logFont;
+    if (!readFont(font, &logFont))
+        return returnText(std::wstring());
+    return returnText(std::wstring(logFont.lfFaceName, wcsnlen(logFont.lfFaceName, LF_FACESIZE)));
+}
+
+}  // namespace tavlin
+
+using namespace tavlin;
+
+extern "C" {
+
+HFONT TAVLIN_API LoadFontEx(const wchar_t* face, int points, int flags)
+{
+    const int height = -MulDiv(points, getScreenDpi(0), 72);
+    int quality = DEFAULT_QUALITY;
+    if (flags & fontAntialiased) {
+        quality = ANTIALIASED_QUALITY;
+        flags &= ~fontAntialiased;
+    } else if (flags & fontNotAntialiased) {
+        quality = NONANTIALIASED_QUALITY;
+        flags &= ~fontNotAntialiased;
+    } else if (flags & fontClearType) {
+        quality = CLEARTYPE_QUALITY;
+        flags &= ~fontClearType;
+    } else {
+        flags &= ~fontDefaultQuality;
+    }
+    int weight = FW_DONTCARE;
+    DWORD italic = FALSE, underline = FALSE, strikeout = FALSE;
+    // 700 to 708 keep only the low bits that are not part of 700 itself.
+    if (flags >= fontBoldWeight && flags <= fontBoldWeight + 8) {
+        weight = FW_BOLD;
+        flags &= ~fontBoldWeight;
+    }
+    if (flags & fontBold) {
+        weight = FW_BOLD;
+        flags &= ~fontBold;
+    }
+    if (flags & fontItalic) {
+        italic = TRUE;
+        flags &= ~fontItalic;
+    }
+    if (flags & fontUnderline) {
+        underline = TRUE;
+        flags &= ~fontUnderline;
+    }
+    if (flags & fontStrikeout) {
+        strikeout = TRUE;
+        flags &= ~fontStrikeout;
+    }
+    if (flags == fontNormalWeight)
+        flags = 0;
+    if (flags & fontBoldHigh)
+        weight = FW_BOLD;
+    if (flags & fontItalicHigh)
+        italic = TRUE;
+    return CreateFontW(height, 0, 0, 0, weight, italic, underline, strikeout, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, static_cast<DWORD>(quality), VARIABLE_PITCH, face ? face : L"");
+}
+
+int TAVLIN_API FreeFontEx(HFONT font) { return DeleteObject(font) ? 1 : 0; }
+
+int TAVLIN_API GetFontSize(HFONT font)
+{
+    LOGFONTW logFont;
+    if (!readFont(font, &logFont))
+        return 0;
+    const int dpi = getScreenDpi(0);
+    if (dpi <= 0)
+        return 0;
+    const double height = std::fabs(static_cast<double>(logFont.lfHeight));
+    return static_cast<int>(std::nearbyint(height * 72.0 / dpi));
+}
+
+const wchar_t* TAVLIN_API GetFontName(HFONT font) { return getFontFaceName(font); }
+
+}  // extern "C"
