@@ -256,12 +256,11 @@ int TAVLIN_API SetSkinPath(const wchar_t *path);
  * could be read; -1 for a document of the wrong structure; -2 when a value
  * names a file that is not found (no skin remains then). */
 int TAVLIN_API LoadSkin(const wchar_t *fileName);
-/* SaveSkin flags. */
-#define SAVESKIN_FOLDER 0 /* "B\B.skn" with the files and fonts beside it */
-#define SAVESKIN_PACK   1 /* "B.sknz", a zip pack */
 /* Writes the skin under the file name's base B (the skin's name for an empty
- * name) with the files its values name and the fonts that are not web-safe.
- * 1 when written; 0 on failure, earlier files then left as they were. */
+ * name) with the files its values name and the fonts that are not web-safe:
+ * flags bit 0 clear, the folder form "B\B.skn" with the files beside it; set,
+ * the zip pack "B.sknz". 1 when written; 0 on failure, earlier files then left
+ * as they were. */
 int TAVLIN_API SaveSkin(int skin, const wchar_t *fileName, int flags);
 
 /* ---- 8. UI colours ------------------------------------------------------- */
