@@ -18,6 +18,9 @@ int lastPopupTitle = -1;
 HWND popupMenuWindow = nullptr;
 WNDPROC popupMenuSavedProc = nullptr;
 
+RebarBackground office2003RebarBackground, office2007RebarBackground;
+int widestDesktopWidth = 0;
+
 bool isLiveTrackWin(const TrackWin* record)
 {
     if (!record)
