@@ -215,7 +215,13 @@ INT_PTR TAVLIN_API GetSkinPropertyData(int skin, const wchar_t *component, const
 int TAVLIN_API GetSkinPropertyDataSize(int skin, const wchar_t *component, const wchar_t *state,
                                        const wchar_t *property);
 
-/* Stores the value text in lower case. 1, or 0 when the skin does not exist. */
+/* Stores the value text in lower case and attaches data made from it: a value
+ * whose first field names a file of the skin ("img\back.png; width: 16")
+ * carries an icon, an image (its bitmap) or the file's bytes; a "gradient:"
+ * parameter a gradient; a "font:" parameter (face, points, style words) a font.
+ * Then, when the skin updates automatically, re-applies it to every window.
+ * 0 when the skin does not exist; -1 when the named file is not found; for a
+ * file, 1 when it loaded and 0 when nothing could be loaded; else 1. */
 int TAVLIN_API SetSkinProperty(int skin, const wchar_t *component, const wchar_t *state,
                                const wchar_t *property, const wchar_t *value);
 /* The value text; a value that is one colour comes back as its decimal number. */
@@ -244,6 +250,26 @@ const wchar_t *TAVLIN_API GetGlobalSkinColourTheme(void);
 int TAVLIN_API SetGlobalSkinColourTheme(const wchar_t *theme);
 const wchar_t *TAVLIN_API GetDefaultGlobalSkinColourTheme(void);
 
+/* Hands WM_SKINUPDATE (lParam: the skin, 0 for all) to every child window of
+ * the process's top-level windows, holding back the redrawing of their visible
+ * direct children meanwhile. 1, or 0 for a skin that does not exist. */
+int TAVLIN_API UpdateSkins(int skin);
+
+/* The folder that relative skin and file names are taken from. 1 when the
+ * path is an existing folder, else 0 (the folder stays as it was). */
+int TAVLIN_API SetSkinPath(const wchar_t *path);
+/* Loads "name.skn", else "name\name.skn", else the pack "name.sknz"; the skin
+ * is named after the file. The new skin's handle; 0 when no skin document
+ * could be read; -1 for a document of the wrong structure; -2 when a value
+ * names a file that is not found (no skin remains then). */
+int TAVLIN_API LoadSkin(const wchar_t *fileName);
+/* Writes the skin under the file name's base B (the skin's name for an empty
+ * name) with the files its values name and the fonts that are not web-safe:
+ * flags bit 0 clear, the folder form "B\B.skn" with the files beside it; set,
+ * the zip pack "B.sknz". 1 when written; 0 on failure, earlier files then left
+ * as they were. */
+int TAVLIN_API SaveSkin(int skin, const wchar_t *fileName, int flags);
+
 /* ---- 8. UI colours ------------------------------------------------------- */
 
 /* Colour modes: a fixed colour family or the automatic one (from the visual
@@ -262,6 +288,18 @@ const wchar_t *TAVLIN_API GetDefaultGlobalSkinColourTheme(void);
 /* A slot (0 to 55) of a UI style's colour table as a GDI colour; scheme is a
  * UICOLOURMODE_ value, 0 for the current family. 0 for a bad slot or style. */
 int TAVLIN_API GetUIColour(int style, int slot, int scheme);
+
+/* Selects the colour mode (0 to 9), re-renders the cached backgrounds and
+ * disabled images and sets the global skin colour theme to the mode's colour
+ * word ("blue", ..., or empty for the automatic modes). 1, or 0 for another value. */
+int TAVLIN_API SetUIColourMode(int mode);
+int TAVLIN_API GetUIColourMode(void);
+/* The family in effect: 1 blue to 4 grey; 6 to 9 in UICOLOURMODE_CUSTOM. */
+int TAVLIN_API GetCurrentColourScheme(void);
+/* Sets one custom colour (a GDI colour) of a slot (0 to 55) of a UI style;
+ * variant 1-4 or 6-9 names the family, 0 or 5 the current one. Unless
+ * noRedraw, redraws the windows hosting menus, toolbars and rebars. 1 or 0. */
+int TAVLIN_API SetUIColour(int style, int slot, int colour, int variant, BYTE noRedraw);
 
 /* ---- 9. Panels and pages ------------------------------------------------- */
 

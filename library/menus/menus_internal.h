@@ -129,4 +129,10 @@ int FreeRebar(intptr_t rebar);
 int FreeToolBarEx(intptr_t toolBar);
 int FreeMenuEx(intptr_t menu);
 
+// Gives every rebar of the UI style the new background bitmap: the rebar's
+// own and that of each band whose background is the old bitmap, none, or the
+// rebar's previous one (with RBBS_FIXEDBMP). Style UISTYLE_OFFICE2003 also
+// matches rebars that store it as 6. The current rebar stays. Returns 0.
+int replaceRebarBackground(HBITMAP oldBitmap, HBITMAP newBitmap, int style);
+
 }  // namespace tavlin

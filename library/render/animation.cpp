@@ -141,6 +141,7 @@ AnimationThreadState* animationState = nullptr;
 std::atomic<HWND> animationThreadWindow{nullptr};
 std::atomic<HWND> renderThreadWindow{nullptr};
 HANDLE renderThreadHandle = nullptr;
+std::atomic<DWORD> renderThreadId{0};
 
 // ---- 2. Waiting while handling sent messages --------------------------------------
 

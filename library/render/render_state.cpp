@@ -18,7 +18,8 @@ int lastPopupTitle = -1;
 HWND popupMenuWindow = nullptr;
 WNDPROC popupMenuSavedProc = nullptr;
 
-std::atomic<DWORD> renderThreadId{0};
+RebarBackground office2003RebarBackground, office2007RebarBackground;
+int widestDesktopWidth = 0;
 
 bool isLiveTrackWin(const TrackWin* record)
 {

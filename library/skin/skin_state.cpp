@@ -17,4 +17,8 @@ UiColourSlot office2007Colours[UI_COLOUR_SLOTS];
 UiBrushSlot uiColourBrushes[UI_COLOUR_SLOTS];
 int uiColourMode = UICOLOURMODE_DEFAULT;
 
+std::wstring skinPath;
+bool suppressSkinUpdates = false;
+std::set<std::wstring> installedSkinFonts;
+
 }  // namespace tavlin
