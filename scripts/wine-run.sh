@@ -31,7 +31,7 @@ mkdir -p "$root"
 
 export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${TAVLIN_WINE_OVERRIDES:+;$TAVLIN_WINE_OVERRIDES}"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d${TAVLIN_WINE_OVERRIDES:+;$TAVLIN_WINE_OVERRIDES}"
 name=$mode
 [ "$display" = null ] || name=$mode-$display
 export WINEPREFIX=$root/$name
@@ -100,12 +100,13 @@ wine "$program" "$@" >"$out" 2>"$err" </dev/null
 status=$?
 # Under heavy load Wine's own loader now and then dies of SIGSEGV while the
 # process ends, after the program has finished. A crash of the program itself
-# is a Windows exception and ends differently, so this one is run again once.
-if [ "$status" = 139 ]; then
+# is a Windows exception and ends differently, so this one is run again.
+for _ in 1 2; do
+  [ "$status" = 139 ] || break
   echo "wine-run: Wine's loader crashed (SIGSEGV); running the program again" >&2
   wine "$program" "$@" >"$out" 2>"$err" </dev/null
   status=$?
-fi
+done
 cat "$out"
 cat "$err" >&2
 exit $status

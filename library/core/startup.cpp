@@ -291,8 +291,11 @@ int TAVLIN_API StartTavlin(void)
     ensureLibraryInitialized();
     if (libraryStarted)
         return 0;
-    if (!callWndProcHookHandle)
+    if (!callWndProcHookHandle) {
         callWndProcHookHandle = SetWindowsHookExW(WH_CALLWNDPROC, callWndProcHook, nullptr, GetCurrentThreadId());
+        if (callWndProcHookHandle)
+            hookedGuiThreadId = GetCurrentThreadId();
+    }
     libraryStarted = true;
     startAnimationThread();
     return 0;
@@ -312,6 +315,7 @@ int TAVLIN_API Tavlin_End(void)
     debugLog(L"freed menus");
 
     removeHook(callWndProcHookHandle);
+    hookedGuiThreadId = 0;
     removeHook(keyboardHookHandle);
     removeHook(hotKeyHookHandle);
 

@@ -1,9 +1,9 @@
-// The replacements of the caret, timer, scrolling and parent functions.
-// Windows in a composition are not diverted yet: each replacement passes every
-// call to the system, and the place where a hosted window's call will be
-// diverted is marked "Diversion:" in each. The one rule for every window is
-// already in force: CreateCaret makes a width of 0 into 5 and a height of 0
-// into 6.
+// The replacements of the caret, timer, scrolling and parent functions. A
+// window in a composition gets the emulated caret (caretState), timer
+// procedures that refresh it under a visual style, scrolling by invalidation
+// and renewed links when re-parented; every other call reaches the system
+// unchanged, except that CreateCaret makes a width of 0 into 5 and a height of
+// 0 into 6 for every window.
 //
 // Sections:
 //   1. Signatures
@@ -12,6 +12,11 @@
 //   4. Scrolling and parents
 #include "render_internal.h"
 
+#include "core/core_internal.h"
+
+#include <richedit.h>
+
+#include <string>
 #include <type_traits>
 
 namespace tavlin {
@@ -30,8 +35,73 @@ static_assert(std::is_same_v<decltype(&hookedSetScrollInfo), decltype(PassThroug
 
 // ---- 2. Caret -------------------------------------------------------------------
 
+CaretState caretState{};
+std::atomic<DWORD> hookedGuiThreadId{0};
+
+namespace {
+
 constexpr int DEFAULT_CARET_WIDTH = 5;
 constexpr int DEFAULT_CARET_HEIGHT = 6;
+
+// The caret state belongs to the hooked GUI thread; other threads' carets are the system's.
+bool onHookedThread()
+{
+    const DWORD thread = hookedGuiThreadId.load();
+    return thread != 0 && thread == GetCurrentThreadId();
+}
+
+void stopBlinking()
+{
+    if (caretState.blinkTimer)
+        KillTimer(nullptr, caretState.blinkTimer);
+    caretState.blinkTimer = 0;
+}
+
+void clearCaretFlags()
+{
+    caretState.shown = 0;
+    caretState.blinkVisible = 0;
+    caretState.hideCount = 0;
+    caretState.showCount = -1;
+}
+
+void refreshCaretArea(TrackWin* record, int x, int y)
+{
+    refreshHostedArea(record, RECT{x, y, x + caretState.width, y + caretState.height});
+}
+
+VOID CALLBACK caretBlinkProc(HWND, UINT, UINT_PTR, DWORD)
+{
+    TrackWin* record = trackRecordOf(caretState.window);
+    if (!inComposition(record))
+        return;
+    caretState.blinkVisible = static_cast<uint8_t>(1 - caretState.blinkVisible);
+    if (record->paintedSinceRefresh || record->paintSuspend)
+        return;
+    refreshCaretArea(record, caretState.x, caretState.y);
+}
+
+void startBlinking()
+{
+    caretState.blinkTimer =
+        systemEntry(&PassThroughTable::SetTimer)(nullptr, caretState.blinkTimer, caretState.blinkTime, caretBlinkProc);
+}
+
+void logCaret(const wchar_t* what)
+{
+    debugLog(std::wstring(what) + std::to_wstring(caretState.shown));
+}
+
+}  // namespace
+
+void forgetCaretWindow(HWND window)
+{
+    if (!window || caretState.window != window)
+        return;
+    stopBlinking();
+    clearCaretFlags();
+    caretState.window = nullptr;
+}
 
 BOOL WINAPI hookedCreateCaret(HWND window, HBITMAP bitmap, int width, int height)
 {
@@ -39,62 +109,213 @@ BOOL WINAPI hookedCreateCaret(HWND window, HBITMAP bitmap, int width, int height
         width = DEFAULT_CARET_WIDTH;
     if (height == 0)
         height = DEFAULT_CARET_HEIGHT;
-    // Diversion: a hosted window gets the emulated caret instead of a system caret.
+    if (!onHookedThread())
+        return systemEntry(&PassThroughTable::CreateCaret)(window, bitmap, width, height);
+    debugLog(L"CreateCaret");
+    stopBlinking();
+    caretState.width = width;
+    caretState.height = height;
+    clearCaretFlags();
+    caretState.blinkTime = GetCaretBlinkTime();
+    caretState.previousX = caretState.previousY = -1;
+    caretState.window = window;
+    if (inComposition(trackRecordOf(window)))
+        return TRUE;
     return systemEntry(&PassThroughTable::CreateCaret)(window, bitmap, width, height);
 }
 
 BOOL WINAPI hookedDestroyCaret()
 {
-    // Diversion: clear the emulated caret and stop its blink timer.
+    if (!onHookedThread())
+        return systemEntry(&PassThroughTable::DestroyCaret)();
+    debugLog(L"DestroyCaret");
+    clearCaretFlags();
+    if (caretState.blinkTimer) {
+        stopBlinking();
+        TrackWin* record = trackRecordOf(caretState.window);
+        if (inComposition(record) && record->paintSuspend == 0)
+            refreshCaretArea(record, caretState.x, caretState.y);
+    }
+    caretState.window = nullptr;
     return systemEntry(&PassThroughTable::DestroyCaret)();
 }
 
 BOOL WINAPI hookedShowCaret(HWND window)
 {
-    // Diversion: show the emulated caret of a hosted window.
-    return systemEntry(&PassThroughTable::ShowCaret)(window);
+    TrackWin* record = trackRecordOf(window);
+    if (!onHookedThread() || !inComposition(record) || window != caretState.window)
+        return systemEntry(&PassThroughTable::ShowCaret)(window);
+    logCaret(L"ShowCaret ");
+    BOOL result = FALSE;
+    if (caretState.hideCount < 2) {
+        if (caretState.showCount == 1 || record->kind != KIND_EDIT) {
+            bool selected = false;
+            if (record->kind == KIND_RICHEDIT) {
+                CHARRANGE selection{};
+                SendMessageW(window, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+                selected = selection.cpMin != selection.cpMax;
+            }
+            // The window may have gone while it answered.
+            record = trackRecordOf(window);
+            if (!selected && record && record->paintSuspend == 0) {
+                caretState.shown = 1;
+                startBlinking();
+                refreshCaretArea(record, caretState.x, caretState.y);
+            }
+        }
+        if (caretState.showCount != 1 && caretState.x == caretState.previousX)
+            ++caretState.showCount;
+        result = TRUE;
+    }
+    if (caretState.hideCount > 0)
+        --caretState.hideCount;
+    return result;
 }
 
 BOOL WINAPI hookedHideCaret(HWND window)
 {
-    // Diversion: hide the emulated caret of a hosted window.
-    return systemEntry(&PassThroughTable::HideCaret)(window);
+    TrackWin* record = trackRecordOf(window);
+    if (!onHookedThread() || !record || window != caretState.window)
+        return systemEntry(&PassThroughTable::HideCaret)(window);
+    logCaret(L"HideCaret ");
+    const BOOL result = record->rootPanel ? TRUE : systemEntry(&PassThroughTable::HideCaret)(window);
+    stopBlinking();
+    ++caretState.hideCount;
+    return result;
 }
 
 BOOL WINAPI hookedSetCaretPos(int x, int y)
 {
-    // Diversion: move the emulated caret and restart its blink.
+    if (onHookedThread() && caretState.window) {
+        debugLog(L"SetCaretPos: " + std::to_wstring(x) + L" " + std::to_wstring(caretState.previousX));
+        TrackWin* record = trackRecordOf(caretState.window);
+        caretState.x = x;
+        caretState.y = y;
+        if ((x != caretState.previousX || y != caretState.previousY) && inComposition(record)) {
+            startBlinking();
+            caretState.blinkVisible = 1;
+        }
+        if (inComposition(record) && record->paintSuspend == 0)
+            refreshCaretArea(record, caretState.drawnX, caretState.drawnY);
+        caretState.previousX = caretState.drawnX = x;
+        caretState.previousY = caretState.drawnY = y;
+    }
     return systemEntry(&PassThroughTable::SetCaretPos)(x, y);
 }
 
 // ---- 3. Timers ------------------------------------------------------------------
 
+namespace {
+
+VOID CALLBACK hostedTimerProc(HWND window, UINT message, UINT_PTR identifier, DWORD time)
+{
+    TrackWin* record = trackRecordOf(window);
+    if (!record)
+        return;
+    const auto wrapped = record->wrappedTimerProcs.find(identifier);
+    if (wrapped == record->wrappedTimerProcs.end())
+        return;
+    wrapped->second(window, message, identifier, time);
+    // The procedure may have destroyed its window.
+    record = trackRecordOf(window);
+    if (!record || record->paintedSinceRefresh || record->paintSuspend)
+        return;
+    RECT box{};
+    const POINT offset = nonClientOffset(window);
+    HDC dc = (offset.x || offset.y) ? record->windowDC : record->clientDC;
+    if (dc && GetClipBox(dc, &box) != ERROR) {
+        if (dc == record->windowDC)
+            OffsetRect(&box, -offset.x, -offset.y);
+    } else {
+        GetClientRect(window, &box);
+    }
+    refreshHostedArea(record, box);
+}
+
+}  // namespace
+
 UINT_PTR WINAPI hookedSetTimer(HWND window, UINT_PTR identifier, UINT interval, TIMERPROC procedure)
 {
-    // Diversion: under a visual style, wrap a hosted window's timer procedure.
+    TrackWin* record = window ? trackRecordOf(window) : nullptr;
+    if (record && procedure != hostedTimerProc) {
+        // Each (window, identifier) keeps its own procedure; a timer set again
+        // without a wrapped procedure forgets the old one.
+        if (themesActive == 1 && inComposition(record) && !isPanelOrPage(record) && procedure) {
+            record->wrappedTimerProcs[identifier] = procedure;
+            procedure = hostedTimerProc;
+        } else {
+            record->wrappedTimerProcs.erase(identifier);
+        }
+    }
     return systemEntry(&PassThroughTable::SetTimer)(window, identifier, interval, procedure);
 }
 
 // ---- 4. Scrolling and parents ---------------------------------------------------
 
+bool libraryDrawsHostedScrollBars() { return themesActive == 0; }
+
 int WINAPI hookedScrollWindowEx(HWND window, int dx, int dy, const RECT* scrollRect, const RECT* clipRect,
                                 HRGN updateRegion, RECT* updateRect, UINT flags)
 {
-    // Diversion: a hosted window is invalidated instead of scrolled.
-    return systemEntry(&PassThroughTable::ScrollWindowEx)(window, dx, dy, scrollRect, clipRect, updateRegion,
-                                                          updateRect, flags);
+    TrackWin* record = trackRecordOf(window);
+    if (!inComposition(record) || isPanelOrPage(record))
+        return systemEntry(&PassThroughTable::ScrollWindowEx)(window, dx, dy, scrollRect, clipRect, updateRegion,
+                                                              updateRect, flags);
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    debugLog(std::wstring(L"ScrollWindowEx ") + name + L" " + std::to_wstring(reinterpret_cast<uintptr_t>(window)));
+    // No pixels move: the whole client area is painted again, and the caller
+    // learns that it is the area to update.
+    InvalidateRect(window, nullptr, TRUE);
+    RECT client{};
+    GetClientRect(window, &client);
+    if (updateRect)
+        *updateRect = client;
+    if (updateRegion)
+        SetRectRgn(updateRegion, client.left, client.top, client.right, client.bottom);
+    return SIMPLEREGION;
 }
 
 HWND WINAPI hookedSetParent(HWND window, HWND newParent)
 {
-    // Diversion: renew the composition links of a tracked window.
-    return systemEntry(&PassThroughTable::SetParent)(window, newParent);
+    TrackWin* record = trackRecordOf(window);
+    if (!record)
+        return systemEntry(&PassThroughTable::SetParent)(window, newParent);
+    {
+        wchar_t name[256] = {}, parentName[256] = {};
+        GetClassNameW(window, name, 256);
+        GetClassNameW(newParent, parentName, 256);
+        debugLog(std::wstring(L"Set parent ") + name + L" to " + parentName);
+    }
+    TrackWin* formerParent = record->parentTrack;
+    const HWND result = systemEntry(&PassThroughTable::SetParent)(window, newParent);
+    if (!result)
+        return nullptr;
+    // The window's own procedure may have run; take the records again.
+    record = trackRecordOf(window);
+    if (!record)
+        return result;
+    record->parent = GetParent(window);
+    record->parentTrack = trackRecordOf(record->parent);
+    if (formerParent && isLiveTrackWin(formerParent))
+        linkComposition(formerParent, nullptr, nullptr);
+    linkComposition(record, nullptr, nullptr);
+    if (record->staticBrush)
+        DeleteObject(record->staticBrush);
+    record->staticBrush = nullptr;
+    return result;
 }
 
 int WINAPI hookedSetScrollInfo(HWND window, int bar, const SCROLLINFO* information, BOOL redraw)
 {
-    // Diversion: without a visual style, draw a hosted window's emulated scroll bars.
-    return systemEntry(&PassThroughTable::SetScrollInfo)(window, bar, information, redraw);
+    TrackWin* record = trackRecordOf(window);
+    if (!inComposition(record) || (bar != SB_HORZ && bar != SB_VERT) || !libraryDrawsHostedScrollBars())
+        return systemEntry(&PassThroughTable::SetScrollInfo)(window, bar, information, redraw);
+    const int result = systemEntry(&PassThroughTable::SetScrollInfo)(window, bar, information, FALSE);
+    record = trackRecordOf(window);
+    if (record && !scrollDragHook && record->scrollState == 0)
+        drawEmulatedScrollBars(record, nullptr, 1);
+    return result;
 }
 
 }  // namespace tavlin

@@ -1,15 +1,17 @@
-// Stand-ins for diverted painting and the emulated scroll bars until they
-// land: nothing is diverted, so the real DC is the one to draw into, and no
-// scroll-bar message is consumed.
+// Stand-ins for the emulated scroll bars of hosted windows until they land:
+// no scroll-bar message is consumed and nothing is drawn.
 #include "render_internal.h"
 
 namespace tavlin {
 
-// What the measured platforms show until the start-up probe exists.
+// What the measured platforms show: frames and non-client scroll bars of
+// hosted windows are painted without passing the patched functions.
 bool hostedNonClientPaintingUndiverted = true;
 
-HDC divertDC(TrackWin*, HDC realDC, int32_t, int, int) { return realDC; }
+HHOOK scrollDragHook = nullptr;
 
 int emulateScrollBars(TrackWin*, HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+int drawEmulatedScrollBars(TrackWin*, const RECT*, int) { return 0; }
 
 }  // namespace tavlin

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -93,12 +94,15 @@ struct TrackWin {
     int32_t getDCDepth = 0;
     std::array<HDC, DIVERTED_DC_STACK_SIZE> getDCs{};
     std::array<uint8_t, DIVERTED_DC_STACK_SIZE> getDCKinds{};
+    // The DC each getDCs entry handed out, so ReleaseDC pairs by DC value.
+    std::array<HDC, DIVERTED_DC_STACK_SIZE> getDCsHandedOut{};
     HBITMAP clientBuffer = nullptr, windowBuffer = nullptr;  // 32-bit images in clientDC, windowDC
     int32_t clientBufferWidth = 0, clientBufferHeight = 0, windowBufferWidth = 0, windowBufferHeight = 0;
     uint8_t paintedSinceRefresh = 0;
     uint8_t refreshRequested = 0;
     HRGN clientClip = nullptr, windowClip = nullptr;
-    TIMERPROC wrappedTimerProc = nullptr;
+    // The timer procedures hostedTimerProc wraps, by timer identifier.
+    std::map<UINT_PTR, TIMERPROC> wrappedTimerProcs;
     uint32_t scrollState = 0;          // emulated scroll-bar state bits
     HDC nullDC = nullptr;              // memory DC with an empty clip, while painting is suppressed
     HRGN nullRegion = nullptr;
@@ -206,10 +210,59 @@ void freeRenderState(RenderState& state);
 // The kinds of DC divertDC prepares.
 enum DivertedDCKind : int32_t { DIVERTED_WINDOW_DC = -1, DIVERTED_AUTOMATIC_DC = 0, DIVERTED_CLIENT_DC = 1 };
 
-// The window's diverted client or window DC for a real DC (0 = none).
+// The window's diverted client or window DC for a real DC (0 = none): a
+// memory DC over a buffer that only grows, clipped to the real DC's visible
+// region. With push 1 the real DC is saved on the getDCs stack; with push and
+// returnReal 1 the real DC itself is handed back. Gives nullDC while painting
+// is suspended, 0 for an unknown kind.
 HDC divertDC(TrackWin* record, HDC realDC, int32_t kind, int push, int returnReal);
+// The one way a diverted window asks its composition to refresh: `box` is in
+// the window's client coordinates, mapped to the enclosing panel's current
+// page. Does nothing (returns 0) when the record is missing or has no root or
+// enclosing panel; sets refreshRequested otherwise.
+int refreshHostedArea(TrackWin* record, RECT box);
+// Test seam: sees each hosted refresh with its box in page coordinates.
+using HostedRefreshObserver = void (*)(const TrackWin* record, HWND panelWindow, const RECT& pageBox);
+void setHostedRefreshObserver(HostedRefreshObserver observer);
+// The offset of the client area inside the window rectangle (border, caption).
+POINT nonClientOffset(HWND window);
+// Hosted, and not a group box (group boxes are composited by printing them).
+bool paintingDiverted(const TrackWin* record);
+
 // Runs the window's standard scroll bars for a hosted window; 1 when consumed.
 int emulateScrollBars(TrackWin* record, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Draws a hosted window's emulated scroll bars; refresh 1 asks the composition
+// to show them. `area` 0 means the whole bars.
+int drawEmulatedScrollBars(TrackWin* record, const RECT* area, int refresh);
+// Whether the library draws the standard scroll bars of hosted windows itself
+// (SetScrollInfo then draws no system bars for them).
+bool libraryDrawsHostedScrollBars();
+// The hook of a pressed emulated scroll bar, 0 while none is pressed.
+extern HHOOK scrollDragHook;
+
+// ---- 1d. The emulated caret ------------------------------------------------------
+
+// The library's one emulated caret for hosted windows; the compositor inverts
+// its rectangle while it is shown and in the visible phase of its blink.
+// Changed only on the hooked GUI thread.
+struct CaretState {
+    HWND window = nullptr;           // window of the last CreateCaret; 0 after DestroyCaret
+    int32_t width = 0, height = 0;
+    int32_t x = 0, y = 0;            // client coordinates of the window
+    int32_t previousX = 0, previousY = 0;
+    int32_t drawnX = 0, drawnY = 0;  // area the next SetCaretPos repaints
+    int32_t hideCount = 0;
+    uint8_t shown = 0;
+    uint8_t blinkVisible = 0;
+    UINT_PTR blinkTimer = 0;         // thread timer running caretBlinkProc
+    UINT blinkTime = 0;
+    int8_t showCount = 0;            // KIND_EDIT carets show only while it is 1
+};
+extern CaretState caretState;
+// Drops the caret state and its blink timer when the caret's window goes.
+void forgetCaretWindow(HWND window);
+// The thread the creation hook runs on (StartTavlin's thread), 0 when none.
+extern std::atomic<DWORD> hookedGuiThreadId;
 // Set by the diversion work's start-up probe: hosted non-client painting
 // (frames, scroll bars) does not reach the patched functions.
 extern bool hostedNonClientPaintingUndiverted;

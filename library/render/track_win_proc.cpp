@@ -324,6 +324,7 @@ LRESULT CALLBACK trackWinProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     switch (message) {
     case WM_NCDESTROY: {
         const LRESULT result = passOn(record, window, message, wParam, lParam);
+        forgetCaretWindow(window);
         freeTrackWin(record);
         return result;
     }

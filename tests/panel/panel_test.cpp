@@ -220,8 +220,9 @@ TEST_F(PanelTest, AFreedRootLeavesNoStaleLinks)
     auto outer = test::makePanel(window.handle(), 0, 0, 300, 200);
     HWND wanderer = child(L"Button", outer.page, 0);
     ASSERT_NE(trackRecordOf(wanderer)->rootPanel, nullptr);
-    // A hidden window moved out is not noticed: its links name the root until the root goes.
-    SetParent(wanderer, window.handle());
+    // A hidden window moved out behind the library's back (the system's own
+    // SetParent) is not noticed: its links name the root until the root goes.
+    systemEntry(&PassThroughTable::SetParent)(wanderer, window.handle());
     FreePanelEx(reinterpret_cast<INT_PTR>(outer.panel));
     const TrackWin* record = trackRecordOf(wanderer);
     EXPECT_EQ(record->rootPanel, nullptr);
