@@ -252,8 +252,6 @@ UINT_PTR WINAPI hookedSetTimer(HWND window, UINT_PTR identifier, UINT interval, 
 
 // ---- 4. Scrolling and parents ---------------------------------------------------
 
-bool libraryDrawsHostedScrollBars() { return themesActive == 0; }
-
 int WINAPI hookedScrollWindowEx(HWND window, int dx, int dy, const RECT* scrollRect, const RECT* clipRect,
                                 HRGN updateRegion, RECT* updateRect, UINT flags)
 {

@@ -235,10 +235,42 @@ int emulateScrollBars(TrackWin* record, HWND window, UINT message, WPARAM wParam
 // to show them. `area` 0 means the whole bars.
 int drawEmulatedScrollBars(TrackWin* record, const RECT* area, int refresh);
 // Whether the library draws the standard scroll bars of hosted windows itself
-// (SetScrollInfo then draws no system bars for them).
+// (SetScrollInfo then draws no system bars for them): without a visual
+// style, and while hosted non-client painting is not known to be diverted.
 bool libraryDrawsHostedScrollBars();
 // The hook of a pressed emulated scroll bar, 0 while none is pressed.
 extern HHOOK scrollDragHook;
+
+// TrackWin::scrollState: the part pressed, 0 when none. The two thumb states
+// are whole values; SCROLLSTATE_INSIDE goes with an arrow or page part while
+// the pointer is over it (drawn pushed, repeats act).
+enum ScrollState : uint32_t {
+    SCROLLSTATE_VTHUMB = 1,
+    SCROLLSTATE_HTHUMB = 2,
+    SCROLLSTATE_UP = 0x4,
+    SCROLLSTATE_DOWN = 0x8,
+    SCROLLSTATE_LEFT = 0x10,
+    SCROLLSTATE_RIGHT = 0x20,
+    SCROLLSTATE_PAGEUP = 0x40,
+    SCROLLSTATE_PAGEDOWN = 0x80,
+    SCROLLSTATE_PAGELEFT = 0x100,
+    SCROLLSTATE_PAGERIGHT = 0x200,
+    SCROLLSTATE_INSIDE = 0x400,
+};
+// The timer of arrow and page repeats, set on the pressed window.
+constexpr UINT_PTR TIMER_SCROLLREPEAT = 0xD0E3;
+
+// Whether the system's non-client painting (frames, scroll bars) of hosted
+// windows reaches their window buffers, measured at the first non-client
+// paint of a hosted window that shows a bar. Undecided counts as not diverted.
+enum class NonClientDiversion : uint8_t { Undecided, Diverted, Undiverted };
+NonClientDiversion hostedNonClientDiversion();
+void setHostedNonClientDiversion(NonClientDiversion decided);  // test seam
+// Before a hosted window's non-client paint while undecided: marks a shown
+// bar in the window buffer; false when there is nothing to measure.
+bool armNonClientProbe(TrackWin* record, RECT& marked);
+// After that paint: the marker covered means diverted, left means not.
+void finishNonClientProbe(TrackWin* record, const RECT& marked);
 
 // ---- 1d. The emulated caret ------------------------------------------------------
 
@@ -263,9 +295,6 @@ extern CaretState caretState;
 void forgetCaretWindow(HWND window);
 // The thread the creation hook runs on (StartTavlin's thread), 0 when none.
 extern std::atomic<DWORD> hookedGuiThreadId;
-// Set by the diversion work's start-up probe: hosted non-client painting
-// (frames, scroll bars) does not reach the patched functions.
-extern bool hostedNonClientPaintingUndiverted;
 
 // ---- 2. Function patching -----------------------------------------------------
 

@@ -175,9 +175,21 @@ LRESULT onNcPaint(TrackWin* record, HWND window, WPARAM wParam, LPARAM lParam)
     if (inComposition(record) && (record->kind == KIND_CONTAINER || record->kind == KIND_MONTHCAL) &&
         drawHostedFrame(record, window))
         return 0;
-    if (isHosted(record) && record->kind != KIND_GROUPBOX)
-        ++record->dcNesting;
-    return passOn(record, window, WM_NCPAINT, wParam, lParam);
+    if (!paintingDiverted(record))
+        return passOn(record, window, WM_NCPAINT, wParam, lParam);
+    ++record->dcNesting;
+    RECT marked{};
+    const bool measuring = armNonClientProbe(record, marked);
+    const LRESULT result = passOn(record, window, WM_NCPAINT, wParam, lParam);
+    record = trackRecordOf(window);
+    if (!record)
+        return result;
+    if (measuring)
+        finishNonClientProbe(record, marked);
+    // The system's bars never reached the buffer: the library's go there.
+    if (libraryDrawsHostedScrollBars())
+        drawEmulatedScrollBars(record, nullptr, 1);
+    return result;
 }
 
 LRESULT onEraseBackground(TrackWin* record, HWND window, WPARAM wParam, LPARAM lParam)
@@ -314,7 +326,7 @@ LRESULT CALLBACK trackWinProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     TrackWin* record = trackRecordOf(window);
     if (!record)
         return 0;
-    if (isHosted(record) && (!themesActive || hostedNonClientPaintingUndiverted) &&
+    if (isHosted(record) && libraryDrawsHostedScrollBars() &&
         emulateScrollBars(record, window, message, wParam, lParam))
         return 0;
     if (record->kind == KIND_COMBOBOX || record->kind == KIND_COMBOEDIT)
