@@ -575,8 +575,17 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
             if (brush)
                 FillRect(fillDC, &parentArea, brush);
             SetBrushOrgEx(fillDC, previous.x, previous.y, nullptr);
-            if (uxTheme.DrawThemeParentBackground)
-                uxTheme.DrawThemeParentBackground(parent, fillDC, nullptr);
+            if (uxTheme.DrawThemeParentBackground) {
+                // The panel's parent is painted, with the DC in the panel's
+                // client coordinates; its erase handler may change the DC's
+                // clipping, which the saved state undoes.
+                POINT pageOrigin{0, 0};
+                MapWindowPoints(pageWindow, panel->window, &pageOrigin, 1);
+                const int state = SaveDC(fillDC);
+                OffsetWindowOrgEx(fillDC, pageOrigin.x, pageOrigin.y, nullptr);
+                uxTheme.DrawThemeParentBackground(panel->window, fillDC, nullptr);
+                RestoreDC(fillDC, state);
+            }
         }
     }
 
