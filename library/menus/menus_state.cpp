@@ -36,6 +36,8 @@ int handleToolBarExCombo(TrackWin*, HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 int notifyRebarHeight(int) { return 0; }
 
+int layoutRebarBands(HWND) { return 0; }
+
 int currentMenuNumber = -1, currentPopupMenu = -1;
 int toolBarInsertPosition = -1;
 int currentRebar = -1, rebarInsertPosition = -2, rebarBandBeingSized = -1;
