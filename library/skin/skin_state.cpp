@@ -17,4 +17,9 @@ UiColourSlot office2007Colours[UI_COLOUR_SLOTS];
 UiBrushSlot uiColourBrushes[UI_COLOUR_SLOTS];
 int uiColourMode = UICOLOURMODE_DEFAULT;
 
+int32_t defaultSkinSlots[defaultSkinCount] = {};
+HBITMAP defaultSkinImages[13] = {};
+bool defaultSkinImagesDecoded = false;
+std::vector<HBITMAP> renderedDefaultSkinImages;
+
 }  // namespace tavlin
