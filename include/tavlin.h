@@ -80,12 +80,21 @@ int TAVLIN_API MakeColor(int alpha, int red, int green, int blue);
 int TAVLIN_API AlphaBlendColour(int colour1, int colour2, int alpha);
 int TAVLIN_API AlphaBlendColor(int colour1, int colour2, int alpha);
 float TAVLIN_API TavlinVersion(void);
+/* Binds a key text such as "Ctrl+Shift+S", "Alt-X" or "F5" to a command for
+ * the root window of window (0: for every window without a binding of its
+ * own). A press of the key sends WM_COMMAND with the command to the root and
+ * the window never sees it. command -1 removes the binding; an empty text
+ * removes every binding of the root. Only the first successful caller's
+ * thread is watched. 1, or 0 for an invalid window or an unreadable text. */
+int TAVLIN_API HotKey(HWND window, int command, const wchar_t *keyText);
 /* Keeps a tracked window's outer size within the limits (0 = no limit). Returns 1. */
 int TAVLIN_API LimitWindowSize(HWND window, int minWidth, int minHeight, int maxWidth, int maxHeight);
 int TAVLIN_API SetWindowFont(HWND window, HFONT font);
 
 /* Window flags of OpenWindowEx: window styles (WS_*); 0 means a visible
- * overlapped window. The window posts WM_QUIT when a top-level one is destroyed. */
+ * overlapped window. The window posts WM_QUIT when a top-level one is destroyed.
+ * A WS_CHILD window without a parent goes into the current container: the page
+ * last added by AddPanelExPage or AddPanelExImagePage. */
 #define OPENWINDOW_DEFAULT 0
 HWND TAVLIN_API OpenWindowEx(const wchar_t *title, int x, int y, int innerWidth, int innerHeight,
                              int flags, int unused, HWND parent);
@@ -206,7 +215,13 @@ INT_PTR TAVLIN_API GetSkinPropertyData(int skin, const wchar_t *component, const
 int TAVLIN_API GetSkinPropertyDataSize(int skin, const wchar_t *component, const wchar_t *state,
                                        const wchar_t *property);
 
-/* Stores the value text in lower case. 1, or 0 when the skin does not exist. */
+/* Stores the value text in lower case and attaches data made from it: a value
+ * whose first field names a file of the skin ("img\back.png; width: 16")
+ * carries an icon, an image (its bitmap) or the file's bytes; a "gradient:"
+ * parameter a gradient; a "font:" parameter (face, points, style words) a font.
+ * Then, when the skin updates automatically, re-applies it to every window.
+ * 0 when the skin does not exist; -1 when the named file is not found; for a
+ * file, 1 when it loaded and 0 when nothing could be loaded; else 1. */
 int TAVLIN_API SetSkinProperty(int skin, const wchar_t *component, const wchar_t *state,
                                const wchar_t *property, const wchar_t *value);
 /* The value text; a value that is one colour comes back as its decimal number. */
@@ -235,6 +250,26 @@ const wchar_t *TAVLIN_API GetGlobalSkinColourTheme(void);
 int TAVLIN_API SetGlobalSkinColourTheme(const wchar_t *theme);
 const wchar_t *TAVLIN_API GetDefaultGlobalSkinColourTheme(void);
 
+/* Hands WM_SKINUPDATE (lParam: the skin, 0 for all) to every child window of
+ * the process's top-level windows, holding back the redrawing of their visible
+ * direct children meanwhile. 1, or 0 for a skin that does not exist. */
+int TAVLIN_API UpdateSkins(int skin);
+
+/* The folder that relative skin and file names are taken from. 1 when the
+ * path is an existing folder, else 0 (the folder stays as it was). */
+int TAVLIN_API SetSkinPath(const wchar_t *path);
+/* Loads "name.skn", else "name\name.skn", else the pack "name.sknz"; the skin
+ * is named after the file. The new skin's handle; 0 when no skin document
+ * could be read; -1 for a document of the wrong structure; -2 when a value
+ * names a file that is not found (no skin remains then). */
+int TAVLIN_API LoadSkin(const wchar_t *fileName);
+/* Writes the skin under the file name's base B (the skin's name for an empty
+ * name) with the files its values name and the fonts that are not web-safe:
+ * flags bit 0 clear, the folder form "B\B.skn" with the files beside it; set,
+ * the zip pack "B.sknz". 1 when written; 0 on failure, earlier files then left
+ * as they were. */
+int TAVLIN_API SaveSkin(int skin, const wchar_t *fileName, int flags);
+
 /* ---- 8. UI colours ------------------------------------------------------- */
 
 /* Colour modes: a fixed colour family or the automatic one (from the visual
@@ -254,7 +289,82 @@ const wchar_t *TAVLIN_API GetDefaultGlobalSkinColourTheme(void);
  * UICOLOURMODE_ value, 0 for the current family. 0 for a bad slot or style. */
 int TAVLIN_API GetUIColour(int style, int slot, int scheme);
 
+/* Selects the colour mode (0 to 9), re-renders the cached backgrounds and
+ * disabled images and sets the global skin colour theme to the mode's colour
+ * word ("blue", ..., or empty for the automatic modes). 1, or 0 for another value. */
+int TAVLIN_API SetUIColourMode(int mode);
+int TAVLIN_API GetUIColourMode(void);
+/* The family in effect: 1 blue to 4 grey; 6 to 9 in UICOLOURMODE_CUSTOM. */
+int TAVLIN_API GetCurrentColourScheme(void);
+/* Sets one custom colour (a GDI colour) of a slot (0 to 55) of a UI style;
+ * variant 1-4 or 6-9 names the family, 0 or 5 the current one. Unless
+ * noRedraw, redraws the windows hosting menus, toolbars and rebars. 1 or 0. */
+int TAVLIN_API SetUIColour(int style, int slot, int colour, int variant, BYTE noRedraw);
+
 /* ---- 9. Panels and pages ------------------------------------------------- */
+
+/* A panel reference is a panel's control number or its window handle. A page
+ * is named by its position in the panel's list (0-based) or by its window. */
+
+/* Creates a hidden panel (it shows with its first page). number is 0 to 10000
+ * or Tavlin_Any. Returns the panel window for a fixed number, the allocated
+ * number for Tavlin_Any, 0 on failure. */
+INT_PTR TAVLIN_API CreatePanelEx(int number, HWND parent, int x, int y, int width, int height, WNDPROC callback);
+/* Destroys the panel window with its pages; 1, or 0 for no such panel. */
+int TAVLIN_API FreePanelEx(INT_PTR panel);
+/* index below 0: the panel window; otherwise the window of the page at index. */
+HWND TAVLIN_API PanelExID(INT_PTR panel, int index);
+int TAVLIN_API PanelExWidth(INT_PTR panel);
+int TAVLIN_API PanelExHeight(INT_PTR panel);
+int TAVLIN_API SetPanelExUserCallback(INT_PTR panel, WNDPROC callback);
+WNDPROC TAVLIN_API GetPanelExUserCallback(INT_PTR panel);
+/* The off-screen buffer and its DC; 0 until the panel has been rendered as a root. */
+HBITMAP TAVLIN_API GetPanelExBitmap(INT_PTR panel);
+HDC TAVLIN_API GetPanelExDC(INT_PTR panel);
+
+/* Refresh flags: 1 lay the page's scrolling out again, 2 do not redraw,
+ * 4 redraw by invalidating (with children) instead of at once. */
+#define REFRESHPANELEX_LAYOUT     1
+#define REFRESHPANELEX_NOREDRAW   2
+#define REFRESHPANELEX_INVALIDATE 4
+/* Redraws the panel's current page through its composition root. rectangle is
+ * in the page's client coordinates (NULL: the whole page) and comes back in
+ * those of the root's current page. 1 when done or skipped by flag 2 or the
+ * panel's redraw being off; 0 outside a composition, on re-entry for the same
+ * root on the same thread, while the root's redraw is off, or when nothing of
+ * the page is visible. Safe from the animation and render threads. */
+int TAVLIN_API RefreshPanelEx(INT_PTR panel, RECT *rectangle, int flags);
+int TAVLIN_API ShowPanelExPage(INT_PTR panel, INT_PTR page);
+/* Position of the current page; -1 without pages; 0 for no such panel. */
+int TAVLIN_API PanelExPageIndex(INT_PTR panel);
+
+/* Page flags (the flags of AddPanelExImagePage and SetPanelExPageBackground). */
+#define PANELEXPAGE_WHITETRANSPARENT 0x1000  /* a bitmap is added with white transparent */
+#define PANELEXPAGE_SECONDLAYER      0x2000  /* SetPanelExPageBackground: the second layer */
+#define PANELEXPAGE_HITTRANSPARENT   0x8000  /* clicks go through the page */
+#define PANELEXPAGE_NOTCONTAINER     0x10000 /* AddPanelExImagePage: not the current container */
+/* "Keep" for any argument of SetPanelExPageBackground. */
+#define PANELEXPAGE_KEEP ((int)0xF0000001)
+
+/* Add a page at the end; the new page window, 0 on failure. The first page
+ * becomes current and shows the panel; the new page becomes the current
+ * container. image is an icon or bitmap (0 none); width or height 0 take its own. */
+HWND TAVLIN_API AddPanelExPage(INT_PTR panel, int background);
+HWND TAVLIN_API AddPanelExImagePage(INT_PTR panel, int background, HANDLE image, int x, int y, int width,
+                                    int height, int flags);
+/* Insert before the page at position (-1 appends). */
+HWND TAVLIN_API InsertPanelExPage(INT_PTR panel, INT_PTR position, int background);
+HWND TAVLIN_API InsertPanelExImagePage(INT_PTR panel, INT_PTR position, int background, HANDLE image, int x,
+                                       int y, int width, int height, int flags);
+/* Frees the page at position, or every page for -1; 1, or 0 for no such page. */
+int TAVLIN_API FreePanelExPage(INT_PTR panel, int position);
+/* alpha keeps its low 16 bits; a current page is refreshed unless noRedraw's low byte is set. */
+int TAVLIN_API SetPanelExPageAlpha(INT_PTR panel, INT_PTR page, int alpha, int noRedraw);
+/* cursor: a handle, a standard cursor identifier (32512 to 32651), 0 the
+ * arrow, negative to leave the cursor alone. Returns the stored cursor. */
+INT_PTR TAVLIN_API SetPanelExPageCursor(INT_PTR panel, INT_PTR page, INT_PTR cursor);
+int TAVLIN_API SetPanelExPageBackground(INT_PTR panel, INT_PTR page, int background, HANDLE image, int x, int y,
+                                        int width, int height, int flags, int noRedraw);
 
 #ifdef __cplusplus
 }

@@ -8,6 +8,7 @@
 //   4. Utility arithmetic
 //   5. System bindings (UxTheme, DWM, GDI+)
 //   6. Start-up helpers
+//   7. Window facility
 #pragma once
 
 #include <windows.h>
@@ -97,6 +98,22 @@ extern HHOOK keyboardHookHandle;
 extern HHOOK hotKeyHookHandle;
 
 constexpr DWORD THREAD_EXIT_CODE = 1337;
+
+// Hot keys: the bindings of each root window (0 for bindings made for no
+// window), in the order they were made, and the modifier keys as the hook
+// has seen them. hotKeyLock guards the map; only the hook writes the states.
+enum HotKeyModifier : uint32_t { HOTKEY_NAMEDKEY = 1, HOTKEY_SHIFT = 4, HOTKEY_CTRL = 8, HOTKEY_ALT = 16 };
+struct HotKeyBinding {
+    uint32_t key = 0;        // a virtual-key code, or an upper-case character code
+    uint32_t modifiers = 0;  // HotKeyModifier bits
+    int16_t command = 0;
+};
+extern std::unordered_map<HWND, std::vector<HotKeyBinding>> hotKeyMap;
+extern uint32_t hotKeyCtrlState, hotKeyShiftState, hotKeyAltState;
+// Reads a key text such as "Ctrl+Shift+S"; false when a part is no key name,
+// no modifier word and no single character.
+bool parseHotKeyText(std::wstring_view text, uint32_t& key, uint32_t& modifiers);
+LRESULT CALLBACK hotKeyMessageHook(int code, WPARAM wParam, LPARAM lParam);
 
 // ---- 2. Diagnostics: debugLog, message boxes, resultText -----------------
 
@@ -235,5 +252,18 @@ void pinLibraryModule();
 int getThreadKernelId(HANDLE thread);
 BOOL CALLBACK hideProcessWindow(HWND window, LPARAM processId);
 BOOL CALLBACK destroyProcessWindow(HWND window, LPARAM processId);
+
+// ---- 7. Window facility ---------------------------------------------------
+
+// The window that child windows opened through the facility without a parent
+// go into; the page adders make each new page current.
+void setCurrentContainer(HWND window);
+HWND currentContainer();
+
+// Class names of the facility's container, splitter and web-view controls,
+// which window tracking recognises.
+extern const wchar_t containerWindowClass[];
+extern const wchar_t splitterWindowClass[];
+extern const wchar_t webViewWindowClass[];
 
 }  // namespace tavlin

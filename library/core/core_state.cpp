@@ -43,6 +43,9 @@ HHOOK callWndProcHookHandle = nullptr;
 HHOOK keyboardHookHandle = nullptr;
 HHOOK hotKeyHookHandle = nullptr;
 
+std::unordered_map<HWND, std::vector<HotKeyBinding>> hotKeyMap;
+uint32_t hotKeyCtrlState = 0, hotKeyShiftState = 0, hotKeyAltState = 0;
+
 HMODULE uxThemeModule = nullptr;
 UxThemeTable uxTheme = {};
 int themesActive = 0;

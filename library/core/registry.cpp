@@ -82,10 +82,13 @@ ControlIdEntry* allocateShortControlId(int32_t number)
     });
 }
 
+// Lookups and releases take the lock too: animation callbacks resolve panel
+// numbers on worker threads while the GUI thread releases numbers.
 HWND lookupControlHandle(intptr_t value)
 {
     if (value < 0)
         return nullptr;
+    LockGuard guard(controlIdLock);
     if (static_cast<size_t>(value) < staticControlIds.size()) {
         const auto& slot = staticControlIds[static_cast<size_t>(value)];
         return slot ? slot->window : nullptr;
@@ -100,6 +103,7 @@ int releaseControlId(int32_t number)
 {
     if (number < 0)
         return 0;
+    LockGuard guard(controlIdLock);
     if (static_cast<size_t>(number) < staticControlIds.size()) {
         auto& slot = staticControlIds[static_cast<size_t>(number)];
         if (!slot)

@@ -7,6 +7,7 @@
 #include "controls/controls_internal.h"
 #include "graph/graph_internal.h"
 #include "menus/menus_internal.h"
+#include "render/animation.h"
 #include "render/render_internal.h"
 #include "skin/skin_internal.h"
 
@@ -293,11 +294,13 @@ int TAVLIN_API StartTavlin(void)
     if (!callWndProcHookHandle)
         callWndProcHookHandle = SetWindowsHookExW(WH_CALLWNDPROC, callWndProcHook, nullptr, GetCurrentThreadId());
     libraryStarted = true;
+    startAnimationThread();
     return 0;
 }
 
 int TAVLIN_API Tavlin_End(void)
 {
+    stopAnimationThread();
     const LPARAM process = static_cast<LPARAM>(GetCurrentProcessId());
     EnumWindows(hideProcessWindow, process);
 

@@ -20,7 +20,13 @@ COLORREF alphaBlendColour(COLORREF colour1, COLORREF colour2, int alpha)
     return channel(0) | channel(8) | channel(16);
 }
 
+const wchar_t containerWindowClass[] = L"Tavlin_Container";
+const wchar_t splitterWindowClass[] = L"Tavlin_Splitter";
+const wchar_t webViewWindowClass[] = L"Tavlin_WebView";
+
 namespace {
+
+HWND currentContainerWindow = nullptr;
 
 constexpr wchar_t openWindowClass[] = L"Tavlin_Window";
 
@@ -48,6 +54,10 @@ bool registerOpenWindowClass()
 }
 
 }  // namespace
+
+void setCurrentContainer(HWND window) { currentContainerWindow = window; }
+
+HWND currentContainer() { return IsWindow(currentContainerWindow) ? currentContainerWindow : nullptr; }
 
 }  // namespace tavlin
 
@@ -92,6 +102,9 @@ HWND TAVLIN_API OpenWindowEx(const wchar_t* title, int x, int y, int innerWidth,
     if (!registerOpenWindowClass())
         return nullptr;
     DWORD style = flags ? static_cast<DWORD>(flags) : (WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    // A child needs a parent: without one it goes into the current container.
+    if (!parent && (style & WS_CHILD))
+        parent = currentContainer();
     RECT outer{0, 0, innerWidth, innerHeight};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
     return CreateWindowExW(0, openWindowClass, title ? title : L"", style, x, y, outer.right - outer.left,

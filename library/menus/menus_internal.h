@@ -11,6 +11,7 @@
 namespace tavlin {
 
 struct MenuExMenu;
+struct TrackWin;
 
 struct Rebar {
     int number = 0;
@@ -94,9 +95,40 @@ extern int menuBarKeyboardValues[3];
 extern int menuImageWidth, menuImageHeight;
 void resetMenuState();
 
+// Popup-menu state that the window-creation hook reads.
+extern HMENU shownMenuHandle;   // the MenuEx menu being shown, 0 when none
+extern int menuBarTracking;     // non-zero while a menu bar's title menu is tracked
+extern int menuBarHotTitle;     // hot title of that menu bar, -1 or -2 when none
+extern HWND menuBarToolbar;     // the active menu bar's toolbar window
+
+// The three shadow windows of a shown popup menu window.
+struct MenuShadowSet {
+    HWND shadows[3] = {};
+    int values[2] = {};
+    HWND menuWindow = nullptr;
+};
+extern std::vector<std::unique_ptr<MenuShadowSet>> menuShadowSets;
+
+// The procedure the hook puts on popup-menu windows ("#32768"); it passes what
+// it does not draw to popupMenuSavedProc.
+LRESULT CALLBACK menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Combo boxes embedded in toolbar buttons; 1 when it painted the window.
+int handleToolBarExCombo(TrackWin* record, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Announces the current rebar's height (0 = ask the rebar); returns 0.
+// `currentRebar` is the index of the current element of rebarList.
+int notifyRebarHeight(int height);
+
 // Free functions, -1 for all; 1 when one was freed (always 1 for -1).
 int FreeRebar(intptr_t rebar);
 int FreeToolBarEx(intptr_t toolBar);
 int FreeMenuEx(intptr_t menu);
+
+// Gives every rebar of the UI style the new background bitmap: the rebar's
+// own and that of each band whose background is the old bitmap, none, or the
+// rebar's previous one (with RBBS_FIXEDBMP). Style UISTYLE_OFFICE2003 also
+// matches rebars that store it as 6. The current rebar stays. Returns 0.
+int replaceRebarBackground(HBITMAP oldBitmap, HBITMAP newBitmap, int style);
 
 }  // namespace tavlin

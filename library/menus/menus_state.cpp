@@ -3,6 +3,7 @@
 #include "menus_internal.h"
 
 #include "core/core_internal.h"
+#include "render/render_internal.h"
 
 #include <algorithm>
 
@@ -16,6 +17,24 @@ std::vector<std::unique_ptr<ToolBarExTooltip>> toolBarTooltipList;
 std::vector<std::unique_ptr<MenuExItem>> menuItemList;
 std::vector<std::unique_ptr<MenuExMenu>> menuList;
 std::vector<std::unique_ptr<SubclassedHost>> subclassedHosts;
+
+HMENU shownMenuHandle = nullptr;
+int menuBarTracking = 0;
+int menuBarHotTitle = -1;
+HWND menuBarToolbar = nullptr;
+std::vector<std::unique_ptr<MenuShadowSet>> menuShadowSets;
+
+// Stand-ins until the menus land: the popup procedure passes everything on,
+// embedded combo boxes and rebar heights are not handled yet.
+LRESULT CALLBACK menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return popupMenuSavedProc ? CallWindowProcW(popupMenuSavedProc, window, message, wParam, lParam)
+                              : DefWindowProcW(window, message, wParam, lParam);
+}
+
+int handleToolBarExCombo(TrackWin*, HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+int notifyRebarHeight(int) { return 0; }
 
 int currentMenuNumber = -1, currentPopupMenu = -1;
 int toolBarInsertPosition = -1;

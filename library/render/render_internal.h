@@ -4,30 +4,215 @@
 // Sections:
 //   1. Window tracking
 //   2. Function patching
+//   3. UI-style backgrounds
 #pragma once
 
 #include <windows.h>
 #include <uxtheme.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "core/image_internal.h"
 
 namespace tavlin {
 
+struct PanelEx;
+struct PanelExPage;
+
 // ---- 1. Window tracking -------------------------------------------------------
 
-// The per-window record of every tracked window of the hooked thread.
+// What kind of control a tracked window is, from its class name.
+enum TrackKind : int32_t {
+    KIND_OTHER = 0,
+    KIND_PANELEX = 1,
+    KIND_PANELEXPAGE = 2,
+    KIND_TOOLBAR = 3,
+    KIND_COMBOBOX = 4,
+    KIND_COMBOEDIT = 5,
+    KIND_PROGRESS = 6,
+    KIND_BUTTON = 7,
+    KIND_SCROLLBAR = 8,
+    KIND_SCROLLBARBOX = 9,
+    KIND_STATIC = 10,
+    KIND_CONTAINER = 11,
+    KIND_TAB = 12,
+    KIND_GROUPBOX = 13,
+    KIND_EDIT = 14,
+    KIND_RICHEDIT = 15,
+    KIND_REBAR = 16,
+    KIND_LISTBOX = 17,
+    KIND_LISTVIEW = 18,
+    KIND_HEADER = 19,
+    KIND_UPDOWN = 20,
+    KIND_SPLITTERWINDOW = 21,
+    KIND_TREEVIEW = 22,
+    KIND_TRACKBAR = 23,
+    KIND_MONTHCAL = 24,
+    KIND_WEBBROWSER = 25,
+    KIND_SHELLEMBEDDING = 26,
+    KIND_SHELLDOCOBJECTVIEW = 27,
+    KIND_IESERVER = 28,
+};
+
+// Depth of the saved real-DC stacks of diverted painting.
+constexpr int DIVERTED_DC_STACK_SIZE = 1000;
+
+// The per-window record of every tracked window of the hooked thread, stored
+// as its "Tavlin_trackWin" property. Made zeroed by attachTrackWin, freed at
+// WM_NCDESTROY under compositionLock. Pointers to panels, pages and other
+// records are cleared when those go (see freeTrackWin, forgetPanelLinks).
 struct TrackWin {
     HWND window = nullptr;
-    WNDPROC savedProcedure = nullptr;
-    uint8_t sizeLimited = 0;
+    WNDPROC savedProc = nullptr;       // every message not consumed goes here
+    HWND parent = nullptr;             // GetParent when made, refreshed at WM_SHOWWINDOW
+    TrackWin* parentTrack = nullptr;   // record of `parent`, 0 when it has none
+    int32_t kind = KIND_OTHER;
+    uint8_t hadTransparentStyle = 0;   // WS_EX_TRANSPARENT before the library added it
+    uint8_t visible = 0;
+    uint8_t sizeLimited = 0;           // LimitWindowSize has set limits
     int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    PanelEx* ownPanel = nullptr;       // the window's own panel record (PanelEx windows)
+    PanelExPage* ownPage = nullptr;    // the window's own page record (page windows)
+    // Links to the composition root; rootPanel non-zero means "in a composition".
+    HWND rootWindow = nullptr;
+    HWND rootPageWindow = nullptr;
+    PanelEx* rootPanel = nullptr;
+    PanelExPage* rootPage = nullptr;
+    PanelEx* enclosingPanel = nullptr; // nearest panel at or above the window
+    uint8_t hasForeignChildren = 0;
+    HBRUSH staticBrush = nullptr;      // background brush for WM_CTLCOLORSTATIC
+    // Diverted painting: memory DCs over the window's off-screen buffers.
+    HDC clientDC = nullptr, windowDC = nullptr;
+    HDC lastRealDC = nullptr;
+    int32_t paintDepth = 0;
+    std::array<HDC, DIVERTED_DC_STACK_SIZE> paintDCs{};
+    int32_t getDCDepth = 0;
+    std::array<HDC, DIVERTED_DC_STACK_SIZE> getDCs{};
+    std::array<uint8_t, DIVERTED_DC_STACK_SIZE> getDCKinds{};
+    HBITMAP clientBuffer = nullptr, windowBuffer = nullptr;  // 32-bit images in clientDC, windowDC
+    int32_t clientBufferWidth = 0, clientBufferHeight = 0, windowBufferWidth = 0, windowBufferHeight = 0;
+    uint8_t paintedSinceRefresh = 0;
+    uint8_t refreshRequested = 0;
+    HRGN clientClip = nullptr, windowClip = nullptr;
+    TIMERPROC wrappedTimerProc = nullptr;
+    uint32_t scrollState = 0;          // emulated scroll-bar state bits
+    HDC nullDC = nullptr;              // memory DC with an empty clip, while painting is suppressed
+    HRGN nullRegion = nullptr;
+    int8_t paintSuspend = 0;           // painting in a composition is suppressed while above 0
+    RECT lastCompositeRect{};
+    uint8_t dcNesting = 0;
+    uint8_t neverDivert = 0;           // web-browser kinds
+    uint8_t libraryErases = 0;         // the library paints the background itself
+    uint8_t hostRefreshing = 0;        // the menus' host procedure refreshes this window itself
+    // The bitmaps clientDC and windowDC held when made: selected back before
+    // the DCs are deleted, so the buffers are never deleted while selected.
+    HGDIOBJ clientDCInitialBitmap = nullptr, windowDCInitialBitmap = nullptr;
 };
 
 // The tracking record of a window, or null.
 TrackWin* trackRecordOf(HWND window);
 
+// Every live record; changed on the GUI thread under compositionLock.
+extern std::unordered_set<TrackWin*> liveTrackRecords;
+// True while the record is alive. Callers off the GUI thread hold compositionLock.
+bool isLiveTrackWin(const TrackWin* record);
+
+// In a composition: rootPanel set. Hosted: in a composition and neither a panel nor a page.
+inline bool inComposition(const TrackWin* record) { return record && record->rootPanel; }
+inline bool isPanelOrPage(const TrackWin* record)
+{
+    return record && (record->kind == KIND_PANELEX || record->kind == KIND_PANELEXPAGE);
+}
+inline bool isHosted(const TrackWin* record) { return inComposition(record) && !isPanelOrPage(record); }
+
 // The window-creation hook (WH_CALLWNDPROC) that StartTavlin installs.
 LRESULT CALLBACK callWndProcHook(int code, WPARAM wParam, LPARAM lParam);
+
+// Gives a window its record and subclasses it with trackWinProc; returns 0.
+int attachTrackWin(HWND window);
+// Frees a record and every GDI object it holds, and clears the pointers other
+// records and the panel or page keep to it. GUI thread, WM_NCDESTROY.
+void freeTrackWin(TrackWin* record);
+// Re-links the whole composition that holds the record (root 0 = find it); returns 0.
+int linkComposition(TrackWin* record, TrackWin* root, PanelEx* enclosing);
+// The outermost KIND_PANELEX record among the record and its parentTrack chain, or 0.
+TrackWin* findCompositionRoot(TrackWin* record);
+// The control that sits directly on a page, or the fallback (0 = the window).
+HWND findPageControl(HWND window, HWND fallback);
+int setTrackWinVisible(TrackWin* record, uint8_t visible);
+// The kind and flags a class name gives; `parentClass` decides Edit inside ComboBox.
+struct KindOfClass {
+    int32_t kind;
+    uint8_t libraryErases;
+    uint8_t neverDivert;
+};
+KindOfClass classifyWindowClass(const wchar_t* className, const wchar_t* parentClass, LONG style);
+
+// Clears every record's links into a panel or page that is being freed.
+// GUI thread, under compositionLock.
+void forgetPanelLinks(const PanelEx* panel);
+void forgetPageLinks(const PanelExPage* page);
+
+// The tracked-window procedure and its helpers.
+LRESULT CALLBACK trackWinProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int adjustPaintSuspend(TrackWin* record, int raise, int childCall);
+int setControlTransparent(HWND window, int on, int depth);
+
+// State the hook keeps for the menus' popup menus.
+extern int lastPopupTitle;
+extern HWND popupMenuWindow;
+extern WNDPROC popupMenuSavedProc;
+
+// The render thread's kernel thread identifier, 0 while it does not run.
+extern std::atomic<DWORD> renderThreadId;
+
+// ---- 1b. Composition state of a root -------------------------------------------
+
+// A window to redraw when the next frame is handed to the root; at most one per window.
+struct DeferredRedraw {
+    HWND window = nullptr;
+    RECT rectangle{};    // in the window's client coordinates
+    uint8_t kind = 0;    // 0 update, 1 erase with children and frame, 2 invalidate only
+};
+
+// The render bookkeeping of a composition root, inside every PanelEx. Every
+// field but `rendering` is used under compositionLock.
+struct RenderState {
+    std::atomic<uint8_t> rendering{0};    // the render thread drives this composition
+    HRGN invalidRegion = nullptr;         // area still to repaint, root page coordinates
+    int32_t pendingCounter = 0;           // end-of-paint steps that keep the state (0 or 1)
+    std::vector<RECT> invalidRects;       // rectangles queued while rendering
+    std::vector<DeferredRedraw> deferredRedraws;
+};
+
+// Queues a rectangle (root page coordinates) while the root is rendering; returns 0.
+int queueInvalidRect(PanelEx* root, const RECT& rectangle);
+// 1 when the rectangle must be drawn in the current render of the root.
+int rectNeedsRedraw(PanelEx* root, const RECT& rectangle);
+// The part of the record's client area that no enclosing panel clips away, in
+// the coordinates of its root page window. A record of 0 leaves it untouched.
+void visibleClientRect(RECT* out, const TrackWin* record, int keepScrollBars);
+// The end-of-paint step of a root; the caller holds compositionLock. Returns 0.
+int finishRootPaint(PanelEx* root);
+// Frees the state's region and empties its lists; the caller holds compositionLock.
+void freeRenderState(RenderState& state);
+
+// ---- 1c. Diverted painting and emulated scroll bars, as tracking calls them ----
+
+// The kinds of DC divertDC prepares.
+enum DivertedDCKind : int32_t { DIVERTED_WINDOW_DC = -1, DIVERTED_AUTOMATIC_DC = 0, DIVERTED_CLIENT_DC = 1 };
+
+// The window's diverted client or window DC for a real DC (0 = none).
+HDC divertDC(TrackWin* record, HDC realDC, int32_t kind, int push, int returnReal);
+// Runs the window's standard scroll bars for a hosted window; 1 when consumed.
+int emulateScrollBars(TrackWin* record, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Set by the diversion work's start-up probe: hosted non-client painting
+// (frames, scroll bars) does not reach the patched functions.
+extern bool hostedNonClientPaintingUndiverted;
 
 // ---- 2. Function patching -----------------------------------------------------
 
@@ -138,5 +323,37 @@ int WINAPI hookedScrollWindowEx(HWND window, int dx, int dy, const RECT* scrollR
                                 HRGN updateRegion, RECT* updateRect, UINT flags);
 HWND WINAPI hookedSetParent(HWND window, HWND newParent);
 int WINAPI hookedSetScrollInfo(HWND window, int bar, const SCROLLINFO* information, BOOL redraw);
+
+// ---- 3. UI-style backgrounds ------------------------------------------------------
+
+// Size flags of drawUiStyleBackground: when a cached strip of W x H serves a
+// request of w x h. None: W >= w and H >= h (a blitCache entry: equal sizes).
+enum UiBackgroundFlags {
+    UIBG_SAMEWIDTH = 0x100,    // W = w and H >= h
+    UIBG_SAMEHEIGHT = 0x1000,  // H = h and W >= w
+    UIBG_SAMESIZE = 0x1100,    // W = w and H = h (slot strip only)
+    UIBG_BLITCACHE = 0x10000,  // keep the strip in the slot's blitCache list
+};
+
+// Draws the background of a UI colour slot of UISTYLE_OFFICE2003 (or 6) or
+// UISTYLE_OFFICE2007 into the rectangle, from a cached strip that is rendered
+// when none fits. Other styles and empty rectangles draw nothing. Returns 0.
+int drawUiStyleBackground(HDC dc, int style, int slot, const RECT* rect, int flags);
+// Renders the rebar background image of each Office style that a rebar wants
+// or that no longer fits the widest desktop (force: render existing ones
+// again), and hands new images to the rebars. Does nothing without rebars.
+int renderRebarBackgrounds(uint8_t force);
+// Drops every cached strip, so each slot renders anew on its next draw.
+int freeUiColourCaches();
+
+// A style's rebar background. The menus set wanted when a rebar needs one and
+// none exists; renderRebarBackgrounds clears it once the image is made.
+struct RebarBackground {
+    bool wanted = false;
+    Image32 image;
+};
+extern RebarBackground office2003RebarBackground, office2007RebarBackground;
+// The widest desktop seen so far, in pixels; it only grows.
+extern int widestDesktopWidth;
 
 }  // namespace tavlin

@@ -38,6 +38,7 @@ const wchar_t* TAVLIN_API GetGlobalSkinColourTheme(void)
 int TAVLIN_API SetGlobalSkinColourTheme(const wchar_t* theme)
 {
     globalSkinColourTheme = lowerCase(trimSpaces(textOf(theme)));
+    updateSkins(0);
     return 1;
 }
 

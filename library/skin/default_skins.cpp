@@ -326,6 +326,10 @@ int32_t buildDefaultSkin(const std::wstring& name)
     if (which < 0)
         return 0;
     const DefaultSkinEntry& entry = defaultSkinEntries[which];
+    // Hundreds of property calls: none may run an update over every window.
+    // A control that asked for the skin applies it itself.
+    const bool suppressed = suppressSkinUpdates;
+    suppressSkinUpdates = true;
     try {
         const DefaultSkinRows rows = entry.rows();
         const int32_t skin = CreateSkin(entry.createdName);
@@ -334,6 +338,7 @@ int32_t buildDefaultSkin(const std::wstring& name)
     } catch (const std::bad_alloc&) {
         // A part-built skin stays what it is; its slot says where it is.
     }
+    suppressSkinUpdates = suppressed;
     return defaultSkinSlots[which];
 }
 

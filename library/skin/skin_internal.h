@@ -8,7 +8,9 @@
 //   5. Colour text
 //   6. Colour themes
 //   7. UI colour tables and lookups
-//   8. Built-in default skins
+//   8. Skin files and the names values hold
+//   9. Skin updates and UI colour modes
+//  10. Built-in default skins
 #pragma once
 
 #include <windows.h>
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -77,6 +80,9 @@ struct Skin {
     std::vector<SkinComponent> components;
     int currentComponent = -1;  // where the next copied component is inserted after
     uint8_t autoUpdate = 1;
+    // The full path of the folder (ending in "\") or pack the skin was loaded
+    // from; searched for the files its values name after the skin's own places.
+    std::wstring home;
 };
 
 // All skins in creation order.
@@ -194,7 +200,8 @@ std::wstring skinColourThemeInEffect();
 std::wstring resolveThemedComponent(Skin& skin, const std::wstring& component, const std::wstring& state,
                                     const std::wstring& property);
 
-// Picks the automatic colour-scheme name from the theme's caption colour.
+// Stores the colour word of the visual style's caption colour ("blue",
+// "olive", "silver" or "grey") in defaultSkinColourTheme; returns 0.
 int pickColourSchemeName(COLORREF captionColour);
 
 // ---- 7. UI colour tables and lookups ---------------------------------------
@@ -261,6 +268,8 @@ struct NamedColour {
 };
 extern const NamedColour namedColours[147];
 
+// The slots that hold GDI colours; every other slot holds ARGB colours.
+bool isGdiUiColourSlot(int slot);
 // The current scheme number: 6 blue, 7 olive, 8 silver, 9 grey.
 int currentColourScheme();
 
@@ -273,7 +282,82 @@ uintptr_t getWhidbeyUiColour(int style, int slot);
 // The body of GetUIColour.
 int32_t getUiColour(int style, int slot, int scheme);
 
-// ---- 8. Built-in default skins -------------------------------------------------
+// ---- 8. Skin files and the names values hold --------------------------------
+
+// The skin folder, ending in "\" once SetSkinPath succeeded (a full path).
+// Relative names are resolved against it explicitly; the process's current
+// directory is never changed.
+extern std::wstring skinPath;
+// Set while LoadSkin (or a built-in skin's builder) fills a skin: then
+// SetSkinProperty runs no automatic UpdateSkins.
+extern bool suppressSkinUpdates;
+// Keys of the font files installed for skins: a file's full path in lower
+// case, or pack path | entry | size | CRC-32 of the bytes.
+extern std::set<std::wstring> installedSkinFonts;
+
+// A name as the skin functions open it: put after skinPath when relative.
+std::wstring resolveSkinName(const std::wstring& name);
+// GetFullPathNameW of the path; the path itself when that fails.
+std::wstring fullPathOf(const std::wstring& path);
+// The part after the last "\" or "/", and the part up to and including it.
+std::wstring filePartOf(const std::wstring& path);
+std::wstring folderPartOf(const std::wstring& path);
+// 1 when the file exists, is no folder and holds more than 0 bytes.
+bool fileHasData(const std::wstring& path);
+// Not empty, no character below 32, none of  " \ / : * ? < > |.
+bool isValidFileName(std::wstring_view name);
+// A valid file name that also names no device and is not "." or "..": the
+// only names the library writes.
+bool isSafeOutputName(std::wstring_view name);
+
+// The first ";"-field trimmed, or the whole text trimmed when it is empty.
+std::wstring firstValueField(const std::wstring& text);
+// 1 for a text of digits and points only that is neither empty nor a lone point.
+int isNumberText(const std::wstring& text);
+// 1 when the family (up to its first point) occurs in the web-safe list.
+int isWebSafeFont(const std::wstring& family);
+// True when a value's first field names a file: a point with text on both
+// sides, not a number, not a bracketed colour, and a valid file part.
+bool valueNamesFile(const std::wstring& firstField);
+
+// Where a file named by a value was found.
+struct SkinFileSource {
+    enum class Kind { None, File, PackEntry };
+    Kind kind = Kind::None;
+    std::wstring path;   // the file, or the pack holding the entry
+    std::wstring entry;  // the entry's name in the pack
+};
+// Looks a file name up in the skin's places, in order: the name as written,
+// its file part in the folder named after the skin, an entry of the skin's
+// pack (names without a folder part only), then the skin's home.
+SkinFileSource locateSkinFile(const Skin& skin, const std::wstring& fileName);
+// The bytes of a located file (at most 64 MiB); false when unreadable.
+bool readSkinFileSource(const SkinFileSource& source, std::vector<uint8_t>& bytes);
+// 1 found, -1 named but not found, 0 when the value names no file.
+int findSkinFile(const Skin& skin, const std::wstring& value);
+// Loads the file a value names into the property (an icon, an image or the
+// file's bytes); 1, or 0 when nothing could be loaded.
+int loadSkinImage(Skin& skin, const std::wstring& component, const std::wstring& state, const std::wstring& property,
+                  const std::wstring& value);
+// Installs, privately and once per process, the font file the skin carries
+// for a face (a file "N\face.fnt" or a pack entry whose name holds face).
+void installSkinFont(const Skin& skin, const std::wstring& face);
+
+// ---- 9. Skin updates and UI colour modes ----------------------------------------
+
+// Hands WM_SKINUPDATE to every descendant of the process's top-level windows
+// (skin 0: all skins); 1, or 0 for a skin that is not in the list.
+int updateSkins(int32_t skin);
+// The EnumWindows callback of SetUIColourMode: freezes and thaws the visible
+// direct children of a visible top-level window of the process (lParam: the
+// process identifier). Always continues.
+BOOL CALLBACK refreshProcessWindow(HWND window, LPARAM processId);
+// Re-makes the generated disabled images. type 0 all menu items and toolbar
+// buttons, 1 the items of a menu record (target: MenuExMenu*), 2 the items of
+// a menu handle, 3 all toolbar buttons, 4 the buttons of a toolbar number.
+int rebuildDisabledImages(intptr_t target, int type);
+
+// ---- 10. Built-in default skins ------------------------------------------------
 
 // The eleven default skins, in the order their lookup names are compared.
 enum class DefaultSkin {

@@ -22,4 +22,8 @@ HBITMAP defaultSkinImages[13] = {};
 bool defaultSkinImagesDecoded = false;
 std::vector<HBITMAP> renderedDefaultSkinImages;
 
+std::wstring skinPath;
+bool suppressSkinUpdates = false;
+std::set<std::wstring> installedSkinFonts;
+
 }  // namespace tavlin

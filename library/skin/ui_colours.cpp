@@ -8,13 +8,7 @@
 
 namespace tavlin {
 
-namespace {
-
-bool colourTablesFilled = false;
-std::unordered_map<std::wstring, uint32_t> colourKeywords;
-
-// The slots GetUIColour hands out as stored; the others as GDI colours of ARGB values.
-bool isGdiSlot(int slot)
+bool isGdiUiColourSlot(int slot)
 {
     switch (slot) {
     case 5: case 8: case 9: case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19:
@@ -24,6 +18,11 @@ bool isGdiSlot(int slot)
         return false;
     }
 }
+
+namespace {
+
+bool colourTablesFilled = false;
+std::unordered_map<std::wstring, uint32_t> colourKeywords;
 
 // An ARGB value as a GDI colour; a value without alpha is one already.
 uint32_t asGdiColour(uint32_t value)
@@ -203,7 +202,7 @@ int32_t getUiColour(int style, int slot, int scheme)
         return 0;
     }
     // A GDI colour kept in an ARGB slot comes back as stored, not swapped.
-    return static_cast<int32_t>(isGdiSlot(slot) ? value : asGdiColour(value));
+    return static_cast<int32_t>(isGdiUiColourSlot(slot) ? value : asGdiColour(value));
 }
 
 }  // namespace tavlin

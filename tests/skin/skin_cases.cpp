@@ -149,7 +149,9 @@ void runReaderCases(const SkinApi& api)
     for (const ReaderCase& row : readerCases()) {
         SCOPED_TRACE(testing::Message() << "value \"" << row.value << "\" param \"" << (row.param ? row.param : L"")
                                         << "\" n " << row.n);
-        ASSERT_EQ(api.SetSkinProperty(skin, L"ButtonEx", L"Normal", L"Background", row.value), 1);
+        // The text is stored either way; a value whose first field names a
+        // file that is not there ("c:\skins\x.png") gives -1.
+        ASSERT_NE(api.SetSkinProperty(skin, L"ButtonEx", L"Normal", L"Background", row.value), 0);
         // The readers lower-case the names they are given.
         const wchar_t *c = L"buttonex", *s = L"NORMAL", *p = L"background";
         switch (row.reader) {

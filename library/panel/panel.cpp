@@ -1,0 +1,321 @@
+// Panels: creating and freeing them, the queries, the user callback, showing
+// a page, and RefreshPanelEx, through which every redraw of a panel goes.
+//
+// Sections:
+//   1. The refresh guard
+//   2. Showing a page
+//   3. Refreshing
+//   4. Exported functions
+#include "panel_internal.h"
+
+#include "core/core_internal.h"
+
+#include <new>
+
+namespace tavlin {
+
+namespace {
+
+// ---- 1. The refresh guard --------------------------------------------------------
+
+// The roots this thread is refreshing. Only the thread's own re-entry is
+// refused: a worker's refresh during a GUI refresh of the same root still
+// adds its area under compositionLock.
+constexpr int maximumRefreshDepth = 16;
+thread_local const PanelEx* refreshingRoots[maximumRefreshDepth];
+thread_local int refreshingCount = 0;
+
+bool refreshingOnThisThread(const PanelEx* root)
+{
+    for (int i = 0; i < refreshingCount; ++i)
+        if (refreshingRoots[i] == root)
+            return true;
+    return false;
+}
+
+class RefreshGuard {
+public:
+    explicit RefreshGuard(const PanelEx* root)
+    {
+        if (refreshingCount < maximumRefreshDepth)
+            refreshingRoots[refreshingCount++] = root;
+        else
+            counted = false;
+    }
+    ~RefreshGuard()
+    {
+        if (counted)
+            --refreshingCount;
+    }
+    RefreshGuard(const RefreshGuard&) = delete;
+    RefreshGuard& operator=(const RefreshGuard&) = delete;
+
+private:
+    bool counted = true;
+};
+
+bool isZeroRect(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+
+}  // namespace
+
+// ---- 2. Showing a page ------------------------------------------------------------
+
+int showPanelPage(PanelEx* panel, PanelExPage* target)
+{
+    if (PanelExPage* shown = panel->currentPage) {
+        ShowWindow(shown->window, SW_HIDE);
+        for (HWND part : {shown->horizontalBar, shown->verticalBar, shown->sizeBox})
+            if (part && IsWindowVisible(part))
+                ShowWindow(part, SW_HIDE);
+    }
+    {
+        LockGuard guard(compositionLock);
+        panel->currentPage = target;
+    }
+    if (target->autoscroll == 0) {
+        RECT client{};
+        GetClientRect(panel->window, &client);
+        SetWindowPos(target->window, nullptr, 0, 0, client.right, client.bottom,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOOWNERZORDER);
+    }
+    SendMessageW(target->window, WM_SETREDRAW, FALSE, 0);
+    ShowWindow(target->window, SW_SHOW);
+    SendMessageW(target->window, WM_SETREDRAW, TRUE, 0);
+    if (target->horizontalShown == 1 && target->horizontalBar)
+        ShowWindow(target->horizontalBar, SW_SHOW);
+    if (target->verticalShown == 1 && target->verticalBar)
+        ShowWindow(target->verticalBar, SW_SHOW);
+    refreshPanelWindow(panel->window, nullptr, 1);
+    return 1;
+}
+
+// ---- 3. Refreshing ------------------------------------------------------------------
+
+// Everything up to the redraw runs under compositionLock: the panel, its page,
+// the page's record and the root are resolved there, and a record freed by the
+// GUI thread meanwhile gives 0. The lock is released before RedrawWindow,
+// which from a worker waits for the GUI thread to paint.
+int refreshPanelWindow(HWND panelWindow, RECT* rectangle, int flags)
+{
+    HWND redrawWindow = nullptr;
+    HRGN redrawRegion = nullptr;
+    const PanelEx* guardedRoot = nullptr;
+    {
+        LockGuard guard(compositionLock);
+        PanelEx* panel = panelOfWindow(panelWindow);
+        if (!panel || !panel->currentPage)
+            return 0;
+        PanelExPage* page = panel->currentPage;
+        const TrackWin* record = page->trackingRecord;
+        if (!record || !isLiveTrackWin(record) || !record->rootWindow || !record->rootPageWindow)
+            return 0;
+        // The page's scroll layout (flag 1) is laid out by page scrolling, which is not built yet.
+        PanelEx* root = record->rootPanel;
+        if (!root || !isLivePanel(root) || refreshingOnThisThread(root))
+            return 0;
+        if ((flags & 2) || panel->redrawOff)
+            return 1;
+        if (root->redrawOff)
+            return 0;
+
+        const HWND rootPageWindow = record->rootPageWindow;
+        RECT area{};
+        GetClientRect(panel->window, &area);
+        MapWindowPoints(panel->window, rootPageWindow, reinterpret_cast<POINT*>(&area), 2);
+        RECT visible{};
+        visibleClientRect(&visible, record, 1);
+        if (isZeroRect(visible))
+            return 0;
+
+        RenderState& state = root->renderState;
+        if (!state.invalidRegion)
+            state.invalidRegion = CreateRectRgn(0, 0, 0, 0);
+        if (rectangle) {
+            // The caller's rectangle comes back in the root page's coordinates.
+            const HWND rootPage = root->currentPage ? root->currentPage->window : rootPageWindow;
+            MapWindowPoints(page->window, rootPage, reinterpret_cast<POINT*>(rectangle), 2);
+            IntersectRect(&visible, &visible, rectangle);
+        }
+        IntersectRect(&area, &area, &visible);
+        if (HRGN added = CreateRectRgnIndirect(&area)) {
+            CombineRgn(state.invalidRegion, state.invalidRegion, added, RGN_OR);
+            DeleteObject(added);
+        }
+        queueInvalidRect(root, area);
+        if (state.rendering)
+            return 1;  // the region and the rectangle wait for the next frame
+        // The GUI thread may replace the region once the lock is released: redraw a copy.
+        redrawRegion = CreateRectRgn(0, 0, 0, 0);
+        CombineRgn(redrawRegion, state.invalidRegion, nullptr, RGN_COPY);
+        redrawWindow = rootPageWindow;
+        guardedRoot = root;
+    }
+    {
+        RefreshGuard guard(guardedRoot);
+        const UINT redrawFlags = (flags & 4) ? (RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE)
+                                             : (RDW_NOFRAME | RDW_UPDATENOW | RDW_NOCHILDREN | RDW_NOERASE | RDW_INVALIDATE);
+        RedrawWindow(redrawWindow, nullptr, redrawRegion, redrawFlags);
+    }
+    DeleteObject(redrawRegion);
+    return 1;
+}
+
+int setPanelExRedraw(INT_PTR reference, uint8_t redraw)
+{
+    PanelEx* panel = panelOf(reference);
+    if (!panel || !panel->currentPage || !panel->currentPage->trackingRecord)
+        return 0;
+    PanelEx* root = panel->currentPage->trackingRecord->rootPanel;
+    if (!root)
+        return 0;
+    root->redrawOff = redraw == 0 ? 1 : 0;
+    return 1;
+}
+
+}  // namespace tavlin
+
+using namespace tavlin;
+
+// ---- 4. Exported functions ------------------------------------------------------------
+
+extern "C" {
+
+INT_PTR TAVLIN_API CreatePanelEx(int number, HWND parent, int x, int y, int width, int height, WNDPROC callback)
+{
+    ensureLibraryInitialized();
+    if (!IsWindow(parent))
+        return 0;
+    ControlIdEntry* entry = allocateControlId(number);
+    if (!entry)
+        return 0;
+    const int32_t id = entry->id;
+    // A number whose panel could not be made goes back to the registry.
+    auto fail = [id] {
+        releaseControlId(id);
+        return static_cast<INT_PTR>(0);
+    };
+    if (!registerPanelExClass())
+        return fail();
+    HWND window = CreateWindowExW(0, panelExClassName, nullptr, WS_CHILD, x, y, width, height, parent, nullptr,
+                                  panelModule(), nullptr);
+    if (!window)
+        return fail();
+    renderThemePartImages();
+    auto* panel = new (std::nothrow) PanelEx;
+    if (!panel) {
+        DestroyWindow(window);
+        return fail();
+    }
+    panel->id = id;
+    panel->window = window;
+    panel->width = width;
+    panel->height = height;
+    panel->userCallback = callback;
+    entry->window = window;
+    registerPanel(panel);
+    SetPropW(window, MAKEINTATOM(atomOf(PropertyAtom::PanelEx)), panel);
+    if (TrackWin* record = trackRecordOf(window)) {
+        record->ownPanel = panel;
+        panel->trackingRecord = record;
+    }
+    return number == Tavlin_Any ? static_cast<INT_PTR>(id) : reinterpret_cast<INT_PTR>(window);
+}
+
+int TAVLIN_API FreePanelEx(INT_PTR panelReference)
+{
+    ensureLibraryInitialized();
+    PanelEx* panel = panelOf(panelReference);
+    if (!panel)
+        return 0;
+    if (!panel->destroying)
+        DestroyWindow(panel->window);
+    return 1;
+}
+
+HWND TAVLIN_API PanelExID(INT_PTR panelReference, int index)
+{
+    ensureLibraryInitialized();
+    PanelEx* panel = panelOf(panelReference);
+    if (!panel)
+        return nullptr;
+    if (index < 0)
+        return panel->window;
+    return static_cast<size_t>(index) < panel->pages.size() ? panel->pages[static_cast<size_t>(index)]->window
+                                                           : nullptr;
+}
+
+int TAVLIN_API PanelExWidth(INT_PTR panelReference)
+{
+    ensureLibraryInitialized();
+    PanelEx* panel = panelOf(panelReference);
+    RECT outer{};
+    if (!panel || !GetWindowRect(panel->window, &outer))
+        return 0;
+    return outer.right - outer.left;
+}
+
+int TAVLIN_API PanelExHeight(INT_PTR panelReference)
+{
+    ensureLibraryInitialized();
+    PanelEx* panel = panelOf(panelReference);
+    RECT outer{};
+    if (!panel || !GetWindowRect(panel->window, &outer))
+        return 0;
+    return outer.bottom - outer.top;
+}
+
+int TAVLIN_API SetPanelExUserCallback(INT_PTR panelReference, WNDPROC callback)
+{
+    ensureLibraryInitialized();
+    PanelEx* panel = panelOf(panelReference);
+    if (!panel)
+        return 0;
+    panel->userCallback = callback;
+    return 1;
+}
+
+WNDPROC TAVLIN_API GetPanelExUserCallback(INT_PTR panelReference)
+{
+    ensureLibraryInitialized();
+    PanelEx* panel = panelOf(panelReference);
+    return panel ? panel->userCallback : nullptr;
+}
+
+HBITMAP TAVLIN_API GetPanelExBitmap(INT_PTR panelReference)
+{
+    ensureLibraryInitialized();
+    PanelEx* panel = panelOf(panelReference);
+    return panel ? panel->bufferImage : nullptr;
+}
+
+HDC TAVLIN_API GetPanelExDC(INT_PTR panelReference)
+{
+    ensureLibraryInitialized();
+    PanelEx* panel = panelOf(panelReference);
+    return panel ? panel->bufferDC : nullptr;
+}
+
+int TAVLIN_API RefreshPanelEx(INT_PTR panelReference, RECT* rectangle, int flags)
+{
+    ensureLibraryInitialized();
+    return refreshPanelWindow(resolveControlWindow(panelReference), rectangle, flags);
+}
+
+int TAVLIN_API ShowPanelExPage(INT_PTR panelReference, INT_PTR page)
+{
+    ensureLibraryInitialized();
+    PanelEx* panel = panelOf(panelReference);
+    PanelExPage* target = findPage(panel, page);
+    return target ? showPanelPage(panel, target) : 0;
+}
+
+int TAVLIN_API PanelExPageIndex(INT_PTR panelReference)
+{
+    ensureLibraryInitialized();
+    PanelEx* panel = panelOf(panelReference);
+    if (!panel)
+        return 0;
+    return panel->currentPage ? pagePosition(panel, panel->currentPage) : -1;
+}
+
+}  // extern "C"

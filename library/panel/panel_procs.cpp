@@ -1,0 +1,295 @@
+// The panel and page window procedures. The panel sizes its current page and
+// frees its record; the page hands its messages to the panel's user callback
+// and up to the window that holds the panel, so that commands, notifications
+// and mouse messages climb through nested panels to the program's window.
+//
+// Sections:
+//   1. Freeing records
+//   2. panelExProc
+//   3. panelExPageProc
+#include "panel_internal.h"
+
+#include "core/core_internal.h"
+#include "menus/menus_internal.h"
+
+#include <string>
+
+namespace tavlin {
+
+namespace {
+
+LRESULT callCallback(const PanelEx* panel, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return panel->userCallback ? CallWindowProcW(panel->userCallback, window, message, wParam, lParam) : 0;
+}
+
+void deleteBuffer(HDC& dc, HBITMAP& image)
+{
+    if (!image)
+        return;
+    // Deleting the DC first leaves the image selected nowhere.
+    if (dc)
+        DeleteDC(dc);
+    DeleteObject(image);
+    dc = nullptr;
+    image = nullptr;
+}
+
+// ---- 1. Freeing records ------------------------------------------------------------
+
+// The page's image lists and border cache, and every pointer to the page.
+// Under compositionLock.
+void freePageRecord(PanelExPage* page)
+{
+    unregisterPage(page);
+    forgetPageLinks(page);
+    if (page->trackingRecord && isLiveTrackWin(page->trackingRecord) && page->trackingRecord->ownPage == page)
+        page->trackingRecord->ownPage = nullptr;
+    if (page->imageList)
+        ImageList_Destroy(page->imageList);
+    if (page->secondImageList)
+        ImageList_Destroy(page->secondImageList);
+    page->imageList = page->secondImageList = nullptr;
+    freeImagePartCache(page->borderCache);
+    page->borderCache = nullptr;
+}
+
+void freePanelRecord(PanelEx* panel)
+{
+    LockGuard guard(compositionLock);
+    unregisterPanel(panel);
+    forgetPanelLinks(panel);
+    if (panel->trackingRecord && isLiveTrackWin(panel->trackingRecord) && panel->trackingRecord->ownPanel == panel)
+        panel->trackingRecord->ownPanel = nullptr;
+    deleteBuffer(panel->bufferDC, panel->bufferImage);
+    deleteBuffer(panel->alphaDC, panel->alphaImage);
+    freeRenderState(panel->renderState);
+    // Pages normally go before their panel; one moved elsewhere loses its record.
+    for (auto& page : panel->pages) {
+        RemovePropW(page->window, MAKEINTATOM(atomOf(PropertyAtom::PanelExPage)));
+        freePageRecord(page.get());
+    }
+    panel->pages.clear();
+    panel->currentPage = nullptr;
+}
+
+// ---- 2. panelExProc -----------------------------------------------------------------
+
+LRESULT onPanelSize(PanelEx* panel, HWND window, WPARAM wParam, LPARAM lParam)
+{
+    PanelExPage* page = panel->currentPage;
+    const TrackWin* pageRecord = page->trackingRecord;
+    if (!pageRecord)
+        return 0;
+    // A scrolling page is fitted to its content by page scrolling, not built yet.
+    if (page->autoscroll == 0) {
+        RECT client{};
+        GetClientRect(window, &client);
+        if (client.right != panel->lastClientWidth || client.bottom != panel->lastClientHeight) {
+            SetWindowPos(page->window, nullptr, 0, 0, client.right, client.bottom,
+                         SWP_NOOWNERZORDER | SWP_NOCOPYBITS | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER |
+                             SWP_NOMOVE);
+            panel->lastClientWidth = client.right;
+            panel->lastClientHeight = client.bottom;
+        }
+    }
+    callCallback(panel, window, WM_SIZE, wParam, lParam);
+    // The callback may have changed or freed the panel.
+    panel = panelOfWindow(window);
+    if (panel && panel->currentPage && panel->currentPage->trackingRecord &&
+        panel->currentPage->trackingRecord->rootPageWindow == panel->currentPage->window)
+        refreshPanelWindow(window, nullptr, 0);
+    return 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK panelExProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    PanelEx* panel = panelOfWindow(window);
+    if (!panel)
+        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_DESTROY) {
+        callCallback(panel, window, message, wParam, lParam);
+        if ((panel = panelOfWindow(window)))
+            panel->destroying = 1;
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        callCallback(panel, window, message, wParam, lParam);
+        if (!(panel = panelOfWindow(window)))
+            return 0;
+        RemovePropW(window, MAKEINTATOM(atomOf(PropertyAtom::PanelEx)));
+        freePanelRecord(panel);
+        releaseControlId(panel->id);
+        delete panel;
+        return 0;
+    }
+    PanelExPage* page = panel->currentPage;
+    if (!page)
+        return DefWindowProcW(window, message, wParam, lParam);
+
+    switch (message) {
+    case WM_REFRESHPANELEX:
+        debugLog(L"#WM_REFRESHPANELEX");
+        refreshPanelWindow(window, nullptr, 0);
+        return 0;
+    case WM_SETREDRAW:
+        // Only outside a composition: the tracked-window procedure keeps it otherwise.
+        if (page->trackingRecord && page->trackingRecord->rootPanel)
+            page->trackingRecord->rootPanel->redrawOff = wParam == 0 ? 1 : 0;
+        return 0;
+    case WM_PAINT: {
+        // The page covers the panel.
+        PAINTSTRUCT paint{};
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        return onPanelSize(panel, window, wParam, lParam);
+    case WM_WINDOWPOSCHANGING:
+        return callCallback(panel, window, message, wParam, lParam);
+    case WM_NOTIFY:
+        return SendMessageW(GetParent(window), WM_NOTIFY, wParam, lParam);
+    case WM_NCHITTEST:
+        return HTTRANSPARENT;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+// ---- 3. panelExPageProc ---------------------------------------------------------------
+
+namespace {
+
+HWND grandparentOf(HWND window) { return GetParent(GetParent(window)); }
+
+bool isToolBarExWindow(HWND window)
+{
+    for (const auto& toolBar : toolBarList)
+        if (toolBar->window == window)
+            return true;
+    return false;
+}
+
+void applyCursorUnderPointer(const PanelExPage* page, HWND window)
+{
+    POINT pointer{};
+    if (GetCursorPos(&pointer) && WindowFromPoint(pointer) == window)
+        applyPageCursor(page);
+}
+
+LRESULT onPageDestroyed(PanelExPage* page, PanelEx* panel, HWND window)
+{
+    RemovePropW(window, MAKEINTATOM(atomOf(PropertyAtom::PanelExPage)));
+    HWND nextWindow = nullptr;
+    bool panelGoing = false;
+    {
+        LockGuard guard(compositionLock);
+        const int position = pagePosition(panel, page);
+        if (panel->currentPage == page) {
+            PanelExPage* next = nullptr;
+            if (position >= 0 && static_cast<size_t>(position) + 1 < panel->pages.size())
+                next = panel->pages[static_cast<size_t>(position) + 1].get();
+            else if (position > 0)
+                next = panel->pages[static_cast<size_t>(position) - 1].get();
+            panel->currentPage = next;
+            nextWindow = next ? next->window : nullptr;
+        }
+        freePageRecord(page);
+        if (position >= 0)
+            panel->pages.erase(panel->pages.begin() + position);
+        panelGoing = panel->destroying != 0;
+    }
+    if (!panelGoing && nextWindow)
+        if (PanelExPage* next = pageOfWindow(nextWindow))
+            showPanelPage(panel, next);
+    return 0;
+}
+
+LRESULT onPagePaint(PanelExPage* page, PanelEx* panel, HWND window)
+{
+    // A root holds the lock from before its render to after its end-of-paint step.
+    PanelEx* root = panel->trackingRecord ? panel->trackingRecord->rootPanel : nullptr;
+    const bool isRoot = root == panel;
+    if (isRoot)
+        compositionLock.enter();
+    PAINTSTRUCT paint{};
+    BeginPaint(window, &paint);
+    // The page renderer draws here once it lands.
+    EndPaint(window, &paint);
+    if (isRoot) {
+        if (isLivePanel(panel))
+            finishRootPaint(panel);
+        compositionLock.leave();
+    }
+    return 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK panelExPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    PanelExPage* page = pageOfWindow(window);
+    PanelEx* panel = page && isLivePanel(page->panel) ? page->panel : nullptr;
+    if (!panel)
+        return DefWindowProcW(window, message, wParam, lParam);
+
+    switch (message) {
+    case WM_NCDESTROY:
+        return onPageDestroyed(page, panel, window);
+    case WM_SKINUPDATE:
+        callCallback(panel, panel->window, message, wParam, lParam);
+        if (PanelEx* still = panelOfWindow(page->panelWindow))
+            callCallback(still, window, message, wParam, lParam);
+        return 0;
+    case WM_PAINT:
+        return onPagePaint(page, panel, window);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_COMMAND:
+        // Commands climb only while nobody on the way handles them.
+        if (LRESULT handled = callCallback(panel, panel->window, message, wParam, lParam))
+            return handled;
+        return SendMessageW(grandparentOf(window), message, wParam, lParam);
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+        applyCursorUnderPointer(page, window);
+        callCallback(panel, window, message, wParam, lParam);
+        return SendMessageW(grandparentOf(window), message, wParam, lParam);
+    case WM_MOUSELEAVE:
+    case WM_REBARHEIGHTCHANGED:
+    case WM_LINKHOVER:
+    case WM_LINKCLICK:
+        callCallback(panel, window, message, wParam, lParam);
+        return SendMessageW(grandparentOf(window), message, wParam, lParam);
+    case WM_NOTIFY: {
+        const LRESULT result = callCallback(panel, window, message, wParam, lParam);
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && isToolBarExWindow(header->hwndFrom))
+            return result;
+        return SendMessageW(grandparentOf(window), message, wParam, lParam);
+    }
+    case WM_SIZE:
+        // Rebars hosted on the page are sized here once rebars land.
+        return 0;
+    case WM_NCHITTEST:
+        if (page->flags & PAGE_HIT_TRANSPARENT)
+            return HTTRANSPARENT;
+        return DefWindowProcW(window, message, wParam, lParam);
+    default:
+        if (LRESULT handled = callCallback(panel, window, message, wParam, lParam))
+            return handled;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace tavlin

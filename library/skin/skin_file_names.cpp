@@ -1,0 +1,436 @@
+// The names that property values hold: telling file names from other
+// values, finding the files in a skin's places, loading them into properties,
+// and installing the fonts a skin carries.
+//
+// Every relative name is resolved against the skin folder explicitly; the
+// current directory is never changed.
+//
+// Sections:
+//   1. Paths and names
+//   2. Value fields and font families
+//   3. Finding files
+//   4. Loading files into properties
+//   5. Skin fonts
+#include "skin_internal.h"
+
+#include "core/core_internal.h"
+#include "core/image_internal.h"
+#include "core/zip_pack.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tavlin {
+
+// ---- 1. Paths and names -------------------------------------------------------
+
+namespace {
+
+bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Relative to the current directory: no drive, no root, no UNC prefix.
+bool isRelativePath(const std::wstring& path)
+{
+    if (path.empty())
+        return true;
+    if (isSeparator(path[0]))
+        return false;
+    return !(path.size() >= 2 && path[1] == L':');
+}
+
+}  // namespace
+
+std::wstring fullPathOf(const std::wstring& path)
+{
+    if (path.empty())
+        return path;
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0)
+        return path;
+    std::wstring result(needed, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), needed, result.data(), nullptr);
+    if (written == 0 || written >= needed)
+        return path;
+    result.resize(written);
+    return result;
+}
+
+std::wstring resolveSkinName(const std::wstring& name)
+{
+    if (skinPath.empty() || !isRelativePath(name))
+        return name;
+    return skinPath + name;
+}
+
+std::wstring filePartOf(const std::wstring& path)
+{
+    const size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+std::wstring folderPartOf(const std::wstring& path)
+{
+    const size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+bool fileHasData(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path.empty() || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    return !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (data.nFileSizeHigh != 0 || data.nFileSizeLow != 0);
+}
+
+bool isValidFileName(std::wstring_view name)
+{
+    if (name.empty())
+        return false;
+    for (wchar_t c : name)
+        if (c < 32 || std::wcschr(L"\"\\/:*?<>|", c))
+            return false;
+    return true;
+}
+
+bool isSafeOutputName(std::wstring_view name)
+{
+    if (!isValidFileName(name) || name.find_first_not_of(L'.') == std::wstring_view::npos)
+        return false;
+    // Device names open the device whatever extension follows.
+    std::wstring base = upperCase(trimSpaces(name.substr(0, name.find(L'.'))));
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (base == device)
+            return false;
+    if (base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
+        base[3] >= L'0' && base[3] <= L'9')
+        return false;
+    return true;
+}
+
+// ---- 2. Value fields and font families -------------------------------------------
+
+std::wstring firstValueField(const std::wstring& text)
+{
+    const std::wstring field = trimSpaces(std::wstring_view(text).substr(0, text.find(L';')));
+    return field.empty() ? trimSpaces(text) : field;
+}
+
+int isNumberText(const std::wstring& text)
+{
+    if (text.empty() || trimSpaces(text) == L".")
+        return 0;
+    for (wchar_t c : text)
+        if (!((c >= L'0' && c <= L'9') || c == L'.'))
+            return 0;
+    return 1;
+}
+
+int isWebSafeFont(const std::wstring& family)
+{
+    static const std::wstring list = lowerCase(
+        L"Arial, Helvetica,Arial Black,Comic Sans MS,Courier New, Courier,Georgia,Impact, Charcoal,"
+        L"Lucida Console, Monaco,Lucida Sans Unicode, Lucida Grande,Palatino Linotype, Book Antiqua, Palatino,"
+        L"Tahoma, Geneva,Times New Roman, Times,Trebuchet MS,Verdana,Symbol,Webdings,Wingdings, Zapf Dingbats,"
+        L"MS Sans Serif,MS Serif, New York,Serif, Sans-serif, monospace, cursive,");
+    const std::wstring wanted = trimSpaces(lowerCase(std::wstring_view(family).substr(0, family.find(L'.'))));
+    return list.find(wanted) != std::wstring::npos ? 1 : 0;
+}
+
+bool valueNamesFile(const std::wstring& field)
+{
+    const size_t point = field.find(L'.');
+    if (point == std::wstring::npos || point == 0 || point + 1 >= field.size())
+        return false;
+    // A bracketed colour with a fractional part ("rgba(0,0,0,0.5)") is a
+    // colour, not a file that cannot be found.
+    if (field.back() == L')' && parseColourText(field) != -1)
+        return false;
+    return !isNumberText(field) && isValidFileName(filePartOf(field));
+}
+
+// ---- 3. Finding files ---------------------------------------------------------------
+
+namespace {
+
+bool packHoldsEntry(const std::wstring& pack, const std::wstring& entry)
+{
+    if (!fileHasData(pack))
+        return false;
+    ZipReader reader;
+    if (!reader.open(pack))
+        return false;
+    for (const ZipEntryInfo& info : reader.entries())
+        if (info.name == entry)
+            return true;
+    return false;
+}
+
+bool homeIsFolder(const Skin& skin) { return !skin.home.empty() && isSeparator(skin.home.back()); }
+
+// The files a name may be in, in search order (existing or not).
+std::vector<std::wstring> candidateFiles(const Skin& skin, const std::wstring& fileName)
+{
+    std::vector<std::wstring> files = {resolveSkinName(fileName),
+                                       resolveSkinName(skin.name + L"\\" + filePartOf(fileName))};
+    if (homeIsFolder(skin)) {
+        if (isRelativePath(fileName))
+            files.push_back(skin.home + fileName);
+        files.push_back(skin.home + filePartOf(fileName));
+    }
+    return files;
+}
+
+struct PackCandidate {
+    std::wstring pack;
+    std::wstring entry;
+};
+
+// The packs and entry names that may hold a file, in search order: the entry
+// of exactly that name in the skin's pack (names without a folder part
+// only), then in the home pack, where a name with "\" also matches the same
+// name with "/", the zip separator.
+std::vector<PackCandidate> candidatePacks(const Skin& skin, const std::wstring& fileName)
+{
+    std::vector<PackCandidate> packs;
+    if (folderPartOf(fileName).empty())
+        packs.push_back({resolveSkinName(skin.name + L".sknz"), fileName});
+    if (!skin.home.empty() && !homeIsFolder(skin)) {
+        packs.push_back({skin.home, fileName});
+        std::wstring zipName = fileName;
+        std::replace(zipName.begin(), zipName.end(), L'\\', L'/');
+        if (zipName != fileName)
+            packs.push_back({skin.home, zipName});
+    }
+    return packs;
+}
+
+}  // namespace
+
+SkinFileSource locateSkinFile(const Skin& skin, const std::wstring& fileName)
+{
+    SkinFileSource source;
+    for (const std::wstring& file : candidateFiles(skin, fileName))
+        if (fileHasData(file)) {
+            source.kind = SkinFileSource::Kind::File;
+            source.path = file;
+            return source;
+        }
+    for (const PackCandidate& candidate : candidatePacks(skin, fileName))
+        if (packHoldsEntry(candidate.pack, candidate.entry)) {
+            source.kind = SkinFileSource::Kind::PackEntry;
+            source.path = candidate.pack;
+            source.entry = candidate.entry;
+            return source;
+        }
+    return source;
+}
+
+bool readSkinFileSource(const SkinFileSource& source, std::vector<uint8_t>& bytes)
+{
+    switch (source.kind) {
+    case SkinFileSource::Kind::File:
+        return readWholeFile(source.path, bytes, zipMaxEntryBytes);
+    case SkinFileSource::Kind::PackEntry: {
+        ZipReader reader;
+        return reader.open(source.path) && reader.unpack(source.entry, bytes) == ZipReader::Result::Unpacked;
+    }
+    case SkinFileSource::Kind::None:
+        break;
+    }
+    return false;
+}
+
+int findSkinFile(const Skin& skin, const std::wstring& value)
+{
+    const std::wstring field = firstValueField(value);
+    if (!valueNamesFile(field))
+        return 0;
+    return locateSkinFile(skin, field).kind == SkinFileSource::Kind::None ? -1 : 1;
+}
+
+// ---- 4. Loading files into properties ---------------------------------------------------
+
+namespace {
+
+int leadingInteger(const std::wstring& text)
+{
+    return static_cast<int>(std::wcstol(trimSpaces(text).c_str(), nullptr, 10));
+}
+
+HICON loadIconFile(const std::wstring& path, int width, int height)
+{
+    return static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), path.c_str(), IMAGE_ICON, width, height, LR_LOADFROMFILE));
+}
+
+// An icon from bytes, through a file of a fresh unique name in the temporary
+// folder (the icon loader reads only files), deleted afterwards.
+HICON loadIconBytes(const std::vector<uint8_t>& bytes, int width, int height)
+{
+    wchar_t folder[MAX_PATH + 1] = {}, file[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH, folder);
+    if (length == 0 || length > MAX_PATH || !GetTempFileNameW(folder, L"skn", 0, file))
+        return nullptr;
+    HICON icon = writeWholeFile(file, bytes.data(), bytes.size()) ? loadIconFile(file, width, height) : nullptr;
+    DeleteFileW(file);
+    return icon;
+}
+
+HBITMAP bitmapOf(Image32 image) { return image.valid() ? image.release() : nullptr; }
+
+uintptr_t newBlock(const std::vector<uint8_t>& bytes)
+{
+    void* block = std::malloc(bytes.empty() ? 1 : bytes.size());
+    if (block && !bytes.empty())
+        std::memcpy(block, bytes.data(), bytes.size());
+    return reinterpret_cast<uintptr_t>(block);
+}
+
+}  // namespace
+
+int loadSkinImage(Skin& skin, const std::wstring& component, const std::wstring& state, const std::wstring& property,
+                  const std::wstring& value)
+{
+    const std::wstring field = firstValueField(value);
+    if (field.empty() || !isValidFileName(filePartOf(field)))
+        return 0;
+
+    int width = 0, height = 0;
+    std::vector<PropertyParam> params;
+    parsePropertyParams(value, params);
+    for (size_t i = 1; i < params.size(); ++i) {
+        const std::wstring name = lowerCase(params[i].name);
+        if (name == L"width")
+            width = leadingInteger(params[i].value);
+        else if (name == L"height")
+            height = leadingInteger(params[i].value);
+    }
+
+    std::vector<std::wstring> files;
+    for (const std::wstring& file : candidateFiles(skin, field))
+        if (fileHasData(file))
+            files.push_back(file);
+    // The pack entry, unpacked once and only when no file serves.
+    bool packRead = false;
+    std::vector<uint8_t> packBytes;
+    auto packEntry = [&]() -> const std::vector<uint8_t>* {
+        if (!packRead) {
+            packRead = true;
+            for (const PackCandidate& candidate : candidatePacks(skin, field)) {
+                ZipReader reader;
+                if (fileHasData(candidate.pack) && reader.open(candidate.pack) &&
+                    reader.unpack(candidate.entry, packBytes) == ZipReader::Result::Unpacked)
+                    break;
+                packBytes.clear();
+            }
+        }
+        return packBytes.empty() ? nullptr : &packBytes;
+    };
+    auto attach = [&](uintptr_t data, SkinDataOwner owner, int32_t size) {
+        return setSkinPropertyOwnedData(skin.id, component, state, property, data, owner, size);
+    };
+
+    for (const std::wstring& file : files)
+        if (HICON icon = loadIconFile(file, width, height))
+            return attach(reinterpret_cast<uintptr_t>(icon), SkinDataOwner::Icon, 0);
+    if (const auto* bytes = packEntry())
+        if (HICON icon = loadIconBytes(*bytes, width, height))
+            return attach(reinterpret_cast<uintptr_t>(icon), SkinDataOwner::Icon, 0);
+
+    for (const std::wstring& file : files)
+        if (HBITMAP bitmap = bitmapOf(decodeImageFile(file)))
+            return attach(reinterpret_cast<uintptr_t>(bitmap), SkinDataOwner::Image, 0);
+    if (const auto* bytes = packEntry())
+        if (HBITMAP bitmap = bitmapOf(decodeImage(bytes->data(), bytes->size())))
+            return attach(reinterpret_cast<uintptr_t>(bitmap), SkinDataOwner::Image, 0);
+
+    // The raw bytes of the first file that reads, else of the pack entry.
+    std::vector<uint8_t> bytes;
+    for (const std::wstring& file : files)
+        if (readWholeFile(file, bytes, zipMaxEntryBytes) && !bytes.empty())
+            if (uintptr_t block = newBlock(bytes))
+                return attach(block, SkinDataOwner::Block, static_cast<int32_t>(bytes.size()));
+    if (const auto* entryBytes = packEntry())
+        if (uintptr_t block = newBlock(*entryBytes))
+            return attach(block, SkinDataOwner::Block, static_cast<int32_t>(entryBytes->size()));
+    return 0;
+}
+
+// ---- 5. Skin fonts ----------------------------------------------------------------
+
+namespace {
+
+bool installFontFile(const std::wstring& file)
+{
+    const std::wstring key = lowerCase(fullPathOf(file));
+    if (installedSkinFonts.count(key))
+        return true;
+    HMODULE gdi32 = LoadLibraryW(L"Gdi32.dll");
+    if (!gdi32)
+        return false;
+    using AddFontResourceExFunction = int(WINAPI*)(LPCWSTR, DWORD, PVOID);
+    auto addFontResource =
+        reinterpret_cast<AddFontResourceExFunction>(GetProcAddress(gdi32, "AddFontResourceExW"));
+    const bool installed = addFontResource && addFontResource(file.c_str(), FR_PRIVATE | FR_NOT_ENUM, nullptr) > 0;
+    FreeLibrary(gdi32);
+    if (installed) {
+        installedSkinFonts.insert(key);
+        debugLog(L"Installed skin font: " + key);
+    }
+    return installed;
+}
+
+// Installs the first entry of the pack whose name holds the face; false when
+// the pack has none that installs.
+bool installFontFromPack(const std::wstring& pack, const std::wstring& face)
+{
+    ZipReader reader;
+    if (!fileHasData(pack) || !reader.open(pack))
+        return false;
+    std::vector<uint8_t> bytes;
+    std::wstring entry;
+    const auto holdsFace = [&](const std::wstring& name) { return lowerCase(name).find(face) != std::wstring::npos; };
+    if (reader.unpackFirst(holdsFace, bytes, zipMaxEntryBytes, &entry) != ZipReader::Result::Unpacked ||
+        bytes.empty())
+        return false;
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), bytes.data(), static_cast<uInt>(bytes.size()));
+    const std::wstring key = lowerCase(fullPathOf(pack)) + L"|" + entry + L"|" + std::to_wstring(bytes.size()) +
+                             L"|" + std::to_wstring(crc);
+    if (installedSkinFonts.count(key))
+        return true;
+    DWORD fonts = 0;
+    if (!AddFontMemResourceEx(bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &fonts))
+        return false;
+    installedSkinFonts.insert(key);
+    debugLog(L"Installed skin font: " + key);
+    return true;
+}
+
+}  // namespace
+
+void installSkinFont(const Skin& skin, const std::wstring& face)
+{
+    // A face that is no plain file name could lead the look-up out of the
+    // skin's folder ("..\x").
+    if (!isValidFileName(face))
+        return;
+    const std::wstring file = resolveSkinName(skin.name + L"\\" + face + L".fnt");
+    if (fileHasData(file)) {
+        installFontFile(file);
+        return;
+    }
+    if (installFontFromPack(resolveSkinName(skin.name + L".sknz"), face))
+        return;
+    if (homeIsFolder(skin)) {
+        if (fileHasData(skin.home + face + L".fnt"))
+            installFontFile(skin.home + face + L".fnt");
+    } else if (!skin.home.empty()) {
+        installFontFromPack(skin.home, face);
+    }
+}
+
+}  // namespace tavlin

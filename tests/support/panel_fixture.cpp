@@ -1,0 +1,119 @@
+#include "panel_fixture.h"
+
+#include <winternl.h>
+
+#include <cstdint>
+
+namespace tavlin::test {
+
+namespace {
+
+std::map<HWND, ProcedureSpy*>& spies()
+{
+    static std::map<HWND, ProcedureSpy*> all;
+    return all;
+}
+
+}  // namespace
+
+ProcedureSpy::ProcedureSpy(HWND spied) : window(spied)
+{
+    TrackWin* record = trackRecordOf(window);
+    original = record ? record->savedProc : nullptr;
+    if (record) {
+        record->savedProc = procedure;
+        spies()[window] = this;
+    }
+}
+
+ProcedureSpy::~ProcedureSpy()
+{
+    if (TrackWin* record = trackRecordOf(window))
+        if (record->savedProc == procedure)
+            record->savedProc = original;
+    spies().erase(window);
+}
+
+int ProcedureSpy::count(UINT message) const
+{
+    int n = 0;
+    for (UINT m : seen)
+        n += m == message;
+    return n;
+}
+
+LRESULT CALLBACK ProcedureSpy::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto found = spies().find(window);
+    if (found == spies().end())
+        return DefWindowProcW(window, message, wParam, lParam);
+    ProcedureSpy* spy = found->second;
+    spy->seen.push_back(message);
+    if (spy->before)
+        spy->before(message, wParam, lParam);
+    const WNDPROC original = spy->original;
+    if (message == WM_NCDESTROY)
+        spies().erase(window);
+    return CallWindowProcW(original, window, message, wParam, lParam);
+}
+
+size_t liveGdiObjects()
+{
+    if (DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS))
+        return count;
+    // Where GetGuiResources reports nothing, count the process's entries of
+    // the shared GDI handle table (its entries are 24 bytes there).
+    struct Entry {
+        uint64_t object;
+        uint32_t owner;
+        uint16_t unique;
+        uint8_t type;
+        uint8_t flags;
+        uint64_t user;
+    };
+    static_assert(sizeof(Entry) == 24);
+    using QueryProcess = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    static const auto query = reinterpret_cast<QueryProcess>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess"));
+    PROCESS_BASIC_INFORMATION basic{};
+    if (!query || query(GetCurrentProcess(), 0, &basic, sizeof basic, nullptr) != 0 || !basic.PebBaseAddress)
+        return 0;
+    const auto* environment = reinterpret_cast<const uint8_t*>(basic.PebBaseAddress);
+    const auto* table = *reinterpret_cast<const Entry* const*>(environment + 0x94);
+    if (!table)
+        return 0;
+    size_t count = 0;
+    for (int i = 0; i < 0x10000; ++i)
+        count += table[i].type != 0;
+    return count;
+}
+
+void clickAt(POINT screen)
+{
+    SetCursorPos(screen.x, screen.y);
+    pumpMessages(50);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+    pumpMessages(150);
+}
+
+POINT screenPoint(HWND window, int x, int y)
+{
+    POINT point{x, y};
+    ClientToScreen(window, &point);
+    return point;
+}
+
+PanelAndPage makePanel(HWND parent, int x, int y, int width, int height, WNDPROC callback)
+{
+    PanelAndPage made;
+    const INT_PTR number = CreatePanelEx(Tavlin_Any, parent, x, y, width, height, callback);
+    made.panel = PanelExID(number, -1);
+    made.page = AddPanelExPage(number, -1);
+    return made;
+}
+
+}  // namespace tavlin::test
