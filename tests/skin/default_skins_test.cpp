@@ -1,10 +1,12 @@
 // The built-in default skins: when the builder builds, the slots and images it
-// keeps, what the skins hold (spot checks through the readers), the pixels of
-// the rendered and embedded images, and the drawing helpers behind them.
+// keeps, what the skins hold (spot checks through the readers, and each whole
+// skin against a reviewed golden skin file), the pixels of the rendered and
+// embedded images, and the drawing helpers behind them.
 // Runs in both prefixes: the radio and check images follow the visual style.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "core/graphics_internal.h"
 #include "core/image_internal.h"
 #include "default_skin_support.h"
+#include "skin_file_fixtures.h"
 #include "skin/skin_internal.h"
 #include "tavlin.h"
 #include "test_support.h"
@@ -94,12 +97,29 @@ TEST(DefaultSkinBuilderTest, NamesThatBuildNothing)
 
 TEST(DefaultSkinBuilderTest, ASkinOfTheNameStopsTheBuild)
 {
-    // Made by the program under the lookup name, in another case and padded.
-    const int own = CreateSkin(L"SysButtonSkin ");
-    EXPECT_EQ(buildDefaultSkin(L"sysbuttonskin"), 0);
-    EXPECT_EQ(slotOf(DefaultSkin::SysButton), 0);
-    EXPECT_EQ(skinList.size(), 1u);
-    EXPECT_TRUE(findSkin(own)->components.empty()) << "the program's skin is left alone";
+    test::ScratchFolder folder;
+    const int saved = CreateSkin(L"sysbuttonskin");
+    SetSkinProperty(saved, L"buttonex", L"normal", L"background", L"1;");
+    ASSERT_EQ(SaveSkin(saved, (folder / L"sysbuttonskin").c_str(), 0), 1);
+    FreeSkin(saved);
+    struct Case {
+        const char* how;
+        std::function<int()> make;
+    };
+    const Case cases[] = {
+        {"made by the program, in another case and padded", [] { return CreateSkin(L"SysButtonSkin "); }},
+        {"loaded from a skin file", [&] { return LoadSkin((folder / L"sysbuttonskin").c_str()); }},
+    };
+    for (const Case& c : cases) {
+        const int own = c.make();
+        ASSERT_GT(own, 0) << c.how;
+        const size_t components = findSkin(own)->components.size();
+        EXPECT_EQ(buildDefaultSkin(L"sysbuttonskin"), 0) << c.how;
+        EXPECT_EQ(slotOf(DefaultSkin::SysButton), 0) << c.how;
+        EXPECT_EQ(skinList.size(), 1u) << c.how;
+        EXPECT_EQ(findSkin(own)->components.size(), components) << c.how << ": the skin is left alone";
+        FreeSkin(own);
+    }
 
     // A skin renamed to a default name: the slot keeps the handle it had.
     const int built = buildDefaultSkin(L"syssplitterskin");
@@ -150,9 +170,15 @@ TEST(DefaultSkinBuilderTest, ARemovedSkinIsBuiltAgainWithNewRenderedImagesOnly)
 TEST(DefaultSkinBuilderTest, BuildsAllElevenWithoutTellingAnyWindow)
 {
     test::TestWindow window;
-    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window.handle(), nullptr,
-                                 nullptr, nullptr);
+    // A child of the test class, so that its messages are recorded.
+    HWND child = CreateWindowExW(0, L"TavlinTestWindow", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window.handle(),
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
     test::pumpMessages(50);
+    auto skinUpdates = [] {
+        return std::count_if(test::seenMessages().begin(), test::seenMessages().end(),
+                             [](const test::SeenMessage& seen) { return seen.message == WM_SKINUPDATE; });
+    };
     test::seenMessages().clear();
     for (int i = 0; i < defaultSkinCount; ++i) {
         const int skin = buildDefaultSkin(lookupNames[i]);
@@ -163,8 +189,11 @@ TEST(DefaultSkinBuilderTest, BuildsAllElevenWithoutTellingAnyWindow)
         EXPECT_FALSE(findSkin(skin)->components.empty()) << lookupNames[i];
     }
     test::pumpMessages(50);
-    for (const test::SeenMessage& seen : test::seenMessages())
-        EXPECT_NE(seen.message, static_cast<UINT>(WM_SKINUPDATE));
+    EXPECT_EQ(skinUpdates(), 0);
+    EXPECT_FALSE(suppressSkinUpdates);
+    // Afterwards a program's change to a default skin updates the windows.
+    SetSkinProperty(defaultSkinSlots[0], L"imagebuttonex", L"normal", L"background", L"8;");
+    EXPECT_GT(skinUpdates(), 0);
     DestroyWindow(child);
 }
 
@@ -229,6 +258,17 @@ TEST(DefaultSkinContentTest, SplitterColoursAndThemeVariants)
                  L"gradient: vertical, rgb(168,167,191), rgb(119,118,151), 0.25, rgb(168,167,191), 0.75, "
                  L"rgb(119,118,151);");
     const HBITMAP silverFrame = dataOf(office, L"splitterex", L"pressed", L"gripper border image");
+    // The values' gradients: stops, and the type (none written: horizontal).
+    const INT_PTR background = GetSkinPropertyData(office, L"splitterex", L"normal vertical", L"background");
+    EXPECT_EQ(static_cast<uint32_t>(GetGradientColour(background, 0.0f)), argb(255, 208, 212, 221));
+    EXPECT_EQ(static_cast<uint32_t>(GetGradientColour(background, 1.0f)), argb(255, 155, 159, 166));
+    EXPECT_EQ(GetSkinPropertyDataSize(office, L"splitterex", L"normal vertical", L"background"), 4);
+    for (const auto& [state, type] : {std::pair{L"hot vertical", GRADIENT_VERTICAL}, std::pair{L"hot", GRADIENT_HORIZONTAL}}) {
+        Gradient gradient;
+        ASSERT_TRUE(copyLiveGradient(GetSkinPropertyData(office, L"splitterex", state, L"gripper background"), &gradient));
+        EXPECT_EQ(gradient.type, type) << state;
+        EXPECT_EQ(gradient.colours.size(), 4u) << state;
+    }
 
     SetGlobalSkinColourTheme(L"black");
     const HBITMAP blackFrame = dataOf(office, L"splitterex", L"pressed", L"gripper border image");
@@ -306,6 +346,30 @@ TEST(DefaultSkinContentTest, ExplorerBarTextsAndThemeVariants)
     };
     for (const TextCase& c : texts)
         EXPECT_EQ(std::wstring(GetSkinProperty(xbar, c.component, c.state, L"text")), c.text) << c.state;
+
+    // The texts carry their fonts.
+    struct FontCase {
+        int skin;
+        const wchar_t* component;
+        const wchar_t* state;
+        std::wstring face;
+        LONG weight;
+        BYTE underline;
+    };
+    const FontCase fonts[] = {
+        {xbar, header, L"normal", face, FW_BOLD, FALSE},
+        {xbar, L"explorerbar group item", L"hot", face, FW_NORMAL, TRUE},
+        {office, header, L"selected", L"segoe ui", FW_BOLD, FALSE},
+    };
+    for (const FontCase& c : fonts) {
+        LOGFONTW logFont{};
+        ASSERT_EQ(GetObjectW(reinterpret_cast<HFONT>(GetSkinPropertyData(c.skin, c.component, c.state, L"text")),
+                             sizeof logFont, &logFont),
+                  static_cast<int>(sizeof logFont)) << c.state;
+        EXPECT_EQ(std::wstring(logFont.lfFaceName), c.face) << c.state;
+        EXPECT_EQ(logFont.lfWeight == FW_BOLD, c.weight == FW_BOLD) << c.state;
+        EXPECT_EQ(logFont.lfUnderline, c.underline) << c.state;
+    }
 }
 
 TEST(DefaultSkinContentTest, ExplorerBarTextColours)
@@ -586,6 +650,74 @@ TEST(DefaultSkinImageTest, EmbeddedImages)
         EXPECT_EQ(down.at(4, 4), g.stroke);
         EXPECT_NE(down.at(4, 2), g.stroke);
         EXPECT_TRUE(transparent(down.at(4, 0)));
+    }
+}
+
+// ---- Skin files --------------------------------------------------------------------
+
+namespace {
+
+std::string utf8(const std::wstring& text)
+{
+    std::string result;
+    for (wchar_t c : text)
+        result += static_cast<char>(c);  // the menu font's face is ASCII
+    return result;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Empty when the texts are equal, else the first line where they part.
+std::string firstDifference(const std::string& got, const std::string& expected)
+{
+    if (got == expected)
+        return std::string();
+    size_t start = 0, line = 1;
+    while (start < got.size() && start < expected.size()) {
+        const size_t gotEnd = got.find('\n', start), expectedEnd = expected.find('\n', start);
+        const std::string gotLine = got.substr(start, gotEnd - start);
+        const std::string expectedLine = expected.substr(start, expectedEnd - start);
+        if (gotLine != expectedLine || gotEnd == std::string::npos)
+            return "line " + std::to_string(line) + ": got [" + gotLine + "], expected [" + expectedLine + "]";
+        start = gotEnd + 1;
+        ++line;
+    }
+    return "line " + std::to_string(line) + ": one text ends early";
+}
+
+}  // namespace
+
+// Each default skin saved in the folder form is the reviewed golden file; a
+// golden file loaded and saved again comes back byte for byte. Image data
+// carries no text, so its properties are written empty.
+TEST(DefaultSkinFileTest, SavedSkinsMatchTheGoldenFilesAndLoadBackTheSame)
+{
+    test::ScratchFolder saved, golden, resaved;
+    for (int i = 0; i < defaultSkinCount; ++i) {
+        const std::wstring name = createdNames[i];
+        std::string expected = test::readFile(std::wstring(TAVLIN_DEFAULT_SKIN_GOLDEN_DIR) + name + L".skn");
+        ASSERT_FALSE(expected.empty()) << "golden file of " << utf8(name);
+        // The explorer bar's texts name the menu font.
+        expected = replaced(expected, "@FACE@", utf8(lowerCase(getFontFaceName(menuFont))));
+        expected = replaced(expected, "@SIZE@", std::to_string(GetFontSize(menuFont)));
+
+        const int skin = buildDefaultSkin(lookupNames[i]);
+        ASSERT_EQ(SaveSkin(skin, (saved / name).c_str(), 0), 1) << utf8(name);
+        EXPECT_EQ(firstDifference(test::readFile(saved / (name + L"\\" + name + L".skn")), expected), "")
+            << utf8(name);
+
+        ASSERT_TRUE(test::writeFile(golden / (name + L"\\" + name + L".skn"), expected));
+        const int loaded = LoadSkin((golden / name).c_str());
+        ASSERT_GT(loaded, 0) << utf8(name);
+        ASSERT_EQ(SaveSkin(loaded, (resaved / name).c_str(), 0), 1) << utf8(name);
+        EXPECT_EQ(firstDifference(test::readFile(resaved / (name + L"\\" + name + L".skn")), expected), "")
+            << utf8(name) << " round trip";
+        FreeSkin(loaded);
     }
 }
 
