@@ -1,7 +1,7 @@
 // The library's 32-bit image: a top-down DIB section with straight alpha.
 //
 // Sections: making and moving, pixels and blending, boxes and blits, the
-// per-pixel callback, flood fill, copies and parts, resizing, GDI drawing.
+// per-pixel callback and filter, flood fill, copies and parts, resizing, GDI drawing.
 #include "image_internal.h"
 
 #include <algorithm>
@@ -216,6 +216,25 @@ void Image32::forEachPixel(int x, int y, int width, int height, PixelCallback ca
             const uint32_t current = pixel(column, row);
             setPixel(column, row, blendPixel(current, callback(column, row, current, context), mode));
         }
+}
+
+void Image32::drawImageFiltered(const Image32& source, int x, int y, PixelFilter filter)
+{
+    if (!bits || !source.bits || !filter || &source == this)
+        return;
+    GdiFlush();
+    for (int row = 0; row < source.height(); ++row) {
+        const int64_t targetRow = int64_t{y} + row;
+        if (targetRow < 0 || targetRow >= imageHeight)
+            continue;
+        for (int column = 0; column < source.width(); ++column) {
+            const int64_t targetColumn = int64_t{x} + column;
+            if (targetColumn < 0 || targetColumn >= imageWidth)
+                continue;
+            const int tx = static_cast<int>(targetColumn), ty = static_cast<int>(targetRow);
+            setPixel(tx, ty, filter(column, row, source.pixel(column, row), pixel(tx, ty)));
+        }
+    }
 }
 
 // ---- Flood fill -----------------------------------------------------------------

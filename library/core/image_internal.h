@@ -75,6 +75,11 @@ public:
     // the returned colour is combined in by the mode.
     using PixelCallback = uint32_t (*)(int x, int y, uint32_t current, void* context);
     void forEachPixel(int x, int y, int width, int height, PixelCallback callback, void* context, DrawMode mode);
+    // Draws the source at (x, y) through a per-pixel filter: each covered
+    // pixel becomes, all four channels, what the filter makes of the source
+    // pixel and the pixel beneath (x and y are the source's coordinates).
+    using PixelFilter = uint32_t (*)(int x, int y, uint32_t source, uint32_t target);
+    void drawImageFiltered(const Image32& source, int x, int y, PixelFilter filter);
     // Repaints, all four channels, the 4-connected area of pixels whose red,
     // green and blue equal the seed's. Each pixel is painted once, so the fill
     // ends when the colour equals the area's; a seed outside does nothing.
