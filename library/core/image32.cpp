@@ -13,6 +13,18 @@
 
 namespace tavlin {
 
+BITMAPINFO topDownBitmapInfo(int width, int height, int bitsPerPixel)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // ---- Making and moving --------------------------------------------------------
 
 Image32::Image32(int width, int height, int bitsPerPixel)
@@ -21,13 +33,7 @@ Image32::Image32(int width, int height, int bitsPerPixel)
         return;
     if (bitsPerPixel != 32 && bitsPerPixel != 24)
         return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = topDownBitmapInfo(width, height, bitsPerPixel);
     void* memory = nullptr;
     bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
     if (!bitmap)

@@ -132,6 +132,9 @@ extern std::wstring imagePath;
 extern std::unordered_map<HANDLE, SharedImageEntry> sharedImages;
 extern std::unordered_map<std::wstring, HANDLE> sharedImagePaths;
 
+// The header of a top-down DIB of the given size and depth (BI_RGB).
+BITMAPINFO topDownBitmapInfo(int width, int height, int bitsPerPixel = 32);
+
 // Writes the size of an icon or bitmap handle; 1 for an icon, 0 for a bitmap.
 int getImageSize(HANDLE image, int* width, int* height);
 // A copy of a DIB section's pixels, read without selecting the bitmap (so one
