@@ -365,6 +365,16 @@ int TAVLIN_API SetPanelExPageAlpha(INT_PTR panel, INT_PTR page, int alpha, int n
 INT_PTR TAVLIN_API SetPanelExPageCursor(INT_PTR panel, INT_PTR page, INT_PTR cursor);
 int TAVLIN_API SetPanelExPageBackground(INT_PTR panel, INT_PTR page, int background, HANDLE image, int x, int y,
                                         int width, int height, int flags, int noRedraw);
+/* A page's border: image a 32-bit DIB section (0 none), cut by slice (slice
+ * lines inside the image: left column x < left, right column x >= right, the
+ * same for rows; NULL finds them) into corners drawn at the page's corners
+ * and edges tiled between them, or stretched where stretch (four flags: left,
+ * top, right, bottom; NULL keeps them) holds 1. mask: a bitmap whose non-zero
+ * pixels clip the page's content, 0 derived from the image, -1 none, -2
+ * derived and the image not drawn. 1 when the page exists (a bad image or
+ * slice then keeps the old border), 0 for no such panel or page. */
+int TAVLIN_API SetPanelExPageBorder(INT_PTR panel, INT_PTR page, HBITMAP image, INT_PTR mask, const RECT *slice,
+                                    const int *stretch, int noRedraw);
 
 /* Page scrolling flags of SetPanelExPageScrolling (state 1 on, 0 off), and the
  * selectors of GetPanelExPageScrolling. An autoscroll page moves inside its

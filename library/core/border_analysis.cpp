@@ -45,12 +45,7 @@ bool fetchPixels(HANDLE image, Pixels& pixels)
         }
     }
     if (read) {
-        BITMAPINFO header{};
-        header.bmiHeader.biSize = sizeof header.bmiHeader;
-        header.bmiHeader.biWidth = pixels.width;
-        header.bmiHeader.biHeight = -pixels.height;
-        header.bmiHeader.biPlanes = 1;
-        header.bmiHeader.biBitCount = 32;
+        BITMAPINFO header = topDownBitmapInfo(pixels.width, pixels.height, 32);
         HDC dc = CreateCompatibleDC(nullptr);
         read = dc && GetDIBits(dc, bitmap, 0, static_cast<UINT>(pixels.height), pixels.values.data(), &header,
                                DIB_RGB_COLORS) > 0;

@@ -42,6 +42,11 @@ struct GdiPlusTable {
 
 extern GdiPlusTable gdiplus;
 
+// A GDI+ bitmap over a 32-bit DIB section's pixels (rows in either order),
+// which must outlive it; the caller disposes of it. 0 without GDI+, for other
+// bitmaps, or when GDI+ fails.
+Gdiplus::GpBitmap* createGdipBitmapFromImage(HBITMAP bitmap);
+
 // The number of bound names: the table's entries.
 constexpr int gdiplusFunctionCount = sizeof(GdiPlusTable) / sizeof(void*);
 

@@ -1,7 +1,7 @@
 // The library's 32-bit image: a top-down DIB section with straight alpha.
 //
 // Sections: making and moving, pixels and blending, boxes and blits, the
-// per-pixel callback, flood fill, copies and parts, resizing, GDI drawing.
+// per-pixel callback and filter, flood fill, copies and parts, resizing, GDI drawing.
 #include "image_internal.h"
 
 #include <algorithm>
@@ -13,6 +13,18 @@
 
 namespace tavlin {
 
+BITMAPINFO topDownBitmapInfo(int width, int height, int bitsPerPixel)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // ---- Making and moving --------------------------------------------------------
 
 Image32::Image32(int width, int height, int bitsPerPixel)
@@ -21,13 +33,7 @@ Image32::Image32(int width, int height, int bitsPerPixel)
         return;
     if (bitsPerPixel != 32 && bitsPerPixel != 24)
         return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = topDownBitmapInfo(width, height, bitsPerPixel);
     void* memory = nullptr;
     bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
     if (!bitmap)
@@ -216,6 +222,25 @@ void Image32::forEachPixel(int x, int y, int width, int height, PixelCallback ca
             const uint32_t current = pixel(column, row);
             setPixel(column, row, blendPixel(current, callback(column, row, current, context), mode));
         }
+}
+
+void Image32::drawImageFiltered(const Image32& source, int x, int y, PixelFilter filter)
+{
+    if (!bits || !source.bits || !filter || &source == this)
+        return;
+    GdiFlush();
+    for (int row = 0; row < source.height(); ++row) {
+        const int64_t targetRow = int64_t{y} + row;
+        if (targetRow < 0 || targetRow >= imageHeight)
+            continue;
+        for (int column = 0; column < source.width(); ++column) {
+            const int64_t targetColumn = int64_t{x} + column;
+            if (targetColumn < 0 || targetColumn >= imageWidth)
+                continue;
+            const int tx = static_cast<int>(targetColumn), ty = static_cast<int>(targetRow);
+            setPixel(tx, ty, filter(column, row, source.pixel(column, row), pixel(tx, ty)));
+        }
+    }
 }
 
 // ---- Flood fill -----------------------------------------------------------------

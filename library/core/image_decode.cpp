@@ -63,17 +63,7 @@ bool hasAnyAlpha(const Image32& image)
     return false;
 }
 
-BITMAPINFOHEADER topDownHeader(int width, int height)
-{
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = -height;
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
-    return header;
-}
+BITMAPINFOHEADER topDownHeader(int width, int height) { return topDownBitmapInfo(width, height).bmiHeader; }
 
 // ---- BMP ------------------------------------------------------------------------------
 

@@ -75,6 +75,11 @@ public:
     // the returned colour is combined in by the mode.
     using PixelCallback = uint32_t (*)(int x, int y, uint32_t current, void* context);
     void forEachPixel(int x, int y, int width, int height, PixelCallback callback, void* context, DrawMode mode);
+    // Draws the source at (x, y) through a per-pixel filter: each covered
+    // pixel becomes, all four channels, what the filter makes of the source
+    // pixel and the pixel beneath (x and y are the source's coordinates).
+    using PixelFilter = uint32_t (*)(int x, int y, uint32_t source, uint32_t target);
+    void drawImageFiltered(const Image32& source, int x, int y, PixelFilter filter);
     // Repaints, all four channels, the 4-connected area of pixels whose red,
     // green and blue equal the seed's. Each pixel is painted once, so the fill
     // ends when the colour equals the area's; a seed outside does nothing.
@@ -127,6 +132,9 @@ extern std::wstring imagePath;
 extern std::unordered_map<HANDLE, SharedImageEntry> sharedImages;
 extern std::unordered_map<std::wstring, HANDLE> sharedImagePaths;
 
+// The header of a top-down DIB of the given size and depth (BI_RGB).
+BITMAPINFO topDownBitmapInfo(int width, int height, int bitsPerPixel = 32);
+
 // Writes the size of an icon or bitmap handle; 1 for an icon, 0 for a bitmap.
 int getImageSize(HANDLE image, int* width, int* height);
 // A copy of a DIB section's pixels, read without selecting the bitmap (so one
@@ -172,9 +180,25 @@ Image32 makeBorderMask(HANDLE image);
 
 struct ImagePartCache;
 
+// A new, empty cache (0 when it cannot be made), and its freeing with every piece.
 ImagePartCache* newImagePartCache();
 void freeImagePartCache(ImagePartCache* cache);
-// Cuts an image into the cache's border pieces; 1 on success.
-int sliceBorderImage(ImagePartCache* cache, const Image32& image, int mask, const RECT* slice, const RECT* stretch);
+// Frees every piece set but keeps the record; the number of sets freed.
+int clearImagePartCache(ImagePartCache* cache);
+// Cuts a border image (a DIB section, or 0 for none) and a mask (a DIB
+// section, 0 derived from the image, -1 none, -2 derived and the image only
+// clips) into the cache's pieces. slice: slice-line coordinates inside the
+// image, or 0 to find them; stretch: four flags (left, top, right, bottom) or
+// 0 to keep the cache's. 1 on success, 0 for a bad bitmap or slice.
+int sliceBorderImage(ImagePartCache* cache, HBITMAP image, INT_PTR mask, const RECT* slice, const int32_t* stretch);
+int sliceBorderImage(ImagePartCache* cache, const Image32& image, INT_PTR mask, const RECT* slice,
+                     const int32_t* stretch);
+// The clip region of the cache's mask for an area of that size, in area
+// coordinates; owned by the cache (select it, never delete it). 0 without mask.
+HRGN getBorderClipRegion(ImagePartCache* cache, const RECT& area);
+// Draws the border pieces over the area; 1, or 0 when the cache has no border image.
+int drawBorderImage(HDC dc, ImagePartCache* cache, const RECT& area);
+// The CRC-32 of zlib and PNG over the bytes.
+uint32_t bufferCrc32(const void* memory, size_t length);
 
 }  // namespace tavlin

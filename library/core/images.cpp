@@ -143,12 +143,7 @@ Image32 copyBitmapToImage(HBITMAP bitmap, int depth)
     // keeps selected in a DC copies too. (GetObject cannot tell a top-down
     // section from a bottom-up one, so its memory is not walked by hand.)
     GdiFlush();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<WORD>(image.bitsPerPixel());
+    BITMAPINFO info = topDownBitmapInfo(width, height, image.bitsPerPixel());
     HDC dc = CreateCompatibleDC(nullptr);
     const bool read = dc && GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), image.row(0), &info, DIB_RGB_COLORS) ==
                                 height;
@@ -178,12 +173,7 @@ HBITMAP makePremultipliedBitmap(HBITMAP bitmap)
     if (!image.valid())
         return nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO header{};
-    header.bmiHeader.biSize = sizeof header.bmiHeader;
-    header.bmiHeader.biWidth = width;
-    header.bmiHeader.biHeight = -height;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
+    BITMAPINFO header = topDownBitmapInfo(width, height, 32);
     const bool read = dc && GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), image.pixels(), &header,
                                       DIB_RGB_COLORS) > 0;
     if (dc)

@@ -57,12 +57,7 @@ struct SourcePixels {
 std::vector<uint32_t> readPixels(HBITMAP bitmap, int width, int height)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = topDownBitmapInfo(width, height, 32);
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc || GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) <= 0)
         pixels.clear();

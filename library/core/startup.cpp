@@ -5,6 +5,7 @@
 #include "core_internal.h"
 
 #include "controls/controls_internal.h"
+#include "core/image_internal.h"
 #include "graph/graph_internal.h"
 #include "menus/menus_internal.h"
 #include "render/animation.h"
@@ -38,12 +39,7 @@ HBITMAP makeMask(int width, int height, const char* const* shape)
 
 HBITMAP makeColourBitmap(int width, int height, int bitsPerPixel)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
+    BITMAPINFO info = topDownBitmapInfo(width, height, bitsPerPixel);
     void* bits = nullptr;
     // A new DIB section is zero-filled: black, and transparent at 32 bits.
     return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);

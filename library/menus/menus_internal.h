@@ -123,6 +123,8 @@ int handleToolBarExCombo(TrackWin* record, HWND window, UINT message, WPARAM wPa
 // Announces the current rebar's height (0 = ask the rebar); returns 0.
 // `currentRebar` is the index of the current element of rebarList.
 int notifyRebarHeight(int height);
+// Lays out the bands of the rebars hosted on a window; returns 0.
+int layoutRebarBands(HWND host);
 
 // Free functions, -1 for all; 1 when one was freed (always 1 for -1).
 int FreeRebar(intptr_t rebar);

@@ -41,6 +41,8 @@ LRESULT CALLBACK menuKeyboardHook(int code, WPARAM wParam, LPARAM lParam)
 
 int notifyRebarHeight(int) { return 0; }
 
+int layoutRebarBands(HWND) { return 0; }
+
 int currentMenuNumber = -1, currentPopupMenu = -1;
 int toolBarInsertPosition = -1;
 int currentRebar = -1, rebarInsertPosition = -2, rebarBandBeingSized = -1;

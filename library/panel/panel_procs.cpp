@@ -13,6 +13,7 @@
 #include "menus/menus_internal.h"
 
 #include <string>
+#include <vector>
 
 namespace tavlin {
 
@@ -106,6 +107,57 @@ LRESULT onPanelSize(PanelEx* panel, HWND window, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// The render thread hands a root its frame: the queued region is repainted.
+LRESULT onFrameRendered(PanelEx* panel, HWND window)
+{
+    LockGuard guard(compositionLock);
+    if (!isLivePanel(panel) || !panel->currentPage)
+        return 0;
+    replayDeferredRedraws(panel);
+    panel = panelOfWindow(window);
+    if (!panel || !panel->currentPage)
+        return 0;
+    PanelExPage* page = panel->currentPage;
+    if (HDC dc = GetDC(page->window)) {
+        if (panel->renderState.invalidRegion)
+            SelectClipRgn(dc, panel->renderState.invalidRegion);
+        renderPanelExPage(page, dc, page->window, nullptr, 0);
+        ReleaseDC(page->window, dc);
+    }
+    if (isLivePanel(panel))
+        finishRootPaint(panel);
+    return 0;
+}
+
+// The theme handles are opened again, each on its own, and whether a style is
+// in use comes from the current theme's name.
+LRESULT onThemeChanged(PanelEx* panel, HWND window)
+{
+    if (uxThemeModule) {
+        for (HTHEME* handle : {&explorerBarTheme, &rebarTheme, &tabTheme, &toolbarTheme, &menuTheme, &buttonTheme})
+            closeTheme(*handle);
+        HWND foreground = GetForegroundWindow();
+        explorerBarTheme = openTheme(foreground, L"explorerbar");
+        rebarTheme = openTheme(foreground, L"rebar");
+        tabTheme = openTheme(foreground, L"tab");
+        toolbarTheme = openTheme(foreground, L"toolbar");
+        menuTheme = openTheme(foreground, L"menu");
+        buttonTheme = openTheme(foreground, L"button");
+        themesActive = readThemesActive();
+    } else {
+        for (HTHEME* handle : {&explorerBarTheme, &rebarTheme, &tabTheme, &toolbarTheme, &menuTheme, &buttonTheme})
+            *handle = nullptr;
+        themesActive = 0;
+        bindUxTheme();
+    }
+    // Skins are updated here once the skin engine's UpdateSkins exists.
+    panel = panelOfWindow(window);
+    if (panel && panel->currentPage && panel->currentPage->trackingRecord &&
+        panel->currentPage->trackingRecord->rootPanel == panel)
+        refreshPanelWindow(window, nullptr, 5);
+    return 0;
+}
+
 }  // namespace
 
 LRESULT CALLBACK panelExProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -138,6 +190,10 @@ LRESULT CALLBACK panelExProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         debugLog(L"#WM_REFRESHPANELEX");
         refreshPanelWindow(window, nullptr, 0);
         return 0;
+    case WM_FRAMERENDERED:
+        return onFrameRendered(panel, window);
+    case WM_THEMECHANGED:
+        return onThemeChanged(panel, window);
     case WM_SETREDRAW:
         // Only outside a composition: the tracked-window procedure keeps it otherwise.
         if (page->trackingRecord && page->trackingRecord->rootPanel)
@@ -217,7 +273,7 @@ LRESULT onPageDestroyed(PanelExPage* page, PanelEx* panel, HWND window)
     return 0;
 }
 
-LRESULT onPagePaint(PanelExPage* page, PanelEx* panel, HWND window)
+LRESULT onPagePaint(PanelExPage* page, PanelEx* panel, HWND window, LPARAM lParam)
 {
     // A root holds the lock from before its render to after its end-of-paint step.
     PanelEx* root = panel->trackingRecord ? panel->trackingRecord->rootPanel : nullptr;
@@ -225,13 +281,121 @@ LRESULT onPagePaint(PanelExPage* page, PanelEx* panel, HWND window)
     if (isRoot)
         compositionLock.enter();
     PAINTSTRUCT paint{};
-    BeginPaint(window, &paint);
-    // The page renderer draws here once it lands.
+    HDC dc = BeginPaint(window, &paint);
+    const RECT& box = paint.rcPaint;
+    const bool nothingToPaint = box.left == 0 && box.top == 0 && box.right == 0 && box.bottom == 0;
+    if (dc && page->renderMode != RENDERMODE_BYROOT && panel->redrawOff == 0 && !nothingToPaint)
+        renderPanelExPage(page, dc, window, reinterpret_cast<HWND>(lParam), 0);
     EndPaint(window, &paint);
     if (isRoot) {
         if (isLivePanel(panel))
             finishRootPaint(panel);
         compositionLock.leave();
+    }
+    return 0;
+}
+
+// A pattern brush of what the source DC shows under the static control.
+HBRUSH brushFromDrawing(HDC compatible, HDC source, HWND sourceWindow, HWND control)
+{
+    RECT client{};
+    GetClientRect(control, &client);
+    if (client.right <= 0 || client.bottom <= 0)
+        return nullptr;
+    RECT place = client;
+    MapWindowPoints(control, sourceWindow, reinterpret_cast<POINT*>(&place), 2);
+    // A device bitmap of the screen's format: a pattern brush made from a DIB
+    // section (a hosted control's diverted DC holds one) keeps showing that
+    // section's bits on Wine, and they go with the bitmap.
+    (void)compatible;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen, client.right, client.bottom) : nullptr;
+    ReleaseDC(nullptr, screen);
+    HBRUSH brush = nullptr;
+    if (bitmap) {
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, client.right, client.bottom, source, place.left, place.top, SRCCOPY);
+        // Selected out before either goes: a selected bitmap cannot be deleted.
+        SelectObject(memory, previous);
+        brush = CreatePatternBrush(bitmap);
+        DeleteObject(bitmap);
+    }
+    if (memory)
+        DeleteDC(memory);
+    return brush;
+}
+
+// Renders a root page that has no buffer yet, into a scratch bitmap of the
+// page's size, so that the whole page lands in the buffer.
+void renderRootPageOnce(PanelExPage* rootPage, HDC compatible)
+{
+    RECT client{};
+    GetClientRect(rootPage->window, &client);
+    if (client.right <= 0 || client.bottom <= 0)
+        return;
+    HDC scratch = CreateCompatibleDC(compatible);
+    HBITMAP bitmap = scratch ? CreateCompatibleBitmap(compatible, client.right, client.bottom) : nullptr;
+    if (bitmap) {
+        HGDIOBJ previous = SelectObject(scratch, bitmap);
+        renderPanelExPage(rootPage, scratch, rootPage->window, nullptr, 0);
+        SelectObject(scratch, previous);
+        DeleteObject(bitmap);
+    }
+    if (scratch)
+        DeleteDC(scratch);
+}
+
+LRESULT onPageStaticColour(PanelExPage* page, PanelEx* panel, HWND window, WPARAM wParam, LPARAM lParam)
+{
+    if (panel->redrawOff)
+        return 0;
+    if (LRESULT chosen = callCallback(panel, panel->window, WM_CTLCOLORSTATIC, wParam, lParam))
+        return chosen;
+    panel = panelOfWindow(page->panelWindow);
+    const auto control = reinterpret_cast<HWND>(lParam);
+    TrackWin* record = trackRecordOf(control);
+    if (!record || !panel)
+        return 0;
+    const auto dc = reinterpret_cast<HDC>(wParam);
+    const TrackWin* pageRecord = page->trackingRecord;
+    PanelExPage* rootPage = pageRecord ? pageRecord->rootPage : nullptr;
+    if (!record->staticBrush && rootPage && isLivePage(rootPage) && rootPage->panel) {
+        PanelEx* rootPanel = rootPage->panel;
+        if (!rootPanel->bufferDC)
+            renderRootPageOnce(rootPage, dc);
+        if (page->alpha < 255 && panel->alphaDC)
+            record->staticBrush = brushFromDrawing(dc, panel->alphaDC, window, control);
+        else if (rootPanel->bufferDC)
+            record->staticBrush = brushFromDrawing(dc, rootPanel->bufferDC, rootPage->window, control);
+    }
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(record->staticBrush);
+}
+
+// Rebars hosted on the page span its width.
+LRESULT onPageSize(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    std::vector<HWND> rebars;
+    for (const auto& rebar : rebarList) {
+        if (rebar->host != window)
+            continue;
+        if (!rebar->styleMark) {
+            if (rebar->compositedStyle)
+                SetWindowLongW(rebar->window, GWL_EXSTYLE, WS_EX_COMPOSITED | WS_EX_TOOLWINDOW);
+            rebar->styleMark = 1;
+        }
+        const HWND bar = rebar->window;
+        const bool composited = rebar->compositedStyle != 0;
+        const int height = static_cast<int>(SendMessageW(bar, RB_GETBARHEIGHT, 0, 0));
+        SendMessageW(bar, WM_SETREDRAW, FALSE, 0);
+        MoveWindow(bar, 0, 0, client.right, height, FALSE);
+        layoutRebarBands(window);
+        SendMessageW(bar, WM_SETREDRAW, TRUE, 0);
+        if (!composited)
+            RedrawWindow(bar, nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
     }
     return 0;
 }
@@ -254,7 +418,7 @@ LRESULT CALLBACK panelExPageProc(HWND window, UINT message, WPARAM wParam, LPARA
             callCallback(still, window, message, wParam, lParam);
         return 0;
     case WM_PAINT:
-        return onPagePaint(page, panel, window);
+        return onPagePaint(page, panel, window, lParam);
     case WM_ERASEBKGND:
         return 1;
     case WM_COMMAND:
@@ -285,9 +449,10 @@ LRESULT CALLBACK panelExPageProc(HWND window, UINT message, WPARAM wParam, LPARA
             return result;
         return SendMessageW(grandparentOf(window), message, wParam, lParam);
     }
+    case WM_CTLCOLORSTATIC:
+        return onPageStaticColour(page, panel, window, wParam, lParam);
     case WM_SIZE:
-        // Rebars hosted on the page are sized here once rebars land.
-        return 0;
+        return onPageSize(window);
     case WM_NCHITTEST:
         if (page->flags & PAGE_HIT_TRANSPARENT)
             return HTTRANSPARENT;

@@ -232,6 +232,15 @@ int drawEmulatedScrollBars(TrackWin* record, const RECT* thumb, int refresh)
     return 0;
 }
 
+int redrawEmulatedScrollBars(TrackWin* record)
+{
+    if (!record || !libraryDrawsHostedScrollBars())
+        return 0;
+    const bool dragging = record->window == scrollDragWindow &&
+                          (record->scrollState == SCROLLSTATE_VTHUMB || record->scrollState == SCROLLSTATE_HTHUMB);
+    return drawEmulatedScrollBars(record, dragging ? &scrollThumbRect : nullptr, 0);
+}
+
 // ---- 4. Presses ------------------------------------------------------------------------------------
 
 namespace {

@@ -205,6 +205,36 @@ int finishRootPaint(PanelEx* root);
 // Frees the state's region and empties its lists; the caller holds compositionLock.
 void freeRenderState(RenderState& state);
 
+// ---- 1c'. The page renderer and the compositor ------------------------------------
+
+// Renders a page: with targetWindow 0 directly (a page that draws itself goes
+// through its panel's off-screen buffer into dc), else straight into dc, whose
+// logical coordinates are the target's client coordinates (nested drawing).
+// offsetMode 1: dc is an enclosing page's alpha buffer. Returns 0.
+int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWindow, int offsetMode);
+// The smallest power of two at least n (n from 1).
+int nextPowerOfTwo(int n);
+// Where an image layer of width x height lies in an area by its placement
+// flags, relative to the area's top-left.
+RECT placeImageLayer(int areaWidth, int areaHeight, int x, int y, int width, int height, uint32_t flags);
+// Around one drawing step into a page's alpha buffer: the second call makes
+// the rectangle's alpha opaque. Returns 0.
+int forceAlphaOpaque(HWND window, HDC dc, const RECT& rect);
+
+// Composites the child windows of the record's window into dc (target
+// coordinates); clip 0 takes dc's clip box. Returns 0.
+int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip);
+// Composites the scroll bars of a panel (its record) showing the page. Returns 0.
+int compositeScrollBars(TrackWin* panelRecord, PanelExPage* page, HWND target, HDC dc);
+// Prints a group box into dc at its place in the target; opaque fills its
+// transparent pixels. Returns 0.
+int printGroupBox(HWND window, HWND target, HDC dc, int opaque);
+// Sets the alpha of every pixel whose alpha is 0 in a 32-bit bitmap. Returns 0.
+int fillZeroAlpha(HDC dc, HBITMAP bitmap, uint8_t alpha);
+// Deferred redraws of a root: queued per window, replayed at each frame. Return 0.
+int queueDeferredRedraw(PanelEx* root, HWND window, const RECT& rectangle, uint8_t kind);
+int replayDeferredRedraws(PanelEx* root);
+
 // ---- 1c. Diverted painting and emulated scroll bars, as tracking calls them ----
 
 // The kinds of DC divertDC prepares.
@@ -234,6 +264,9 @@ int emulateScrollBars(TrackWin* record, HWND window, UINT message, WPARAM wParam
 // Draws a hosted window's emulated scroll bars; refresh 1 asks the composition
 // to show them. `area` 0 means the whole bars.
 int drawEmulatedScrollBars(TrackWin* record, const RECT* area, int refresh);
+// Draws them again as the press in progress shows them, without refreshing:
+// after something else painted the window's frame into its buffer.
+int redrawEmulatedScrollBars(TrackWin* record);
 // Whether the library draws the standard scroll bars of hosted windows itself
 // (SetScrollInfo then draws no system bars for them): without a visual
 // style, and while hosted non-client painting is not known to be diverted.
@@ -266,6 +299,11 @@ constexpr UINT_PTR TIMER_SCROLLREPEAT = 0xD0E3;
 enum class NonClientDiversion : uint8_t { Undecided, Diverted, Undiverted };
 NonClientDiversion hostedNonClientDiversion();
 void setHostedNonClientDiversion(NonClientDiversion decided);  // test seam
+// Unless measured to reach them, hosted frames and bars miss the buffers.
+inline bool hostedNonClientPaintingUndiverted()
+{
+    return hostedNonClientDiversion() != NonClientDiversion::Diverted;
+}
 // Before a hosted window's non-client paint while undecided: marks a shown
 // bar in the window buffer; false when there is nothing to measure.
 bool armNonClientProbe(TrackWin* record, RECT& marked);

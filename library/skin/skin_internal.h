@@ -10,9 +10,11 @@
 //   7. UI colour tables and lookups
 //   8. Skin files and the names values hold
 //   9. Skin updates and UI colour modes
+//  10. Built-in default skins
 #pragma once
 
 #include <windows.h>
+#include <uxtheme.h>
 
 #include <cstdint>
 #include <list>
@@ -24,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/image_internal.h"
 #include "tavlin.h"
 
 namespace tavlin {
@@ -353,5 +356,84 @@ BOOL CALLBACK refreshProcessWindow(HWND window, LPARAM processId);
 // buttons, 1 the items of a menu record (target: MenuExMenu*), 2 the items of
 // a menu handle, 3 all toolbar buttons, 4 the buttons of a toolbar number.
 int rebuildDisabledImages(intptr_t target, int type);
+
+// ---- 10. Built-in default skins ------------------------------------------------
+
+// The eleven default skins, in the order their lookup names are compared.
+enum class DefaultSkin {
+    ImageButton,
+    SysButton,
+    SysToggleButton,
+    SysStickyButton,
+    SysRadioButton,
+    SysCheckButton,
+    SysXBar,
+    Office2007XBar,
+    SysSplitter,
+    SysSplitter2,
+    Office2007Splitter,
+    Count
+};
+constexpr int defaultSkinCount = static_cast<int>(DefaultSkin::Count);
+
+// The handle of the skin last built under each lookup name; 0 until built.
+// Written only by buildDefaultSkin, never cleared.
+extern int32_t defaultSkinSlots[defaultSkinCount];
+// The images embedded in the library, index 1 to 12 (0 unused): 32-bit DIB
+// sections decoded on the first buildDefaultSkin call, 0 where decoding
+// failed. They and every image a build renders belong to the builder and live
+// until the process ends: skins refer to them as foreign data.
+extern HBITMAP defaultSkinImages[13];
+extern bool defaultSkinImagesDecoded;
+// Every image the builds rendered, kept (never freed) for the process.
+extern std::vector<HBITMAP> renderedDefaultSkinImages;
+
+// Builds the default skin of a lookup name ("sysbuttonskin", any case, not
+// trimmed) unless a skin of that name exists already. Returns the name's slot
+// (the new handle after a build; else what the slot held), 0 for a name that
+// is no lookup name. Runs no skin update.
+int32_t buildDefaultSkin(const std::wstring& name);
+
+// Source colour with alpha 0 when it is exactly white, else alpha 255.
+uint32_t whiteToTransparentFilter(int x, int y, uint32_t source, uint32_t target);
+
+// One property a default skin sets: a value text, or an image as data.
+struct DefaultSkinRow {
+    std::wstring component;
+    std::wstring state;
+    std::wstring property;
+    std::wstring value;
+    bool isImage = false;
+    HBITMAP image = nullptr;
+};
+using DefaultSkinRows = std::vector<DefaultSkinRow>;
+void addTextRow(DefaultSkinRows& rows, const std::wstring& component, const std::wstring& state,
+                const std::wstring& property, const std::wstring& value);
+void addImageRow(DefaultSkinRows& rows, const std::wstring& component, const std::wstring& state,
+                 const std::wstring& property, HBITMAP image);
+
+// Keeps a rendered image for the life of the process; its bitmap, or 0.
+HBITMAP keepDefaultSkinImage(Image32 image);
+// Draws a visual-style part over the whole image, whose pixels all hold the
+// ground colour at alpha 0. A draw that changes colours but writes no alpha
+// is repeated on black, and the alpha is recovered from the two draws.
+void drawThemePartWithAlpha(Image32& image, HTHEME theme, int part, int state, uint32_t ground);
+// The recovery: a pixel equal in both draws is opaque, one that shows both
+// grounds unchanged stays the ground, any other gets the alpha the difference
+// gives and the colour of the black-ground draw divided by that alpha.
+void recoverThemeAlpha(Image32& overGround, const Image32& overBlack, uint32_t ground);
+// The explorer-bar text colours derived from the theme's: each channel times
+// 1.3 (at most 255) mixed with white by AlphaBlendColour at 50, and each
+// channel times 0.9; both rounded.
+COLORREF lightTextColour(COLORREF colour);
+COLORREF darkTextColour(COLORREF colour);
+
+// The rows of each skin in the order they are set; its images are rendered
+// first, before the skin is created.
+DefaultSkinRows splitterSkinRows();
+DefaultSkinRows splitter2SkinRows();
+DefaultSkinRows office2007SplitterSkinRows();
+DefaultSkinRows sysXBarSkinRows();
+DefaultSkinRows office2007XBarSkinRows();
 
 }  // namespace tavlin

@@ -17,6 +17,11 @@ UiColourSlot office2007Colours[UI_COLOUR_SLOTS];
 UiBrushSlot uiColourBrushes[UI_COLOUR_SLOTS];
 int uiColourMode = UICOLOURMODE_DEFAULT;
 
+int32_t defaultSkinSlots[defaultSkinCount] = {};
+HBITMAP defaultSkinImages[13] = {};
+bool defaultSkinImagesDecoded = false;
+std::vector<HBITMAP> renderedDefaultSkinImages;
+
 std::wstring skinPath;
 bool suppressSkinUpdates = false;
 std::set<std::wstring> installedSkinFonts;

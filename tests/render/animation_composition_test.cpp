@@ -27,12 +27,16 @@ bool waitUntil(Predicate done, DWORD bound = 20000)
 }
 
 std::atomic<int> steps{0}, renders{0};
-std::atomic<int> endAtStep{0};  // 0: never
+std::atomic<int> endAtStep{0};     // 0: never
+std::atomic<INT_PTR> renderRefreshes{0};  // a panel each render refreshes, 0 none
 
 int32_t CALLBACK countingCallback(int32_t, int32_t command, intptr_t, intptr_t)
 {
-    if (command == ANIM_RENDER)
+    if (command == ANIM_RENDER) {
+        if (const INT_PTR panel = renderRefreshes)
+            RefreshPanelEx(panel, nullptr, 0);
         ++renders;
+    }
     if (command == ANIM_STEP) {
         const int step = ++steps;
         return endAtStep && step >= endAtStep ? 1 : 0;
@@ -49,17 +53,21 @@ protected:
         TrackedTest::SetUp();
         steps = renders = 0;
         endAtStep = 0;
+        renderRefreshes = 0;
         window = std::make_unique<test::TestWindow>(500, 400);
         outer = test::makePanel(window->handle(), 0, 0, 300, 200);
         inner = test::makePanel(outer.page, 30, 20, 100, 80);
         rootPaints = std::make_unique<test::ProcedureSpy>(outer.page);
         frames = std::make_unique<test::ProcedureSpy>(outer.panel);
         framesWhileMarked = framesUnmarked = 0;
+        rendersAtLastFrame = -1;
         static CompositionTest* self;
         self = this;
         frames->before = [](UINT message, WPARAM, LPARAM) {
-            if (message == WM_FRAMERENDERED)
-                ++(self->state().rendering ? self->framesWhileMarked : self->framesUnmarked);
+            if (message != WM_FRAMERENDERED)
+                return;
+            ++(self->state().rendering ? self->framesWhileMarked : self->framesUnmarked);
+            self->rendersAtLastFrame = renders;
         };
     }
     void TearDown() override
@@ -74,6 +82,7 @@ protected:
     test::PanelAndPage outer, inner;
     std::unique_ptr<test::ProcedureSpy> rootPaints, frames;
     int framesWhileMarked = 0, framesUnmarked = 0;
+    int rendersAtLastFrame = -1;
 };
 
 TEST_F(CompositionTest, RefreshesWaitForTheFramesOfAWindowAnimationAndPaintAtOnceAfterIt)
@@ -85,30 +94,50 @@ TEST_F(CompositionTest, RefreshesWaitForTheFramesOfAWindowAnimationAndPaintAtOnc
     const int paints = rootPaints->count(WM_PAINT);
     EXPECT_EQ(RefreshPanelEx(reinterpret_cast<INT_PTR>(inner.panel), nullptr, 0), 1);
     EXPECT_EQ(rootPaints->count(WM_PAINT), paints);
-    // The next frame hands the root what was queued.
-    ASSERT_TRUE(waitUntil([&] { return framesWhileMarked > 0; }));
+    EXPECT_FALSE(state().invalidRects.empty());
+    // The next frames hand the root what was queued, and it is painted.
+    ASSERT_TRUE(waitUntil([&] { return framesWhileMarked > 0 && state().invalidRects.empty(); }));
 
     EXPECT_EQ(stopAnimation(id), 1);
     ASSERT_TRUE(waitUntil([&] { return !marked(); }));
-    // What was queued while marked is handed over once more, unmarked.
-    ASSERT_TRUE(waitUntil([&] { return framesUnmarked == 1; }));
     const int before = rootPaints->count(WM_PAINT);
     EXPECT_EQ(RefreshPanelEx(reinterpret_cast<INT_PTR>(inner.panel), nullptr, 0), 1);
     EXPECT_EQ(rootPaints->count(WM_PAINT), before + 1);
 }
 
-TEST_F(CompositionTest, AnAnimationEndedByItsStepReleasesTheRoot)
+TEST_F(CompositionTest, AnAnimationEndedByItsStepReleasesTheRootAfterItsLastFrame)
 {
     endAtStep = 20;
+    renderRefreshes = reinterpret_cast<INT_PTR>(inner.panel);
     startWindowAnimation(inner.page, -1, 60, 0, countingCallback, 0, 0);
     ASSERT_TRUE(waitUntil([&] { return marked(); }));
-    RefreshPanelEx(reinterpret_cast<INT_PTR>(outer.panel), nullptr, 0);
     // The ended animation brings no next frame: the render thread lets go.
     ASSERT_TRUE(waitUntil([&] { return steps >= 20 && !marked(); }));
-    EXPECT_TRUE(waitUntil([&] { return framesUnmarked == 1; }));
+    const int lastRender = renders;
+    // The last render's refresh was handed to the root after it, and painted.
+    EXPECT_EQ(rendersAtLastFrame, lastRender);
+    EXPECT_TRUE(state().invalidRects.empty());
     const int before = rootPaints->count(WM_PAINT);
     EXPECT_EQ(RefreshPanelEx(reinterpret_cast<INT_PTR>(outer.panel), nullptr, 0), 1);
     EXPECT_EQ(rootPaints->count(WM_PAINT), before + 1);
+}
+
+TEST_F(CompositionTest, RefreshesQueuedAsTheMarkGoesAreHandedOverUnmarked)
+{
+    // A refresh from the GUI thread keeps the root's state one paint longer,
+    // so what it queued just before the stop is still waiting at the release.
+    const int32_t id = startWindowAnimation(inner.page, -1, 60, 0, countingCallback, 0, 0);
+    ASSERT_TRUE(waitUntil([&] { return marked(); }));
+    RefreshPanelEx(reinterpret_cast<INT_PTR>(inner.panel), nullptr, 0);
+    {
+        LockGuard guard(compositionLock);
+        state().pendingCounter = 1000000;  // not emptied by the frames meanwhile
+    }
+    EXPECT_EQ(stopAnimation(id), 1);
+    ASSERT_TRUE(waitUntil([&] { return !marked(); }));
+    EXPECT_TRUE(waitUntil([&] { return framesUnmarked == 1; }));
+    LockGuard guard(compositionLock);
+    state().pendingCounter = 0;
 }
 
 TEST_F(CompositionTest, OnlyPanelsAndPagesInACompositionAreMarked)

@@ -176,7 +176,8 @@ TEST_F(DiversionTest, BeginPaintGivesAClientSizedMemoryDCAndEndPaintRefreshesThe
     ASSERT_EQ(refreshesOf(own), 1);
     EXPECT_EQ(refreshes().back().panelWindow, panel.panel);
     EXPECT_PRED2(sameRect, refreshes().back().box, clientRectIn(own, panel.page));
-    EXPECT_EQ(record->refreshRequested, 1);
+    // The composite that the refresh ran has taken the request.
+    EXPECT_EQ(record->refreshRequested, 0);
 
     // Nothing of it reached the screen.
     RECT screen = clientRectIn(own, nullptr);

@@ -193,16 +193,17 @@ TEST_F(EmulatedScrollBarTest, TheFirstNonClientPaintMeasuresAndTheLibraryDrawsTh
     EXPECT_EQ(bufferPixel(list, x, y), bufferPixel(list, x + 1, y + 1));
     const int thumbY = info.rcScrollBar.top - outer.top + (info.xyThumbTop + info.xyThumbBottom) / 2;
     EXPECT_EQ(bufferPixel(list, x, thumbY), rgbOf(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(bufferPixel(list, x + 1, thumbY), rgbOf(GetSysColor(COLOR_BTNFACE)));
 
-    // The window buffer as an artefact (its composite waits for the page renderer).
-    const TrackWin* record = trackRecordOf(list);
-    ASSERT_NE(record, nullptr);
+    // The composite on the screen shows the bar; the screenshot is kept.
+    RefreshPanelEx(reinterpret_cast<INT_PTR>(made.panel), nullptr, 0);
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    std::vector<uint32_t> pixels;
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column)
-            pixels.push_back(bufferPixel(list, column, row));
-    EXPECT_TRUE(test::savePng(test::artifactPath(L"emulated-scroll-bar-buffer"), pixels, width, height));
+    const auto screen = test::readScreen(outer);
+    EXPECT_TRUE(test::savePng(test::artifactPath(L"emulated-scroll-bar"), screen, width, height));
+    EXPECT_EQ(screen[static_cast<size_t>(thumbY * width + x)], rgbOf(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(screen[static_cast<size_t>(thumbY * width + x + 1)], rgbOf(GetSysColor(COLOR_BTNFACE)));
+    const int arrowY = height - GetSystemMetrics(SM_CYVSCROLL) / 2;
+    EXPECT_EQ(screen[static_cast<size_t>(arrowY * width + x)], bufferPixel(list, x, arrowY));
 }
 
 TEST_F(EmulatedScrollBarTest, HoldingAnArrowStepsOnceThenOncePerRepeatTick)
@@ -295,8 +296,22 @@ TEST_F(EmulatedScrollBarTest, ADraggedThumbStopsAtTheEndAndItsLastPositionIsSent
     EXPECT_EQ(LOWORD(last), SB_THUMBTRACK);
     EXPECT_EQ(static_cast<int>(HIWORD(last)), expected);
     EXPECT_LE(static_cast<int>(HIWORD(last)), range.nMax);
+    // On the screen the dragged thumb sits at the end of the track.
+    RECT outer{};
+    GetWindowRect(list, &outer);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    const auto screen = test::readScreen(outer);
+    EXPECT_TRUE(test::savePng(test::artifactPath(L"emulated-scroll-bar-dragged"), screen, width, height));
+    const int x = before.rcScrollBar.left - outer.left + 6;
+    const int nearEnd = before.rcScrollBar.bottom - outer.top - arrow - size / 2;
+    // The thumb's face is even; the track around it is a 2 x 2 pattern.
+    EXPECT_EQ(screen[static_cast<size_t>(nearEnd * width + x)], rgbOf(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(screen[static_cast<size_t>(nearEnd * width + x + 1)], rgbOf(GetSysColor(COLOR_BTNFACE)));
     release();
     EXPECT_EQ(scrolls.back(), MAKEWPARAM(SB_THUMBPOSITION, HIWORD(last)));
+    // A list box follows the thumb position on release (it reads a track
+    // position only the system's own tracking sets while dragging).
+    EXPECT_EQ(topIndex(), static_cast<int>(HIWORD(last)));
     EXPECT_EQ(scrollDragHook, nullptr);
 }
 

@@ -1,0 +1,529 @@
+// Child compositing: while a page is rendered, every hosted window on it is
+// brought up to date in its diverted buffer and copied into the page drawing;
+// group boxes print themselves into it, the panel's scroll bars are copied
+// in, and static controls get a brush of the drawing behind them.
+//
+// Sections:
+//   1. Helpers
+//   2. compositeChildren
+//   3. compositeScrollBars
+//   4. Group boxes and alpha
+//   5. Deferred redraws
+#include "render_internal.h"
+
+#include "core/core_internal.h"
+#include "panel/panel_internal.h"
+
+#include <vector>
+
+namespace tavlin {
+
+namespace {
+
+// ---- 1. Helpers ---------------------------------------------------------------------------
+
+RECT windowRectIn(HWND window, HWND target)
+{
+    RECT rectangle{};
+    GetWindowRect(window, &rectangle);
+    MapWindowPoints(nullptr, target, reinterpret_cast<POINT*>(&rectangle), 2);
+    return rectangle;
+}
+
+RECT clientRectIn(HWND window, HWND target)
+{
+    RECT rectangle{};
+    GetClientRect(window, &rectangle);
+    MapWindowPoints(window, target, reinterpret_cast<POINT*>(&rectangle), 2);
+    return rectangle;
+}
+
+// Edges touching count as meeting.
+bool meets(const RECT& a, const RECT& b)
+{
+    return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
+}
+
+int widthOf(const RECT& r) { return r.right - r.left; }
+int heightOf(const RECT& r) { return r.bottom - r.top; }
+
+// Copies v (the window's client coordinates) of a diverted buffer into dc at base + v's top-left.
+void copyBuffer(HDC dc, HDC source, const RECT& v, POINT base)
+{
+    if (!source || widthOf(v) <= 0 || heightOf(v) <= 0)
+        return;
+    BitBlt(dc, base.x + v.left, base.y + v.top, widthOf(v), heightOf(v), source, v.left, v.top, SRCCOPY);
+}
+
+void copyClientBuffer(HDC dc, const TrackWin* record, const RECT& v, POINT base)
+{
+    if (record->clientBuffer)
+        copyBuffer(dc, record->clientDC, v, base);
+}
+
+// Remakes a static control's background brush from the drawing behind it.
+void remakeStaticBrush(TrackWin* record, HWND window, HDC dc, const RECT& v, const RECT& clientInTarget)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    if (widthOf(client) <= 0 || heightOf(client) <= 0)
+        return;
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, client.right, client.bottom) : nullptr;
+    if (!bitmap) {
+        if (memory)
+            DeleteDC(memory);
+        return;
+    }
+    HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
+    RECT part{};
+    IntersectRect(&part, &v, &client);
+    if (!EqualRect(&part, &client) && record->staticBrush) {
+        HGDIOBJ previousBrush = SelectObject(memory, record->staticBrush);
+        PatBlt(memory, 0, 0, client.right, client.bottom, PATCOPY);
+        SelectObject(memory, previousBrush);
+    }
+    if (record->staticBrush)
+        DeleteObject(record->staticBrush);
+    record->staticBrush = nullptr;
+    if (!IsRectEmpty(&part))
+        BitBlt(memory, part.left, part.top, widthOf(part), heightOf(part), dc, clientInTarget.left + part.left,
+               clientInTarget.top + part.top, SRCCOPY);
+    // The brush keeps its own copy: the bitmap goes, selected out first.
+    SelectObject(memory, previousBitmap);
+    record->staticBrush = CreatePatternBrush(bitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
+// Validates the window, then, unless a refresh of it was asked for or its
+// parent has just repainted, has it repaint the visible part into its buffer.
+void redrawStep(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+    if (record->refreshRequested) {
+        record->refreshRequested = 0;
+        return;
+    }
+    if (parent->paintedSinceRefresh)
+        return;
+    record->paintedSinceRefresh = 1;
+    if (parent->kind != KIND_TAB)
+        RedrawWindow(window, &v, nullptr,
+                     RDW_INVALIDATE | RDW_NOERASE | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME |
+                         RDW_NOCHILDREN);
+}
+
+// Where hosted frames never reach the buffers, the window prints its frame
+// into its diverted window DC.
+void printHostedFrame(TrackWin* record, HWND window)
+{
+    if (!hostedNonClientPaintingUndiverted())
+        return;
+    if (HDC windowDC = divertDC(record, nullptr, DIVERTED_WINDOW_DC, 0, 0)) {
+        SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(windowDC), PRF_NONCLIENT);
+        // The printed frame carries the system's bars: the library's go over them.
+        if (TrackWin* still = trackRecordOf(window))
+            redrawEmulatedScrollBars(still);
+    }
+}
+
+// A region's copy, or an empty region for none.
+HRGN copyOrEmpty(HRGN region)
+{
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    if (copy && region)
+        CombineRgn(copy, region, nullptr, RGN_COPY);
+    return copy;
+}
+
+// The general case: repaint when the buffers are missing or stale, then copy.
+void compositeGeneral(TrackWin* record, HWND window, HDC dc, const RECT& v, const RECT& windowInTarget,
+                      const RECT& clientInTarget)
+{
+    RECT wr{};
+    GetWindowRect(window, &wr);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&wr), 2);
+    const int ox = wr.left < 0 ? -wr.left : 0, oy = wr.top < 0 ? -wr.top : 0;
+    if (record->refreshRequested) {
+        record->refreshRequested = 0;
+    } else {
+        bool repaint = true;
+        HRGN stale = nullptr;
+        if (EqualRect(&record->lastCompositeRect, &wr)) {
+            // What of v lies outside both buffers' clip regions must be painted.
+            HRGN covered = copyOrEmpty(record->clientClip);
+            HRGN frame = copyOrEmpty(record->windowClip);
+            stale = CreateRectRgnIndirect(&v);
+            if (covered && frame && stale) {
+                OffsetRgn(covered, ox, oy);
+                CombineRgn(covered, covered, frame, RGN_OR);
+                OffsetRgn(covered, -ox, -oy);
+                repaint = CombineRgn(stale, stale, covered, RGN_DIFF) != NULLREGION;
+            }
+            if (covered)
+                DeleteObject(covered);
+            if (frame)
+                DeleteObject(frame);
+        }
+        record->lastCompositeRect = wr;
+        if (repaint || !record->clientBuffer) {
+            const bool hadBuffer = record->clientBuffer != nullptr;
+            record->paintedSinceRefresh = 1;
+            RedrawWindow(window, nullptr, stale,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_NOINTERNALPAINT | RDW_NOCHILDREN | RDW_UPDATENOW |
+                             RDW_FRAME);
+            printHostedFrame(record, window);
+            if (record->kind == KIND_TAB && hadBuffer)
+                RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+        }
+        if (stale)
+            DeleteObject(stale);
+    }
+    copyClientBuffer(dc, record, v, POINT{clientInTarget.left, clientInTarget.top});
+    if (record->windowBuffer && record->windowDC) {
+        RECT inWindow = v;
+        OffsetRect(&inWindow, ox, oy);
+        const int state = SaveDC(dc);
+        // The frame only: the client area already holds the client buffer.
+        ExcludeClipRect(dc, clientInTarget.left, clientInTarget.top, clientInTarget.right, clientInTarget.bottom);
+        copyBuffer(dc, record->windowDC, inWindow, POINT{windowInTarget.left, windowInTarget.top});
+        RestoreDC(dc, state);
+    }
+}
+
+}  // namespace
+
+// ---- 2. compositeChildren -------------------------------------------------------------------
+
+int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
+{
+    if (!record || !isLiveTrackWin(record) || !dc)
+        return 0;
+    const HWND rootPage = record->rootPageWindow;
+    PanelEx* root = record->rootPanel;
+    if (!rootPage || !root)
+        return 0;
+    RECT c{};
+    if (clip) {
+        c = *clip;
+    } else {
+        GetClipBox(dc, &c);
+        const PanelExPage* page = record->ownPage;
+        if (record->kind == KIND_PANELEXPAGE && page && root->currentPage == page) {
+            RECT bar{};
+            if (page->horizontalShown && page->horizontalBar && GetClientRect(page->horizontalBar, &bar))
+                c.bottom += bar.bottom;
+            if (page->verticalShown && page->verticalBar && GetClientRect(page->verticalBar, &bar))
+                c.right += bar.right;
+        }
+    }
+    const HWND parentWindow = record->window;
+    // The list is taken first: compositing may re-order or destroy windows.
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parentWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+
+    for (HWND window : children) {
+        TrackWin* child = trackRecordOf(window);
+        if (!child || !isLiveTrackWin(record))
+            continue;
+        if (!(GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) && child->kind != KIND_GROUPBOX)
+            continue;
+        // Placement and clipping in the target, the redraw test in the root page.
+        const RECT windowInTarget = windowRectIn(window, target);
+        const RECT windowInRoot = windowRectIn(window, rootPage);
+        if (!meets(windowInTarget, c) || !RectVisible(dc, &windowInTarget) || !rectNeedsRedraw(root, windowInRoot))
+            continue;
+        RECT v{};
+        IntersectRect(&v, &windowInTarget, &c);
+        MapWindowPoints(target, window, reinterpret_cast<POINT*>(&v), 2);
+        const RECT clientInTarget = clientRectIn(window, target);
+        const POINT byWindow{windowInTarget.left, windowInTarget.top};
+        const POINT byClient{clientInTarget.left, clientInTarget.top};
+
+        if (child->staticBrush)
+            remakeStaticBrush(child, window, dc, v, clientInTarget);
+
+        switch (child->kind) {
+        case KIND_GROUPBOX:
+            printGroupBox(window, target, dc, 0);
+            break;
+        case KIND_PANELEX:
+            // Panels straight on a page are drawn by the page renderer itself.
+            if (record->kind != KIND_PANELEXPAGE && child->ownPanel && child->ownPanel->currentPage) {
+                PanelExPage* page = child->ownPanel->currentPage;
+                page->renderMode = RENDERMODE_NESTED;
+                const int state = SaveDC(dc);
+                IntersectClipRect(dc, clientInTarget.left, clientInTarget.top, clientInTarget.right,
+                                  clientInTarget.bottom);
+                renderPanelExPage(page, dc, page->window, target, 0);
+                RestoreDC(dc, state);
+                if (isLivePage(page))
+                    page->renderMode = RENDERMODE_BYROOT;
+            }
+            break;
+        case KIND_STATIC:
+            redrawStep(record, child, window, v);
+            if (!child->hostRefreshing)
+                copyClientBuffer(dc, child, v, byWindow);
+            break;
+        case KIND_TOOLBAR: {
+            // The toolbar's transparent parts show the page behind it.
+            if (root->bufferDC)
+                if (HDC diverted = divertDC(child, nullptr, DIVERTED_CLIENT_DC, 0, 0)) {
+                    const RECT clientInRoot = clientRectIn(window, rootPage);
+                    BitBlt(diverted, 0, 0, widthOf(clientInRoot), heightOf(clientInRoot), root->bufferDC,
+                           clientInRoot.left, clientInRoot.top, SRCCOPY);
+                }
+            if (!child->hostRefreshing)
+                redrawStep(record, child, window, v);
+            copyClientBuffer(dc, child, v, byClient);
+            break;
+        }
+        case KIND_TRACKBAR:
+            RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+            if (child->refreshRequested) {
+                child->refreshRequested = 0;
+            } else if (!record->paintedSinceRefresh) {
+                child->paintedSinceRefresh = 1;
+                // Only a focused trackbar draws its focus cue.
+                if (GetFocus() == window)
+                    SendMessageW(window, WM_SETFOCUS, 0, 0);
+                RedrawWindow(window, &v, nullptr,
+                             RDW_INVALIDATE | RDW_NOERASE | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME |
+                                 RDW_NOCHILDREN);
+            }
+            copyClientBuffer(dc, child, v, byWindow);
+            break;
+        default:
+            compositeGeneral(child, window, dc, v, windowInTarget, clientInTarget);
+            break;
+        }
+        if (!isLiveTrackWin(child))
+            continue;
+
+        // The emulated caret is drawn here once diverted carets exist.
+
+        if (!isPanelOrPage(child) && !child->refreshRequested && GetWindow(window, GW_CHILD)) {
+            RECT inner{};
+            IntersectRect(&inner, &c, &clientInTarget);
+            const int state = SaveDC(dc);
+            IntersectClipRect(dc, clientInTarget.left, clientInTarget.top, clientInTarget.right,
+                              clientInTarget.bottom);
+            compositeChildren(child, target, dc, &inner);
+            RestoreDC(dc, state);
+        }
+        child->paintedSinceRefresh = 0;
+    }
+    return 0;
+}
+
+// ---- 3. compositeScrollBars --------------------------------------------------------------------
+
+int compositeScrollBars(TrackWin* panelRecord, PanelExPage* page, HWND target, HDC dc)
+{
+    if (!panelRecord || !page || !dc)
+        return 0;
+    const HWND rootPage = panelRecord->rootPageWindow;
+    PanelEx* root = panelRecord->rootPanel;
+    if (!rootPage || !root)
+        return 0;
+    RECT c{};
+    GetClipBox(dc, &c);
+    bool redrawn = false;
+    for (HWND window = GetWindow(panelRecord->window, GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        TrackWin* bar = trackRecordOf(window);
+        if (!bar || bar->visible != 1 || bar->kind != KIND_SCROLLBAR)
+            continue;
+        const RECT inTarget = windowRectIn(window, target);
+        if (!meets(inTarget, c) || !RectVisible(dc, &inTarget) || !rectNeedsRedraw(root, windowRectIn(window, rootPage)))
+            continue;
+        RECT v{};
+        IntersectRect(&v, &inTarget, &c);
+        MapWindowPoints(target, window, reinterpret_cast<POINT*>(&v), 2);
+        bool repaint = !bar->clientClip;
+        if (!repaint) {
+            RECT box{};
+            GetRgnBox(bar->clientClip, &box);
+            RECT both{};
+            UnionRect(&both, &box, &v);
+            repaint = !EqualRect(&both, &box);
+        }
+        if (bar->refreshRequested) {
+            bar->refreshRequested = 0;
+        } else if (repaint || page->layoutChanged == 1) {
+            bar->paintedSinceRefresh = 1;
+            // Scroll bars never reach the patched functions on some systems:
+            // they paint into their diverted DC when handed it.
+            HDC diverted = hostedNonClientPaintingUndiverted() ? divertDC(bar, nullptr, DIVERTED_CLIENT_DC, 0, 0)
+                                                             : nullptr;
+            if (diverted)
+                SendMessageW(window, WM_PAINT, reinterpret_cast<WPARAM>(diverted), 0);
+            else
+                RedrawWindow(window, &v, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+            bar->paintedSinceRefresh = 0;
+            redrawn = true;
+        }
+        if (bar->clientBuffer)
+            copyBuffer(dc, bar->clientDC, v, POINT{inTarget.left, inTarget.top});
+    }
+    if (page->horizontalShown && page->verticalShown) {
+        RECT client{};
+        GetClientRect(panelRecord->window, &client);
+        RECT corner{client.right - scrollBarWidth, client.bottom - scrollBarHeight, client.right, client.bottom};
+        MapWindowPoints(panelRecord->window, target, reinterpret_cast<POINT*>(&corner), 2);
+        RECT cornerInRoot{client.right - scrollBarWidth, client.bottom - scrollBarHeight, client.right, client.bottom};
+        MapWindowPoints(panelRecord->window, rootPage, reinterpret_cast<POINT*>(&cornerInRoot), 2);
+        RECT part{};
+        if (IntersectRect(&part, &corner, &c) && RectVisible(dc, &corner) && rectNeedsRedraw(root, cornerInRoot))
+            FillRect(dc, &part, GetSysColorBrush(COLOR_BTNFACE));
+    }
+    if (redrawn)
+        page->layoutChanged = 0;
+    return 0;
+}
+
+// ---- 4. Group boxes and alpha -------------------------------------------------------------------
+
+namespace {
+
+// The one bitmap every group box is printed in; it only grows.
+HDC groupBoxDC = nullptr;
+HBITMAP groupBoxBitmap = nullptr;
+HGDIOBJ groupBoxInitialBitmap = nullptr;
+int groupBoxWidth = 0, groupBoxHeight = 0;
+
+bool ensureGroupBoxBitmap(HDC dc, int width, int height)
+{
+    if (groupBoxDC && width <= groupBoxWidth && height <= groupBoxHeight)
+        return true;
+    const int newWidth = width > groupBoxWidth ? width : groupBoxWidth;
+    const int newHeight = height > groupBoxHeight ? height : groupBoxHeight;
+    if (groupBoxDC) {
+        SelectObject(groupBoxDC, groupBoxInitialBitmap);
+        DeleteDC(groupBoxDC);
+    }
+    if (groupBoxBitmap)
+        DeleteObject(groupBoxBitmap);
+    groupBoxDC = nullptr;
+    groupBoxBitmap = nullptr;
+    groupBoxWidth = groupBoxHeight = 0;
+    HDC madeDC = CreateCompatibleDC(dc);
+    HBITMAP made = madeDC ? CreateCompatibleBitmap(dc, newWidth, newHeight) : nullptr;
+    if (!made) {
+        if (madeDC)
+            DeleteDC(madeDC);
+        return false;
+    }
+    groupBoxInitialBitmap = SelectObject(madeDC, made);
+    groupBoxDC = madeDC;
+    groupBoxBitmap = made;
+    groupBoxWidth = newWidth;
+    groupBoxHeight = newHeight;
+    return true;
+}
+
+}  // namespace
+
+int printGroupBox(HWND window, HWND target, HDC dc, int opaque)
+{
+    TrackWin* record = trackRecordOf(window);
+    if (!record || record->kind != KIND_GROUPBOX)
+        return 0;
+    const RECT r = windowRectIn(window, target);
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    // Hidden, it never paints on the screen itself.
+    if (style & WS_VISIBLE)
+        SetWindowLongW(window, GWL_STYLE, style & ~WS_VISIBLE);
+    const int width = widthOf(r), height = heightOf(r);
+    if (width <= 0 || height <= 0 || !ensureGroupBoxBitmap(dc, width, height))
+        return 0;
+    BitBlt(groupBoxDC, 0, 0, width, height, dc, r.left, r.top, SRCCOPY);
+    // No PRF_ERASEBKGND: the copied background stays.
+    CallWindowProcW(record->savedProc, window, WM_PRINT, reinterpret_cast<WPARAM>(groupBoxDC),
+                    PRF_CLIENT | PRF_NONCLIENT);
+    if (opaque)
+        fillZeroAlpha(groupBoxDC, groupBoxBitmap, 255);
+    BitBlt(dc, r.left, r.top, width, height, groupBoxDC, 0, 0, SRCCOPY);
+    return 0;
+}
+
+int fillZeroAlpha(HDC dc, HBITMAP bitmap, uint8_t alpha)
+{
+    BITMAP facts{};
+    if (!bitmap || !GetObjectW(bitmap, sizeof facts, &facts) || facts.bmWidth <= 0 || facts.bmHeight <= 0)
+        return 0;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = facts.bmWidth;
+    info.bmiHeader.biHeight = facts.bmHeight;  // bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint32_t> pixels(static_cast<size_t>(facts.bmWidth) * static_cast<size_t>(facts.bmHeight));
+    // GetDIBits wants the bitmap selected nowhere: take it out of dc meanwhile.
+    HGDIOBJ selected = GetCurrentObject(dc, OBJ_BITMAP);
+    HBITMAP spare = CreateCompatibleBitmap(dc, 1, 1);
+    const bool swapped = selected == bitmap && spare;
+    if (swapped)
+        SelectObject(dc, spare);
+    if (GetDIBits(dc, bitmap, 0, static_cast<UINT>(facts.bmHeight), pixels.data(), &info, DIB_RGB_COLORS)) {
+        for (uint32_t& pixel : pixels)
+            if ((pixel >> 24) == 0)
+                pixel |= static_cast<uint32_t>(alpha) << 24;
+        SetDIBits(dc, bitmap, 0, static_cast<UINT>(facts.bmHeight), pixels.data(), &info, DIB_RGB_COLORS);
+    }
+    if (swapped)
+        SelectObject(dc, bitmap);
+    if (spare)
+        DeleteObject(spare);
+    return 0;
+}
+
+// ---- 5. Deferred redraws -----------------------------------------------------------------------
+
+int queueDeferredRedraw(PanelEx* root, HWND window, const RECT& rectangle, uint8_t kind)
+{
+    if (!root)
+        return 0;
+    RECT mapped = rectangle;
+    if (root->currentPage)
+        MapWindowPoints(root->currentPage->window, window, reinterpret_cast<POINT*>(&mapped), 2);
+    LockGuard guard(compositionLock);
+    for (DeferredRedraw& entry : root->renderState.deferredRedraws)
+        if (entry.window == window) {
+            entry.kind = kind;
+            entry.rectangle = mapped;
+            return 0;
+        }
+    root->renderState.deferredRedraws.push_back(DeferredRedraw{window, mapped, kind});
+    return 0;
+}
+
+int replayDeferredRedraws(PanelEx* root)
+{
+    if (!root)
+        return 0;
+    // A copy: a replay may queue again.
+    const std::vector<DeferredRedraw> entries = root->renderState.deferredRedraws;
+    for (const DeferredRedraw& entry : entries) {
+        switch (entry.kind) {
+        case 0:
+            RedrawWindow(entry.window, &entry.rectangle, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW);
+            break;
+        case 1:
+            RedrawWindow(entry.window, &entry.rectangle, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+            break;
+        case 2:
+            InvalidateRect(entry.window, &entry.rectangle, FALSE);
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace tavlin

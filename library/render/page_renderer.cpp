@@ -1,0 +1,760 @@
+// The page renderer: every visible pixel of a panel is drawn here. A root's
+// current page is drawn into its panel's off-screen buffer (background, two
+// image layers, the callback's erase, hosted controls, nested panels, the
+// border, the callback's paint, the panel's scroll bars) and copied to the
+// screen; nested panels are drawn into the root's buffer by the same
+// procedure; translucent pages go through a second buffer and are blended.
+//
+// Sections:
+//   1. Helpers: buffers, temporary images, regions
+//   2. Page backgrounds
+//   3. Image layers
+//   4. renderPanelExPage
+#include "render_internal.h"
+
+#include "core/core_internal.h"
+#include "core/gdiplus_table.h"
+#include "core/graphics_internal.h"
+#include "core/image_internal.h"
+#include "panel/panel_internal.h"
+
+#include <cmath>
+#include <string>
+
+namespace tavlin {
+
+// ---- 1. Helpers: buffers, temporary images, regions -----------------------------------
+
+int nextPowerOfTwo(int n)
+{
+    n -= 1;
+    n |= n >> 1;
+    n |= n >> 2;
+    n |= n >> 4;
+    n |= n >> 8;
+    n |= n >> 16;
+    return n + 1;
+}
+
+namespace {
+
+std::wstring decimal(HWND window) { return std::to_wstring(reinterpret_cast<uintptr_t>(window)); }
+
+// A 32-bit top-down DIB section filled with one ARGB value.
+HBITMAP makeFilledSection(int width, int height, uint32_t argb)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits) {
+        auto* pixels = static_cast<uint32_t*>(bits);
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        for (size_t i = 0; i < count; ++i)
+            pixels[i] = argb;
+    }
+    return bitmap;
+}
+
+// Buffers only grow: a side that is exceeded goes to the next power of two,
+// capped at the maximum tracking size unless the area itself is larger.
+int grownSide(int area, int recorded, int cap)
+{
+    if (area <= recorded)
+        return recorded;
+    int side = nextPowerOfTwo(area);
+    if (cap > 0 && side > cap && area <= cap)
+        side = cap;
+    return side < 1 ? 1 : side;
+}
+
+// Makes or grows a buffer to hold width x height; false when it cannot be made.
+bool ensureBuffer(HDC compatible, HDC& dc, HBITMAP& image, int32_t& bufferWidth, int32_t& bufferHeight, int width,
+                  int height, uint32_t fill, const wchar_t* logText, HWND panelWindow)
+{
+    if (image && width <= bufferWidth && height <= bufferHeight)
+        return true;
+    debugLog(std::wstring(logText) + decimal(panelWindow));
+    const int newWidth = grownSide(width, image ? bufferWidth : 0, maxTrackWidth);
+    const int newHeight = grownSide(height, image ? bufferHeight : 0, maxTrackHeight);
+    // The DC goes first, so the image is selected nowhere when it is deleted.
+    if (dc)
+        DeleteDC(dc);
+    if (image)
+        DeleteObject(image);
+    dc = nullptr;
+    image = nullptr;
+    bufferWidth = bufferHeight = 0;
+    HBITMAP made = makeFilledSection(newWidth, newHeight, fill);
+    HDC madeDC = made ? CreateCompatibleDC(compatible) : nullptr;
+    if (!madeDC) {
+        if (made)
+            DeleteObject(made);
+        return false;
+    }
+    SelectObject(madeDC, made);
+    dc = madeDC;
+    image = made;
+    bufferWidth = newWidth;
+    bufferHeight = newHeight;
+    debugLog(L"width: " + std::to_wstring(newWidth) + L" height: " + std::to_wstring(newHeight));
+    return true;
+}
+
+void freeBuffer(HDC& dc, HBITMAP& image, int32_t& width, int32_t& height)
+{
+    if (dc)
+        DeleteDC(dc);
+    if (image)
+        DeleteObject(image);
+    dc = nullptr;
+    image = nullptr;
+    width = height = 0;
+}
+
+uint32_t argbOfSysColour(int index)
+{
+    const COLORREF colour = GetSysColor(index);
+    return 0xFF000000u | (static_cast<uint32_t>(GetRValue(colour)) << 16) |
+           (static_cast<uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+}
+
+// A temporary image of the area's size, drawn on by `draw` and copied into dc.
+template <typename Draw>
+void throughTemporaryImage(HDC dc, const RECT& area, Draw draw)
+{
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (width < 1 || height < 1)
+        return;
+    Image32 image(width, height);
+    if (!image.valid())
+        return;
+    draw(image);
+    if (HDC source = image.beginDrawing()) {
+        BitBlt(dc, area.left, area.top, width, height, source, 0, 0, SRCCOPY);
+        image.endDrawing();
+    }
+}
+
+// The DC's clip region as a new region (0 when it has none).
+HRGN saveClipRegion(HDC dc)
+{
+    HRGN saved = CreateRectRgn(0, 0, 0, 0);
+    if (saved && GetClipRgn(dc, saved) != 1) {
+        DeleteObject(saved);
+        saved = nullptr;
+    }
+    return saved;
+}
+
+RECT clientRectIn(HWND window, HWND target)
+{
+    RECT rectangle{};
+    GetClientRect(window, &rectangle);
+    MapWindowPoints(window, target, reinterpret_cast<POINT*>(&rectangle), 2);
+    return rectangle;
+}
+
+bool isEmptyArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+}  // namespace
+
+Gdiplus::GpBitmap* createGdipBitmapFromImage(HBITMAP bitmap)
+{
+    if (!initGdiPlus() || !gdiplus.GdipCreateBitmapFromScan0 || !bitmap)
+        return nullptr;
+    DIBSECTION section{};
+    if (GetObjectW(bitmap, sizeof section, &section) != sizeof section || !section.dsBm.bmBits ||
+        section.dsBm.bmBitsPixel != 32)
+        return nullptr;
+    GdiFlush();
+    const int width = section.dsBm.bmWidth;
+    const int height = section.dsBm.bmHeight < 0 ? -section.dsBm.bmHeight : section.dsBm.bmHeight;
+    const int stride = width * 4;
+    auto* first = static_cast<BYTE*>(section.dsBm.bmBits);
+    // Bottom-up rows are read from the last row with a negative stride.
+    const bool bottomUp = section.dsBmih.biHeight > 0;
+    BYTE* scan0 = bottomUp ? first + static_cast<size_t>(height - 1) * static_cast<size_t>(stride) : first;
+    Gdiplus::GpBitmap* made = nullptr;
+    if (gdiplus.GdipCreateBitmapFromScan0(width, height, bottomUp ? -stride : stride, PixelFormat32bppARGB, scan0,
+                                          &made) != Gdiplus::Ok)
+        return nullptr;
+    return made;
+}
+
+namespace {
+
+// The image forceAlphaOpaque holds between its two calls.
+Image32 pendingOpaqueImage;
+
+}  // namespace
+
+int forceAlphaOpaque(HWND window, HDC dc, const RECT& rect)
+{
+    const PanelExPage* page = pageOfWindow(window);
+    const PanelEx* panel = page ? page->panel : nullptr;
+    if (!panel || !panel->alphaImage || GetCurrentObject(dc, OBJ_BITMAP) != panel->alphaImage)
+        return 0;
+    POINT origin{};
+    GetWindowOrgEx(dc, &origin);
+    const RECT device{rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y};
+    if (!pendingOpaqueImage.valid()) {
+        pendingOpaqueImage = Image32(device.right - device.left, device.bottom - device.top);
+        if (pendingOpaqueImage.valid())
+            pendingOpaqueImage.fill(0xFF000000u, DrawMode::WriteAll);
+        return 0;
+    }
+    // The pending image's alpha goes straight into the section (a top-down DIB).
+    DIBSECTION section{};
+    if (GetObjectW(panel->alphaImage, sizeof section, &section) == sizeof section && section.dsBm.bmBits) {
+        GdiFlush();
+        auto* pixels = static_cast<uint32_t*>(section.dsBm.bmBits);
+        const int width = section.dsBm.bmWidth, height = section.dsBm.bmHeight < 0 ? -section.dsBm.bmHeight : section.dsBm.bmHeight;
+        for (int y = device.top; y < device.bottom; ++y)
+            for (int x = device.left; x < device.right; ++x)
+                if (x >= 0 && y >= 0 && x < width && y < height)
+                    pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] |= 0xFF000000u;
+    }
+    pendingOpaqueImage = Image32();
+    return 0;
+}
+
+// ---- 2. Page backgrounds --------------------------------------------------------------------
+
+namespace {
+
+struct ThemedBackground {
+    HTHEME* theme;
+    int part, state;
+};
+
+const ThemedBackground themedBackgrounds[12] = {
+    {&tabTheme, TABP_PANE, 0},      {&explorerBarTheme, 0, 0},  {&explorerBarTheme, 1, 0},
+    {&explorerBarTheme, 5, 0},      {&explorerBarTheme, 8, 0},  {&explorerBarTheme, 9, 0},
+    {&explorerBarTheme, 12, 0},     {&rebarTheme, 0, 0},        {&buttonTheme, BP_PUSHBUTTON, 0},
+    {&buttonTheme, BP_PUSHBUTTON, PBS_HOT}, {&buttonTheme, BP_PUSHBUTTON, PBS_PRESSED},
+    {&buttonTheme, BP_PUSHBUTTON, PBS_DISABLED},
+};
+
+bool isBuiltInBackground(int32_t value) { return value >= 0 && value <= 11; }
+
+// Themed only while a style is in use and the class has theme data; a class
+// without data (no explorer bar on some styles) falls back to the classic look.
+bool drawsThemed(int32_t value)
+{
+    return isBuiltInBackground(value) && themesActive == 1 && *themedBackgrounds[value].theme &&
+           uxTheme.DrawThemeBackground;
+}
+
+void drawThemed(HDC dc, int32_t value, const RECT& area)
+{
+    const ThemedBackground& entry = themedBackgrounds[value];
+    uxTheme.DrawThemeBackground(*entry.theme, dc, entry.part, entry.state, &area, nullptr);
+}
+
+void fillWithSysBrush(HDC dc, const RECT& area, int index) { FillRect(dc, &area, GetSysColorBrush(index)); }
+
+void drawClassic(HDC dc, int32_t value, const RECT& area)
+{
+    switch (value) {
+    case 1:
+        throughTemporaryImage(dc, area, [](Image32& image) {
+            image.fill(argbOfSysColour(COLOR_HIGHLIGHTTEXT), DrawMode::WriteAll);
+        });
+        break;
+    case 3:
+        throughTemporaryImage(dc, area, [](Image32& image) {
+            image.fill(argbOfSysColour(COLOR_BTNFACE), DrawMode::WriteAll);
+            image.fillBox(1, 0, image.width() - 2, image.height() - 1, argbOfSysColour(COLOR_HIGHLIGHTTEXT),
+                          DrawMode::WriteAll);
+        });
+        break;
+    case 4:
+        throughTemporaryImage(dc, area,
+                              [](Image32& image) { image.fill(argbOfSysColour(COLOR_BTNFACE), DrawMode::WriteAll); });
+        break;
+    case 8:
+    case 9:
+    case 10:
+    case 11: {
+        const UINT state = DFCS_BUTTONPUSH | (value == 10 ? DFCS_PUSHED : 0) | (value == 11 ? DFCS_INACTIVE : 0);
+        throughTemporaryImage(dc, area, [state](Image32& image) {
+            if (HDC drawing = image.beginDrawing()) {
+                RECT box{0, 0, image.width(), image.height()};
+                DrawFrameControl(drawing, &box, DFC_BUTTON, state);
+                image.endDrawing();
+            }
+            image.fill(0xFF000000u, DrawMode::AlphaOnly);
+        });
+        break;
+    }
+    default:
+        fillWithSysBrush(dc, area, COLOR_BTNFACE);
+        break;
+    }
+}
+
+// A gradient value: drawn only while it is a live gradient.
+void drawGradientValue(HDC dc, int32_t value, const RECT& area)
+{
+    if (isLiveGradient(value))
+        DrawGradient(dc, value, &area);
+}
+
+}  // namespace
+
+// ---- 3. Image layers ----------------------------------------------------------------------
+
+namespace {
+
+struct Layer {
+    HIMAGELIST list;
+    int x, y, width, height;
+    uint32_t flags;
+    bool first;
+};
+
+void drawOnce(HDC dc, const Layer& layer, int x, int y, int width, int height)
+{
+    ImageList_DrawEx(layer.list, 0, dc, x, y, width, height, CLR_NONE, CLR_NONE, ILD_NORMAL);
+}
+
+void stretchWithGdiPlus(HDC dc, const Layer& layer, const RECT& area)
+{
+    if (!initGdiPlus() || !gdiplus.GdipCreateFromHDC || !gdiplus.GdipDrawImageRectRectI)
+        return;
+    IMAGEINFO info{};
+    if (!ImageList_GetImageInfo(layer.list, 0, &info))
+        return;
+    Gdiplus::GpBitmap* bitmap = createGdipBitmapFromImage(info.hbmImage);
+    if (!bitmap)
+        return;
+    Gdiplus::GpGraphics* graphics = nullptr;
+    if (gdiplus.GdipCreateFromHDC(dc, &graphics) == Gdiplus::Ok && graphics) {
+        gdiplus.GdipSetCompositingMode(graphics, Gdiplus::CompositingModeSourceOver);
+        gdiplus.GdipSetCompositingQuality(graphics, Gdiplus::CompositingQualityHighSpeed);
+        gdiplus.GdipSetPixelOffsetMode(graphics, Gdiplus::PixelOffsetModeNone);
+        gdiplus.GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeNone);
+        const RECT& part = info.rcImage;
+        gdiplus.GdipDrawImageRectRectI(graphics, bitmap, area.left, area.top, area.right - area.left,
+                                       area.bottom - area.top, part.left, part.top, part.right - part.left,
+                                       part.bottom - part.top, Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
+        gdiplus.GdipDeleteGraphics(graphics);
+    }
+    gdiplus.GdipDisposeImage(bitmap);
+}
+
+}  // namespace
+
+RECT placeImageLayer(int areaWidth, int areaHeight, int x, int y, int width, int height, uint32_t flags)
+{
+    if (flags & PAGE_CENTRE_X_PERCENT)
+        x = static_cast<int>(std::lround(areaWidth / 100.0 * x - width / 2));
+    if (flags & PAGE_CENTRE_Y_PERCENT)
+        y = static_cast<int>(std::lround(areaHeight / 100.0 * y - height / 2));
+    if (flags & PAGE_FROM_RIGHT)
+        x = areaWidth - width - x;
+    if (flags & PAGE_FROM_BOTTOM)
+        y = areaHeight - height - y;
+    if (flags & PAGE_CENTRE_HORIZONTALLY)
+        x = areaWidth / 2 - width / 2;
+    if (flags & PAGE_CENTRE_VERTICALLY)
+        y = areaHeight / 2 - height / 2;
+    return RECT{x, y, x + width, y + height};
+}
+
+namespace {
+
+void drawImageLayer(HDC dc, const Layer& layer, const RECT& area)
+{
+    if (!layer.list)
+        return;
+    const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+    const RECT place = placeImageLayer(areaWidth, areaHeight, layer.x, layer.y, layer.width, layer.height,
+                                       layer.flags);
+    const int w = layer.width, h = layer.height;
+    const bool row = layer.flags & PAGE_TILE_ROW, column = layer.flags & PAGE_TILE_COLUMN;
+    if (layer.flags & PAGE_STRETCH_OR_ONCE) {
+        if (layer.first)
+            stretchWithGdiPlus(dc, layer, area);
+        else
+            drawOnce(dc, layer, area.left, area.top, areaWidth, areaHeight);
+        return;
+    }
+    if ((row || column) && (w <= 0 || h <= 0))
+        return;  // a tile without size would never advance
+    if (row && column) {
+        for (int ty = area.top; ty < area.bottom; ty += h)
+            for (int tx = area.left; tx < area.right; tx += w)
+                drawOnce(dc, layer, tx, ty, w, h);
+    } else if (row) {
+        for (int tx = area.left; tx < area.right; tx += w)
+            drawOnce(dc, layer, tx, area.top + place.top, w, h);
+    } else if (column) {
+        for (int ty = area.top; ty < area.bottom; ty += h)
+            drawOnce(dc, layer, area.left + place.left, ty, w, h);
+    } else {
+        drawOnce(dc, layer, area.left + place.left, area.top + place.top, w, h);
+    }
+}
+
+void drawSecondBackground(HDC dc, int32_t value, const RECT& area)
+{
+    if (value == -1)
+        return;
+    if (!isBuiltInBackground(value)) {
+        drawGradientValue(dc, value, area);
+        return;
+    }
+    // 8 to 11 draw nothing here; with styles off neither does any built-in value.
+    if (value > 7 || themesActive != 1)
+        return;
+    if (drawsThemed(value))
+        drawThemed(dc, value, area);
+    else
+        drawClassic(dc, value, area);
+}
+
+LRESULT callCallbackAtArea(const PanelEx* panel, HDC dc, HWND pageWindow, UINT message, const RECT& area)
+{
+    if (!panel->userCallback)
+        return 0;
+    // The callback's (0, 0) is the drawing area's top-left, whatever the scroll position.
+    OffsetWindowOrgEx(dc, -area.left, -area.top, nullptr);
+    const LRESULT result = CallWindowProcW(panel->userCallback, pageWindow, message, reinterpret_cast<WPARAM>(dc),
+                                           reinterpret_cast<LPARAM>(panel->window));
+    OffsetWindowOrgEx(dc, area.left, area.top, nullptr);
+    return result;
+}
+
+// The theme part image whose region clips a themed background, or 0.
+ImagePartCache* themePartImageOf(int32_t value)
+{
+    int index = -1;
+    if (value >= 8 && value <= 11)
+        index = value - 8;
+    else if (value == 0)
+        index = 4;
+    if (index < 0 || themesActive != 1 || !drawsThemed(value))
+        return nullptr;
+    return static_cast<ImagePartCache*>(themePartImages[index]);
+}
+
+}  // namespace
+
+// ---- 4. renderPanelExPage ---------------------------------------------------------------------
+
+int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWindow, int offsetMode)
+{
+    if (!page || !page->panel || !isLivePanel(page->panel) || !dc)
+        return 0;
+    PanelEx* panel = page->panel;
+
+    // 1. A page that should draw itself but whose panel sits in a composition.
+    if (page->renderMode == RENDERMODE_SELF &&
+        !(panel->trackingRecord && panel->trackingRecord->rootPanel == panel)) {
+        debugLog(L"dontdraw false and in panelex");
+        if (panel->bufferImage) {
+            debugLog(L"free un-used buffers! panelex: " + decimal(panel->window));
+            freeBuffer(panel->bufferDC, panel->bufferImage, panel->bufferWidth, panel->bufferHeight);
+        }
+        {
+            LockGuard guard(compositionLock);
+            if (panel->renderState.invalidRegion)
+                DeleteObject(panel->renderState.invalidRegion);
+            panel->renderState.invalidRegion = nullptr;
+        }
+        page->renderMode = RENDERMODE_BYROOT;
+        return 0;
+    }
+
+    // 2. and 3. The target and the drawing area.
+    const bool direct = targetWindow == nullptr;
+    HWND target = direct ? pageWindow : targetWindow;
+    RECT area{};
+    GetClientRect(panel->window, &area);
+    if (direct)
+        MapWindowPoints(panel->window, pageWindow, reinterpret_cast<POINT*>(&area), 2);
+    else if (page->renderMode == RENDERMODE_NESTED)
+        MapWindowPoints(panel->window, target, reinterpret_cast<POINT*>(&area), 2);
+    RECT bar{};
+    if (page->verticalShown && page->verticalBar && GetClientRect(page->verticalBar, &bar))
+        area.right -= bar.right;
+    if (page->horizontalShown && page->horizontalBar && GetClientRect(page->horizontalBar, &bar))
+        area.bottom -= bar.bottom;
+    // A panel without area has nothing to draw, and no buffer of size 0 is made.
+    if (isEmptyArea(area))
+        return 0;
+
+    // 4. The off-screen buffer of a page that draws itself.
+    HDC drawDC = dc;
+    const bool self = page->renderMode == RENDERMODE_SELF;
+    if (self) {
+        if (!ensureBuffer(dc, panel->bufferDC, panel->bufferImage, panel->bufferWidth, panel->bufferHeight,
+                          area.right - area.left, area.bottom - area.top, 0xFF000000u,
+                          L"setting up panelex buffer in : ", panel->window))
+            return 0;
+        drawDC = panel->bufferDC;
+    }
+
+    // 5. In a direct call the buffer's (0, 0) is the area's top-left.
+    RECT updateBox{}, keptUpdateBox{};
+    HDC clippedDC = nullptr;
+    int savedState = 0;
+    if (direct) {
+        SetWindowOrgEx(drawDC, area.left, area.top, nullptr);
+        GetClipBox(dc, &updateBox);
+        keptUpdateBox = updateBox;
+        IntersectRect(&updateBox, &updateBox, &area);
+        clippedDC = drawDC;
+        savedState = SaveDC(drawDC);
+        IntersectClipRect(drawDC, updateBox.left, updateBox.top, updateBox.right, updateBox.bottom);
+    }
+
+    // 6. Translucent pages draw into the alpha buffer.
+    const int alpha = page->alpha;
+    HRGN savedAlphaClip = nullptr;
+    RECT alphaBox{};
+    const POINT areaOrigin{area.left, area.top};
+    HDC outerDC = drawDC;  // the DC the alpha buffer is blended into
+    if (alpha < 255) {
+        savedAlphaClip = saveClipRegion(drawDC);
+        POINT savedOrigin{};
+        GetWindowOrgEx(drawDC, &savedOrigin);
+        GetClipBox(drawDC, &alphaBox);
+        OffsetRect(&alphaBox, -area.left, -area.top);
+        if (alphaBox.right - alphaBox.left < 1)
+            alphaBox.right = alphaBox.left + 1;
+        if (alphaBox.bottom - alphaBox.top < 1)
+            alphaBox.bottom = alphaBox.top + 1;
+        if (!ensureBuffer(dc, panel->alphaDC, panel->alphaImage, panel->alphaWidth, panel->alphaHeight,
+                          alphaBox.right - alphaBox.left, alphaBox.bottom - alphaBox.top, 0,
+                          L"setting up panelex alpha buffer in : ", panel->window)) {
+            if (savedAlphaClip)
+                DeleteObject(savedAlphaClip);
+            if (clippedDC)
+                RestoreDC(clippedDC, savedState);
+            return 0;
+        }
+        drawDC = panel->alphaDC;
+        SetWindowOrgEx(drawDC, alphaBox.left, alphaBox.top, nullptr);
+        if (savedAlphaClip) {
+            OffsetRgn(savedAlphaClip, savedOrigin.x - area.left - alphaBox.left,
+                      savedOrigin.y - area.top - alphaBox.top);
+            SelectClipRgn(drawDC, savedAlphaClip);
+        } else {
+            SelectClipRgn(drawDC, nullptr);
+        }
+        target = panel->window;
+        offsetMode = 1;
+        area = RECT{0, 0, area.right - area.left, area.bottom - area.top};
+    }
+
+    // 7. and 8. What shows through from the parent.
+    const int32_t background = page->background;
+    Gradient gradient;
+    const bool isGradient = !isBuiltInBackground(background) && background != -1;
+    const bool gradientTransparent = isGradient && copyLiveGradient(background, &gradient) && gradient.hasTransparency;
+    const bool showsThrough = background == -1 || background == 4 || background == 6 ||
+                              (background >= 8 && background <= 11) || gradientTransparent || alpha < 255;
+    if (direct && showsThrough) {
+        HDC fillDC = alpha < 255 ? panel->bufferDC : drawDC;
+        if (fillDC) {
+            HWND parent = GetParent(panel->window);
+            RECT parentArea{};
+            GetClientRect(parent, &parentArea);
+            MapWindowPoints(parent, pageWindow, reinterpret_cast<POINT*>(&parentArea), 2);
+            POINT previous{};
+            SetBrushOrgEx(fillDC, parentArea.left, parentArea.top, &previous);
+            const auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrW(parent, GCLP_HBRBACKGROUND));
+            if (brush)
+                FillRect(fillDC, &parentArea, brush);
+            SetBrushOrgEx(fillDC, previous.x, previous.y, nullptr);
+            if (uxTheme.DrawThemeParentBackground) {
+                // The panel's parent is painted, with the DC in the panel's
+                // client coordinates; its erase handler may change the DC's
+                // clipping, which the saved state undoes.
+                POINT pageOrigin{0, 0};
+                MapWindowPoints(pageWindow, panel->window, &pageOrigin, 1);
+                const int state = SaveDC(fillDC);
+                OffsetWindowOrgEx(fillDC, pageOrigin.x, pageOrigin.y, nullptr);
+                uxTheme.DrawThemeParentBackground(panel->window, fillDC, nullptr);
+                RestoreDC(fillDC, state);
+            }
+        }
+    }
+
+    // 9. Themed backgrounds that the border region does not clip.
+    const bool earlyThemed = (background == 0 || (background >= 8 && background <= 11)) && drawsThemed(background);
+    if (earlyThemed)
+        drawThemed(drawDC, background, area);
+
+    // 10. The border clip, in the drawing DC's device coordinates.
+    HRGN borderRegion = getBorderClipRegion(page->borderCache, area);
+    if (!borderRegion)
+        if (ImagePartCache* partImage = themePartImageOf(background))
+            borderRegion = getBorderClipRegion(partImage, area);
+    HRGN savedBorderClip = nullptr;
+    bool borderClipped = false;
+    if (borderRegion) {
+        savedBorderClip = saveClipRegion(drawDC);
+        POINT origin{};
+        GetWindowOrgEx(drawDC, &origin);
+        // The region's origin is the panel's client top-left.
+        RECT panelClient = clientRectIn(panel->window, target);
+        const int dx = panelClient.left - origin.x, dy = panelClient.top - origin.y;
+        OffsetRgn(borderRegion, dx, dy);
+        ExtSelectClipRgn(drawDC, borderRegion, RGN_AND);
+        OffsetRgn(borderRegion, -dx, -dy);
+        borderClipped = true;
+    }
+
+    // 11. The background.
+    if (isGradient) {
+        drawGradientValue(drawDC, background, area);
+    } else if (isBuiltInBackground(background) && !earlyThemed) {
+        if (drawsThemed(background)) {
+            if (windowsVersion <= 60 && (background == 1 || background == 3)) {
+                throughTemporaryImage(drawDC, area, [background](Image32& image) {
+                    if (HDC drawing = image.beginDrawing()) {
+                        RECT box{0, 0, image.width(), image.height()};
+                        drawThemed(drawing, background, box);
+                        image.endDrawing();
+                    }
+                    image.fill(0xFF000000u, DrawMode::AlphaOnly);
+                });
+            } else if (windowsVersion <= 60 && background == 4) {
+                forceAlphaOpaque(page->window, drawDC, area);
+                drawThemed(drawDC, background, area);
+                forceAlphaOpaque(page->window, drawDC, area);
+            } else {
+                drawThemed(drawDC, background, area);
+            }
+        } else {
+            drawClassic(drawDC, background, area);
+        }
+    }
+
+    // 12. and 13. The image layer and the second layer.
+    drawImageLayer(drawDC, Layer{page->imageList, page->imageX, page->imageY, page->imageWidth, page->imageHeight,
+                                 page->flags, true},
+                   area);
+    drawSecondBackground(drawDC, page->secondBackground, area);
+    drawImageLayer(drawDC, Layer{page->secondImageList, page->secondX, page->secondY, page->secondWidth,
+                                 page->secondHeight, page->secondFlags, false},
+                   area);
+
+    // 14. The callback's background.
+    callCallbackAtArea(panel, drawDC, page->window, WM_ERASEBKGND, area);
+    if (!isLivePanel(panel) || !isLivePage(page))
+        return 0;
+
+    // 15. Hosted controls.
+    if (page->trackingRecord && page->trackingRecord->hasForeignChildren)
+        compositeChildren(page->trackingRecord, target, drawDC, nullptr);
+
+    // 16. Nested panels, bottom of the Z order first.
+    if (alpha != 0) {
+        HWND child = GetWindow(page->window, GW_CHILD);
+        child = child ? GetWindow(child, GW_HWNDLAST) : nullptr;
+        for (; child; child = GetWindow(child, GW_HWNDPREV)) {
+            PanelEx* nested = panelOfWindow(child);
+            if (!nested || !nested->trackingRecord || nested->trackingRecord->visible != 1 || !nested->currentPage)
+                continue;
+            const RECT inTarget = clientRectIn(child, target);
+            if (!RectVisible(drawDC, &inTarget))
+                continue;
+            PanelEx* root = nested->trackingRecord->rootPanel;
+            if (!root || !root->currentPage)
+                continue;
+            const RECT inRoot = clientRectIn(child, root->currentPage->window);
+            if (!rectNeedsRedraw(root, inRoot))
+                continue;
+            PanelExPage* nestedPage = nested->currentPage;
+            nestedPage->renderMode = RENDERMODE_NESTED;
+            const int state = SaveDC(drawDC);
+            if (!(nestedPage->flags & PAGE_NESTED_UNCLIPPED))
+                IntersectClipRect(drawDC, inTarget.left, inTarget.top, inTarget.right, inTarget.bottom);
+            renderPanelExPage(nestedPage, drawDC, nestedPage->window, target, offsetMode);
+            RestoreDC(drawDC, state);
+            if (isLivePage(nestedPage))
+                nestedPage->renderMode = RENDERMODE_BYROOT;
+        }
+    }
+
+    // 17. The border, outside the border clip.
+    if (borderClipped)
+        SelectClipRgn(drawDC, savedBorderClip);
+    drawBorderImage(drawDC, page->borderCache, area);
+
+    // 18. The callback's foreground.
+    callCallbackAtArea(panel, drawDC, page->window, WM_PAINT, area);
+    if (!isLivePanel(panel) || !isLivePage(page)) {
+        if (savedBorderClip)
+            DeleteObject(savedBorderClip);
+        if (savedAlphaClip)
+            DeleteObject(savedAlphaClip);
+        return 0;
+    }
+
+    // 19. The panel's scroll bars, over the whole update box.
+    if (panel->trackingRecord && panel->trackingRecord->hasForeignChildren) {
+        if (direct && clippedDC) {
+            RestoreDC(clippedDC, savedState);
+            savedState = SaveDC(clippedDC);
+            IntersectClipRect(clippedDC, keptUpdateBox.left, keptUpdateBox.top, keptUpdateBox.right,
+                              keptUpdateBox.bottom);
+            updateBox = keptUpdateBox;
+        }
+        compositeScrollBars(panel->trackingRecord, page, target, drawDC);
+    }
+
+    // 20. An opaque page that draws itself reaches the screen.
+    if (self && alpha == 255)
+        BitBlt(dc, updateBox.left, updateBox.top, updateBox.right - updateBox.left, updateBox.bottom - updateBox.top,
+               panel->bufferDC, updateBox.left, updateBox.top, SRCCOPY);
+
+    // 21. A translucent page is blended into what lies behind it.
+    if (alpha > 0 && alpha < 255) {
+        HDC destination = direct ? panel->bufferDC : outerDC;
+        SetWindowOrgEx(panel->alphaDC, 0, 0, nullptr);
+        const int width = alphaBox.right - alphaBox.left, height = alphaBox.bottom - alphaBox.top;
+        const int x = areaOrigin.x + alphaBox.left, y = areaOrigin.y + alphaBox.top;
+        SelectClipRgn(panel->alphaDC, nullptr);
+        if (gdiAlphaBlend) {
+            const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA};
+            gdiAlphaBlend(destination, x, y, width, height, panel->alphaDC, 0, 0, width, height, blend);
+        } else {
+            // Without GdiAlphaBlend the page is copied opaque.
+            BitBlt(destination, x, y, width, height, panel->alphaDC, 0, 0, SRCCOPY);
+        }
+        const RECT used{0, 0, width, height};
+        FillRect(panel->alphaDC, &used, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        // FillRect leaves GDI's alpha of 0: the used part is transparent black again.
+        if (direct) {
+            RECT outputBox{};
+            GetClipBox(dc, &outputBox);
+            BitBlt(dc, outputBox.left, outputBox.top, outputBox.right - outputBox.left,
+                   outputBox.bottom - outputBox.top, panel->bufferDC, outputBox.left, outputBox.top, SRCCOPY);
+        }
+        if (!direct)
+            SelectClipRgn(destination, nullptr);
+    }
+
+    // 22. Clipping off, saved regions freed, the direct call's saved state restored.
+    SelectClipRgn(drawDC, nullptr);
+    if (clippedDC)
+        RestoreDC(clippedDC, savedState);
+    if (savedBorderClip)
+        DeleteObject(savedBorderClip);
+    if (savedAlphaClip)
+        DeleteObject(savedAlphaClip);
+    return 0;
+}
+
+}  // namespace tavlin
