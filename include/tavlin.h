@@ -376,6 +376,27 @@ int TAVLIN_API SetPanelExPageBackground(INT_PTR panel, INT_PTR page, int backgro
 int TAVLIN_API SetPanelExPageBorder(INT_PTR panel, INT_PTR page, HBITMAP image, INT_PTR mask, const RECT *slice,
                                     const int *stretch, int noRedraw);
 
+/* Page scrolling flags of SetPanelExPageScrolling (state 1 on, 0 off), and the
+ * selectors of GetPanelExPageScrolling. An autoscroll page moves inside its
+ * panel over its visible child windows; its scroll bars and the size box
+ * between them are children of the panel. */
+#define PAGESCROLLING_HORIZONTAL     0x10  /* the horizontal bar (selector: shown) */
+#define PAGESCROLLING_VERTICAL       0x20  /* the vertical bar (selector: shown) */
+#define PAGESCROLLING_AUTO           0x40  /* autoscroll: bars as the content needs */
+#define PAGESCROLLING_BARSOUTSIDE    0x80  /* recorded only */
+#define PAGESCROLLING_HORIZONTALBAR  0x100 /* selector: the horizontal bar window */
+#define PAGESCROLLING_VERTICALBAR    0x200 /* selector: the vertical bar window */
+#define PAGESCROLLING_NOHORIZONTAL   0x400 /* autoscroll never shows the horizontal bar */
+#define PAGESCROLLING_NOVERTICAL     0x800 /* autoscroll never shows the vertical bar */
+/* 1, or 0 for no such panel or page. */
+int TAVLIN_API SetPanelExPageScrolling(INT_PTR panel, INT_PTR page, int flags, int state);
+/* The selected value (a shown flag, the autoscroll flag or a bar window); 0
+ * for no such panel or page and for any other selector. */
+INT_PTR TAVLIN_API GetPanelExPageScrolling(INT_PTR panel, INT_PTR page, int what);
+/* The size box of page scrolling ("Tavlin_ScrollbarBox", scroll-bar sized):
+ * visible when visible is non-zero. 0 on failure. */
+HWND TAVLIN_API createScrollbarBox(HWND parent, int x, int y, int visible);
+
 #ifdef __cplusplus
 }
 #endif

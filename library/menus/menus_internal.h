@@ -113,6 +113,10 @@ extern std::vector<std::unique_ptr<MenuShadowSet>> menuShadowSets;
 // it does not draw to popupMenuSavedProc.
 LRESULT CALLBACK menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The menu bars' keyboard access (WH_KEYBOARD); its handle is keyboardHookHandle.
+// Autoscroll pages install it on their thread when no keyboard hook is there yet.
+LRESULT CALLBACK menuKeyboardHook(int code, WPARAM wParam, LPARAM lParam);
+
 // Combo boxes embedded in toolbar buttons; 1 when it painted the window.
 int handleToolBarExCombo(TrackWin* record, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

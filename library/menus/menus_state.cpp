@@ -25,7 +25,7 @@ HWND menuBarToolbar = nullptr;
 std::vector<std::unique_ptr<MenuShadowSet>> menuShadowSets;
 
 // Stand-ins until the menus land: the popup procedure passes everything on,
-// embedded combo boxes and rebar heights are not handled yet.
+// embedded combo boxes, rebar heights and menu-bar keys are not handled yet.
 LRESULT CALLBACK menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return popupMenuSavedProc ? CallWindowProcW(popupMenuSavedProc, window, message, wParam, lParam)
@@ -33,6 +33,11 @@ LRESULT CALLBACK menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 int handleToolBarExCombo(TrackWin*, HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+LRESULT CALLBACK menuKeyboardHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 int notifyRebarHeight(int) { return 0; }
 

@@ -100,6 +100,13 @@ int refreshPanelWindow(HWND panelWindow, RECT* rectangle, int flags)
     HWND redrawWindow = nullptr;
     HRGN redrawRegion = nullptr;
     const PanelEx* guardedRoot = nullptr;
+    // The scroll layout moves windows: only on the panel's own thread, and
+    // before the lock (a worker's refresh leaves the layout to the next one there).
+    if (GetWindowThreadProcessId(panelWindow, nullptr) == GetCurrentThreadId())
+        if (PanelEx* panel = panelOfWindow(panelWindow); panel && panel->currentPage)
+            if (const TrackWin* record = panel->currentPage->trackingRecord;
+                record && record->rootWindow && record->rootPageWindow)
+                layOutPageScrolling(panel->currentPage, (flags & 1) != 0);
     {
         LockGuard guard(compositionLock);
         PanelEx* panel = panelOfWindow(panelWindow);
@@ -109,7 +116,6 @@ int refreshPanelWindow(HWND panelWindow, RECT* rectangle, int flags)
         const TrackWin* record = page->trackingRecord;
         if (!record || !isLiveTrackWin(record) || !record->rootWindow || !record->rootPageWindow)
             return 0;
-        // The page's scroll layout (flag 1) is laid out by page scrolling, which is not built yet.
         PanelEx* root = record->rootPanel;
         if (!root || !isLivePanel(root) || refreshingOnThisThread(root))
             return 0;

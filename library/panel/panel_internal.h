@@ -137,6 +137,22 @@ int showPanelPage(PanelEx* panel, PanelExPage* page);
 // Applies a page's cursor: positive as a handle, 0 the arrow, negative not at all.
 void applyPageCursor(const PanelExPage* page);
 
+// Page scrolling, GUI thread. The page's content is its visible children;
+// each routine returns 0.
+int computeContentExtents(PanelExPage* page);
+// Moves the page by (dx, dy) and fits it to its content, a pixel larger than the panel.
+int resizePageToContent(PanelExPage* page, int dx, int dy);
+// Shows the bars the content needs, hides the others, gives the bars their ranges.
+int updateScrollBars(PanelExPage* page);
+// Places the bars and the size box at the panel's edges.
+int layoutScrollBars(PanelExPage* page);
+// RefreshPanelEx's scroll layout: extents when stale, then, forced or when
+// the layout changed, size, bars and layout.
+int layOutPageScrolling(PanelExPage* page, bool force);
+// The panel's WM_HSCROLL and WM_VSCROLL from its current page's bars.
+int scrollPage(PanelEx* panel, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK scrollbarBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Sets a root panel's redraw-off byte through its current page; 1, or 0 when
 // the panel, its page, the page's record or the root is missing.
 int setPanelExRedraw(INT_PTR reference, uint8_t redraw);

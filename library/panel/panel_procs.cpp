@@ -82,8 +82,9 @@ LRESULT onPanelSize(PanelEx* panel, HWND window, WPARAM wParam, LPARAM lParam)
     const TrackWin* pageRecord = page->trackingRecord;
     if (!pageRecord)
         return 0;
-    // A scrolling page is fitted to its content by page scrolling, not built yet.
-    if (page->autoscroll == 0) {
+    if (page->autoscroll == 1) {
+        resizePageToContent(page, 0, 0);
+    } else {
         RECT client{};
         GetClientRect(window, &client);
         if (client.right != panel->lastClientWidth || client.bottom != panel->lastClientHeight) {
@@ -96,6 +97,9 @@ LRESULT onPanelSize(PanelEx* panel, HWND window, WPARAM wParam, LPARAM lParam)
     }
     callCallback(panel, window, WM_SIZE, wParam, lParam);
     // The callback may have changed or freed the panel.
+    panel = panelOfWindow(window);
+    if (panel && panel->currentPage && panel->currentPage->autoscroll == 1)
+        refreshPanelWindow(window, nullptr, 3);
     panel = panelOfWindow(window);
     if (panel && panel->currentPage && panel->currentPage->trackingRecord &&
         panel->currentPage->trackingRecord->rootPageWindow == panel->currentPage->window)
@@ -212,6 +216,9 @@ LRESULT CALLBACK panelExProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return SendMessageW(GetParent(window), WM_NOTIFY, wParam, lParam);
     case WM_NCHITTEST:
         return HTTRANSPARENT;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        return scrollPage(panel, message, wParam, lParam);
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }

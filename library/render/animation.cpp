@@ -14,6 +14,7 @@
 #include "animation.h"
 
 #include "core/core_internal.h"
+#include "panel/panel_internal.h"
 #include "render_internal.h"
 
 #include <mmsystem.h>
@@ -313,26 +314,37 @@ namespace {
 // lies in, or 0. The caller holds compositionLock.
 HWND compositionRootOf(HWND window)
 {
-    (void)window;
-    return nullptr;  // window tracking links no composition yet
+    const TrackWin* record = trackRecordOf(window);
+    if (!record || !isLiveTrackWin(record) || !isPanelOrPage(record) || !inComposition(record))
+        return nullptr;
+    const PanelEx* root = record->rootPanel;
+    return isLivePanel(root) ? root->window : nullptr;
 }
 
-// Sets or clears the root's rendering mark. With `value` 0, returns whether
-// refreshes are queued for the frame it no longer waits for. The caller holds
+// True when refreshes made while the root was rendering wait in its state.
+bool hasQueuedRefreshes(const PanelEx* root)
+{
+    return root->renderState.invalidRegion && !root->renderState.invalidRects.empty();
+}
+
+// Sets or clears the root's rendering mark. Clearing returns whether
+// refreshes wait for the frame the root no longer expects. The caller holds
 // compositionLock.
 bool markRoot(HWND root, uint8_t value)
 {
-    (void)root;
-    (void)value;
-    return false;
+    PanelEx* panel = panelOfWindow(root);
+    if (!panel)
+        return false;
+    panel->renderState.rendering = value;
+    return value == 0 && hasQueuedRefreshes(panel);
 }
 
 // True when refreshes made during the frame wait in the root's state. The
 // caller holds compositionLock.
 bool rootHasQueuedRefreshes(HWND root)
 {
-    (void)root;
-    return false;
+    const PanelEx* panel = panelOfWindow(root);
+    return panel && hasQueuedRefreshes(panel);
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ int32_t allocateAnimationId();
 extern std::atomic<HWND> animationThreadWindow;  // 0 while the thread has no window
 extern std::atomic<HWND> renderThreadWindow;
 extern HANDLE renderThreadHandle;                // written by the animation thread
+// renderThreadId (render_internal.h) names the render thread while it runs.
 
 DWORD WINAPI animationThreadProc(void* unused);
 DWORD WINAPI renderThreadProc(void* unused);

@@ -205,12 +205,15 @@ TEST_F(TrackWinProcTest, ControlsOnAScrollingPageKeepItsExtents)
     ShowWindow(button, SW_SHOW);
     EXPECT_EQ(page->contentRight, 109);
     EXPECT_EQ(page->contentBottom, 79);
-    // Any move or size of a child leaves the extents to be measured again.
-    page->extentsStale = 0;
+    // Any move or size of a child leaves the extents to be measured again:
+    // the next refresh finds them smaller.
     MoveWindow(button, 0, 0, 10, 10, FALSE);
-    EXPECT_EQ(page->extentsStale, 1);
+    RefreshPanelEx(reinterpret_cast<INT_PTR>(panel.panel), nullptr, 0);
+    EXPECT_EQ(page->contentRight, 9);
+    EXPECT_EQ(page->contentBottom, 9);
+    // Hiding marks them stale; the refresh that follows measures them again.
     ShowWindow(button, SW_HIDE);
-    EXPECT_EQ(page->contentRight, 109);  // hiding only marks them stale
+    EXPECT_EQ(page->contentRight, -1);
     page->autoscroll = 0;
 }
 

@@ -1,0 +1,185 @@
+// The render thread and compositions: a window animation on a page marks the
+// composition's root as rendering, refreshes then wait for the frames it
+// hands the root, and the mark goes when the animation no longer renders.
+#include <gtest/gtest.h>
+
+#include "core/core_internal.h"
+#include "panel_fixture.h"
+#include "render/animation.h"
+
+#include <atomic>
+
+using namespace tavlin;
+using test::TrackedTest;
+
+namespace {
+
+template <typename Predicate>
+bool waitUntil(Predicate done, DWORD bound = 20000)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > bound)
+            return false;
+        test::pumpMessages(5);
+    }
+    return true;
+}
+
+std::atomic<int> steps{0}, renders{0};
+std::atomic<int> endAtStep{0};  // 0: never
+
+int32_t CALLBACK countingCallback(int32_t, int32_t command, intptr_t, intptr_t)
+{
+    if (command == ANIM_RENDER)
+        ++renders;
+    if (command == ANIM_STEP) {
+        const int step = ++steps;
+        return endAtStep && step >= endAtStep ? 1 : 0;
+    }
+    return 0;
+}
+
+// An outer panel on the program window and an inner one on its page; the
+// outer one is the composition's root.
+class CompositionTest : public TrackedTest {
+protected:
+    void SetUp() override
+    {
+        TrackedTest::SetUp();
+        steps = renders = 0;
+        endAtStep = 0;
+        window = std::make_unique<test::TestWindow>(500, 400);
+        outer = test::makePanel(window->handle(), 0, 0, 300, 200);
+        inner = test::makePanel(outer.page, 30, 20, 100, 80);
+        rootPaints = std::make_unique<test::ProcedureSpy>(outer.page);
+        frames = std::make_unique<test::ProcedureSpy>(outer.panel);
+        framesWhileMarked = framesUnmarked = 0;
+        static CompositionTest* self;
+        self = this;
+        frames->before = [](UINT message, WPARAM, LPARAM) {
+            if (message == WM_FRAMERENDERED)
+                ++(self->state().rendering ? self->framesWhileMarked : self->framesUnmarked);
+        };
+    }
+    void TearDown() override
+    {
+        frames.reset();
+        rootPaints.reset();
+        TrackedTest::TearDown();
+    }
+    RenderState& state() { return outer.record()->renderState; }
+    bool marked() { return state().rendering == 1; }
+    std::unique_ptr<test::TestWindow> window;
+    test::PanelAndPage outer, inner;
+    std::unique_ptr<test::ProcedureSpy> rootPaints, frames;
+    int framesWhileMarked = 0, framesUnmarked = 0;
+};
+
+TEST_F(CompositionTest, RefreshesWaitForTheFramesOfAWindowAnimationAndPaintAtOnceAfterIt)
+{
+    const int32_t id = startWindowAnimation(inner.page, -1, 60, 0, countingCallback, 0, 0);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(waitUntil([&] { return marked(); }));
+
+    const int paints = rootPaints->count(WM_PAINT);
+    EXPECT_EQ(RefreshPanelEx(reinterpret_cast<INT_PTR>(inner.panel), nullptr, 0), 1);
+    EXPECT_EQ(rootPaints->count(WM_PAINT), paints);
+    // The next frame hands the root what was queued.
+    ASSERT_TRUE(waitUntil([&] { return framesWhileMarked > 0; }));
+
+    EXPECT_EQ(stopAnimation(id), 1);
+    ASSERT_TRUE(waitUntil([&] { return !marked(); }));
+    // What was queued while marked is handed over once more, unmarked.
+    ASSERT_TRUE(waitUntil([&] { return framesUnmarked == 1; }));
+    const int before = rootPaints->count(WM_PAINT);
+    EXPECT_EQ(RefreshPanelEx(reinterpret_cast<INT_PTR>(inner.panel), nullptr, 0), 1);
+    EXPECT_EQ(rootPaints->count(WM_PAINT), before + 1);
+}
+
+TEST_F(CompositionTest, AnAnimationEndedByItsStepReleasesTheRoot)
+{
+    endAtStep = 20;
+    startWindowAnimation(inner.page, -1, 60, 0, countingCallback, 0, 0);
+    ASSERT_TRUE(waitUntil([&] { return marked(); }));
+    RefreshPanelEx(reinterpret_cast<INT_PTR>(outer.panel), nullptr, 0);
+    // The ended animation brings no next frame: the render thread lets go.
+    ASSERT_TRUE(waitUntil([&] { return steps >= 20 && !marked(); }));
+    // Every refresh queued while marked has been painted: by a last frame, or
+    // already by the frame that drew it.
+    EXPECT_TRUE(waitUntil([&] {
+        LockGuard guard(compositionLock);
+        return state().invalidRects.empty();
+    }));
+    EXPECT_LE(framesUnmarked, 1);
+    const int before = rootPaints->count(WM_PAINT);
+    EXPECT_EQ(RefreshPanelEx(reinterpret_cast<INT_PTR>(outer.panel), nullptr, 0), 1);
+    EXPECT_EQ(rootPaints->count(WM_PAINT), before + 1);
+}
+
+TEST_F(CompositionTest, OnlyPanelsAndPagesInACompositionAreMarked)
+{
+    // A plain window, and a panel that lies in no composition.
+    test::TestWindow other;
+    const INT_PTR alone = CreatePanelEx(Tavlin_Any, other.handle(), 0, 0, 50, 50, nullptr);
+    const int32_t plain = startWindowAnimation(window->handle(), -1, 60, 0, countingCallback, 0, 1);
+    const int32_t single = startWindowAnimation(PanelExID(alone, -1), -1, 60, 0, countingCallback, 0, 2);
+    ASSERT_TRUE(waitUntil([] { return renders >= 10; }));
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(stopAnimation(plain), 1);
+    EXPECT_EQ(stopAnimation(single), 1);
+}
+
+TEST_F(CompositionTest, DestroyingThePanelsMidAnimationIsSafe)
+{
+    const int32_t onInner = startWindowAnimation(inner.page, -1, 60, 0, countingCallback, 0, 0);
+    const int32_t onOuter = startWindowAnimation(outer.panel, -1, 60, 0, countingCallback, 0, 1);
+    ASSERT_TRUE(waitUntil([&] { return marked() && renders >= 6; }));
+    frames.reset();
+    rootPaints.reset();
+    EXPECT_EQ(FreePanelEx(reinterpret_cast<INT_PTR>(inner.panel)), 1);
+    int seen = renders;
+    ASSERT_TRUE(waitUntil([&] { return renders >= seen + 10; }));
+    EXPECT_EQ(FreePanelEx(reinterpret_cast<INT_PTR>(outer.panel)), 1);
+    seen = renders;
+    ASSERT_TRUE(waitUntil([&] { return renders >= seen + 10; }));
+    EXPECT_EQ(stopAnimation(onInner), 1);
+    EXPECT_EQ(stopAnimation(onOuter), 1);
+}
+
+// A step that refreshes the panel and moves a window, both waiting for the
+// GUI thread, while that thread waits in stopAnimation.
+HWND movedWindow;
+INT_PTR refreshedPanel;
+HANDLE stepEntered;
+std::atomic<bool> armed{false};
+
+int32_t CALLBACK refreshingCallback(int32_t, int32_t command, intptr_t, intptr_t)
+{
+    if (command != ANIM_STEP)
+        return 0;
+    if (armed.exchange(false))
+        SetEvent(stepEntered);
+    RefreshPanelEx(refreshedPanel, nullptr, 0);
+    SetWindowPos(movedWindow, nullptr, 10 + steps % 20, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ++steps;
+    return 0;
+}
+
+TEST_F(CompositionTest, StopHandlesTheRefreshesAndMovesOfAStepMeanwhile)
+{
+    movedWindow = window->handle();
+    refreshedPanel = reinterpret_cast<INT_PTR>(inner.panel);
+    stepEntered = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const int32_t id = startAnimation(-1, 60, 0, refreshingCallback, 0, 0);
+    ASSERT_TRUE(waitUntil([] { return steps >= 3; }));
+    const int paints = rootPaints->count(WM_PAINT);
+    EXPECT_GT(paints, 0);  // a worker's refresh of an unmarked root paints
+    armed = true;
+    // Not pumping: the step is blocked on this thread until the stop waits.
+    ASSERT_EQ(WaitForSingleObject(stepEntered, 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(stopAnimation(id), 1);
+    CloseHandle(stepEntered);
+}
+
+}  // namespace
