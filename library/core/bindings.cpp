@@ -52,6 +52,16 @@ void closeTheme(HTHEME& handle)
     handle = nullptr;
 }
 
+void openClassThemes(HWND window)
+{
+    explorerBarTheme = openTheme(window, L"explorerbar");
+    rebarTheme = openTheme(window, L"rebar");
+    tabTheme = openTheme(window, L"tab");
+    toolbarTheme = openTheme(window, L"toolbar");
+    menuTheme = openTheme(window, L"menu");
+    buttonTheme = openTheme(window, L"button");
+}
+
 HMODULE bindUxTheme()
 {
     if (uxThemeModule)
@@ -74,12 +84,7 @@ HMODULE bindUxTheme()
         themeCaptionColour = uxTheme.GetThemeSysColor(scrollBarTheme, COLOR_ACTIVECAPTION);
         pickColourSchemeName(themeCaptionColour);
     }
-    explorerBarTheme = openTheme(window, L"explorerbar");
-    rebarTheme = openTheme(window, L"rebar");
-    tabTheme = openTheme(window, L"tab");
-    toolbarTheme = openTheme(window, L"toolbar");
-    menuTheme = openTheme(window, L"menu");
-    buttonTheme = openTheme(window, L"button");
+    openClassThemes(window);
     return uxThemeModule;
 }
 

@@ -210,6 +210,8 @@ FARPROC getProcAddressWide(HMODULE module, const wchar_t* name);
 int readThemesActive();
 // Opens one theme class through the table; 0 when unbound or without data.
 HTHEME openTheme(HWND window, const wchar_t* className);
+// Opens, each on its own, the six class themes other than the scroll bar's.
+void openClassThemes(HWND window);
 // Closes one handle through the table and zeroes it.
 void closeTheme(HTHEME& handle);
 

@@ -136,13 +136,7 @@ LRESULT onThemeChanged(PanelEx* panel, HWND window)
     if (uxThemeModule) {
         for (HTHEME* handle : {&explorerBarTheme, &rebarTheme, &tabTheme, &toolbarTheme, &menuTheme, &buttonTheme})
             closeTheme(*handle);
-        HWND foreground = GetForegroundWindow();
-        explorerBarTheme = openTheme(foreground, L"explorerbar");
-        rebarTheme = openTheme(foreground, L"rebar");
-        tabTheme = openTheme(foreground, L"tab");
-        toolbarTheme = openTheme(foreground, L"toolbar");
-        menuTheme = openTheme(foreground, L"menu");
-        buttonTheme = openTheme(foreground, L"button");
+        openClassThemes(GetForegroundWindow());
         themesActive = readThemesActive();
     } else {
         for (HTHEME* handle : {&explorerBarTheme, &rebarTheme, &tabTheme, &toolbarTheme, &menuTheme, &buttonTheme})

@@ -303,7 +303,16 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
         if (!isLiveTrackWin(child))
             continue;
 
-        // The emulated caret is drawn here once diverted carets exist.
+        // The emulated caret: inverted over the composited window while shown
+        // and in the visible phase of its blink.
+        if (caretState.window == window && caretState.shown && caretState.blinkVisible) {
+            POINT at{caretState.x, caretState.y};
+            MapWindowPoints(window, target, &at, 1);
+            const int state = SaveDC(dc);
+            SelectObject(dc, GetStockObject(BLACK_BRUSH));
+            PatBlt(dc, at.x, at.y, caretState.width, caretState.height, DSTINVERT);
+            RestoreDC(dc, state);
+        }
 
         if (!isPanelOrPage(child) && !child->refreshRequested && GetWindow(window, GW_CHILD)) {
             RECT inner{};

@@ -8,6 +8,8 @@
 //   3. Refreshing the composition
 #include "render_internal.h"
 
+#include "core/image_internal.h"
+
 #include "core/core_internal.h"
 #include "panel/panel_internal.h"
 
@@ -39,13 +41,7 @@ std::wstring classNameOf(HWND window)
 // A 32-bit top-down image filled with the window colour.
 HBITMAP makeBuffer(HDC reference, int width, int height)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = topDownBitmapInfo(width, height);
     void* bits = nullptr;
     HBITMAP image = CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!image)

@@ -96,7 +96,10 @@ TEST_F(CompositionTest, RefreshesWaitForTheFramesOfAWindowAnimationAndPaintAtOnc
     EXPECT_EQ(rootPaints->count(WM_PAINT), paints);
     EXPECT_FALSE(state().invalidRects.empty());
     // The next frames hand the root what was queued, and it is painted.
-    ASSERT_TRUE(waitUntil([&] { return framesWhileMarked > 0 && state().invalidRects.empty(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        LockGuard guard(compositionLock);
+        return framesWhileMarked > 0 && state().invalidRects.empty();
+    }));
 
     EXPECT_EQ(stopAnimation(id), 1);
     ASSERT_TRUE(waitUntil([&] { return !marked(); }));
@@ -116,7 +119,10 @@ TEST_F(CompositionTest, AnAnimationEndedByItsStepReleasesTheRootAfterItsLastFram
     const int lastRender = renders;
     // The last render's refresh was handed to the root after it, and painted.
     EXPECT_EQ(rendersAtLastFrame, lastRender);
-    EXPECT_TRUE(state().invalidRects.empty());
+    {
+        LockGuard guard(compositionLock);
+        EXPECT_TRUE(state().invalidRects.empty());
+    }
     const int before = rootPaints->count(WM_PAINT);
     EXPECT_EQ(RefreshPanelEx(reinterpret_cast<INT_PTR>(outer.panel), nullptr, 0), 1);
     EXPECT_EQ(rootPaints->count(WM_PAINT), before + 1);

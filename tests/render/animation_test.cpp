@@ -449,6 +449,10 @@ TEST_F(AnimationTest, ANestedStopGetsItsOwnAnswer)
     nestedStopId = inner;
     renderSendArmed = true;
     ASSERT_EQ(WaitForSingleObject(renderEntered, 20000), WAIT_OBJECT_0);
+    // The render thread's message must be on its way before the stop starts
+    // waiting; looking at the queue status dispatches nothing.
+    for (int i = 0; i < 20000 && !(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE); ++i)
+        Sleep(1);
     // The outer stop finds nothing; the nested one, made while it waits, finds its animation.
     EXPECT_EQ(stopAnimation(999999), 0);
     EXPECT_EQ(nestedStopResult, 1);

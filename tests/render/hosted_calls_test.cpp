@@ -312,3 +312,31 @@ TEST_F(HostedCallsTest, AFocusedHostedEditTakesTheEmulatedCaret)
     SendMessageW(edit, WM_CHAR, L'a', 0);
     EXPECT_GT(caretState.x, 0);
 }
+
+TEST_F(HostedCallsTest, TheCompositorInvertsTheShownCaretInThePanelBuffer)
+{
+    HWND edit = child(L"Edit", panel.page, 10, 10, WS_BORDER);
+    SetFocus(edit);
+    test::pumpMessages(30);
+    ASSERT_EQ(caretState.window, edit);
+    ASSERT_GT(caretState.height, 2);
+    // The caret's middle in the page buffer.
+    POINT at{caretState.x, caretState.y + caretState.height / 2};
+    MapWindowPoints(edit, panel.page, &at, 1);
+    const INT_PTR reference = reinterpret_cast<INT_PTR>(panel.panel);
+    auto pixelWith = [&](uint8_t shown, uint8_t blinkVisible) {
+        // Set right before the synchronous render: no blink tick comes between.
+        caretState.shown = shown;
+        caretState.blinkVisible = blinkVisible;
+        RefreshPanelEx(reference, nullptr, 0);
+        return GetPixel(GetPanelExDC(reference), at.x, at.y);
+    };
+    const COLORREF hidden = pixelWith(0, 0);
+    EXPECT_EQ(pixelWith(1, 1), hidden ^ 0xFFFFFFu);
+    EXPECT_EQ(pixelWith(1, 0), hidden);  // shown, in the dark phase of its blink
+    EXPECT_EQ(pixelWith(0, 1), hidden);
+    // Another window's caret is not drawn over the edit.
+    caretState.window = panel.page;
+    EXPECT_EQ(pixelWith(1, 1), hidden);
+    caretState.window = edit;
+}

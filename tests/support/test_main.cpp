@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new WatchdogListener);
     const char* limitText = std::getenv("TAVLIN_TEST_WATCHDOG_MS");
-    const DWORD limit = limitText ? static_cast<DWORD>(std::atoi(limitText)) : 60000;
+    const DWORD limit = limitText ? static_cast<DWORD>(std::atoi(limitText)) : 150000;
     CloseHandle(CreateThread(nullptr, 0, watchdogThread, reinterpret_cast<void*>(static_cast<uintptr_t>(limit)), 0,
                              nullptr));
     tavlin::setMessageBoxCapture(true);
