@@ -11,6 +11,7 @@
 
 #include "core/core_internal.h"
 #include "menus/menus_internal.h"
+#include "skin/skin_internal.h"
 
 #include <string>
 #include <vector>
@@ -144,7 +145,7 @@ LRESULT onThemeChanged(PanelEx* panel, HWND window)
         themesActive = 0;
         bindUxTheme();
     }
-    // Skins are updated here once the skin engine's UpdateSkins exists.
+    updateSkins(0);
     panel = panelOfWindow(window);
     if (panel && panel->currentPage && panel->currentPage->trackingRecord &&
         panel->currentPage->trackingRecord->rootPanel == panel)
@@ -367,6 +368,20 @@ LRESULT onPageStaticColour(PanelExPage* page, PanelEx* panel, HWND window, WPARA
     return reinterpret_cast<LRESULT>(record->staticBrush);
 }
 
+// What shows through a themed control's transparent parts: the page's
+// drawing, copied from the buffer it was rendered into.
+LRESULT onPagePrintClient(const PanelExPage* page, PanelEx* panel, HWND window, WPARAM wParam, LPARAM lParam)
+{
+    if (LRESULT handled = callCallback(panel, window, WM_PRINTCLIENT, wParam, lParam))
+        return handled;
+    const auto dc = reinterpret_cast<HDC>(wParam);
+    RECT box{};
+    const int clip = dc ? GetClipBox(dc, &box) : ERROR;
+    if (clip != NULLREGION && clip != ERROR)
+        copyDrawingBehind(page->trackingRecord, window, dc, box);
+    return 0;
+}
+
 // Rebars hosted on the page span its width.
 LRESULT onPageSize(HWND window)
 {
@@ -445,6 +460,8 @@ LRESULT CALLBACK panelExPageProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
     case WM_CTLCOLORSTATIC:
         return onPageStaticColour(page, panel, window, wParam, lParam);
+    case WM_PRINTCLIENT:
+        return onPagePrintClient(page, panel, window, wParam, lParam);
     case WM_SIZE:
         return onPageSize(window);
     case WM_NCHITTEST:

@@ -194,6 +194,26 @@ void compositeGeneral(TrackWin* record, HWND window, HDC dc, const RECT& v, cons
 
 }  // namespace
 
+bool copyDrawingBehind(const TrackWin* record, HWND window, HDC dc, const RECT& area)
+{
+    if (!record || !dc || !record->rootPanel || IsRectEmpty(&area))
+        return false;
+    HDC source = record->rootPanel->bufferDC;
+    HWND sourceWindow = record->rootPageWindow;
+    const PanelEx* enclosing = record->enclosingPanel;
+    if (enclosing && isLivePanel(enclosing) && enclosing->alphaDC && enclosing->currentPage &&
+        enclosing->currentPage->alpha < 255) {
+        source = enclosing->alphaDC;
+        sourceWindow = enclosing->currentPage->window;
+    }
+    if (!source || !sourceWindow)
+        return false;
+    RECT from = area;
+    MapWindowPoints(window, sourceWindow, reinterpret_cast<POINT*>(&from), 2);
+    return BitBlt(dc, area.left, area.top, widthOf(area), heightOf(area), source, from.left, from.top, SRCCOPY) !=
+           FALSE;
+}
+
 // ---- 2. compositeChildren -------------------------------------------------------------------
 
 int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
@@ -270,12 +290,11 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
             break;
         case KIND_TOOLBAR: {
             // The toolbar's transparent parts show the page behind it.
-            if (root->bufferDC)
-                if (HDC diverted = divertDC(child, nullptr, DIVERTED_CLIENT_DC, 0, 0)) {
-                    const RECT clientInRoot = clientRectIn(window, rootPage);
-                    BitBlt(diverted, 0, 0, widthOf(clientInRoot), heightOf(clientInRoot), root->bufferDC,
-                           clientInRoot.left, clientInRoot.top, SRCCOPY);
-                }
+            if (HDC diverted = divertDC(child, nullptr, DIVERTED_CLIENT_DC, 0, 0)) {
+                RECT client{};
+                GetClientRect(window, &client);
+                copyDrawingBehind(child, window, diverted, client);
+            }
             if (!child->hostRefreshing)
                 redrawStep(record, child, window, v);
             copyClientBuffer(dc, child, v, byClient);

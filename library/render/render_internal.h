@@ -229,6 +229,10 @@ int compositeScrollBars(TrackWin* panelRecord, PanelExPage* page, HWND target, H
 // Prints a group box into dc at its place in the target; opaque fills its
 // transparent pixels. Returns 0.
 int printGroupBox(HWND window, HWND target, HDC dc, int opaque);
+// Copies what the page drawing shows behind `area` (the window's client
+// coordinates) into dc at the same place: the enclosing translucent page's
+// buffer while it is drawn, else the root's buffer. False before either exists.
+bool copyDrawingBehind(const TrackWin* record, HWND window, HDC dc, const RECT& area);
 // Sets the alpha of every pixel whose alpha is 0 in a 32-bit bitmap. Returns 0.
 int fillZeroAlpha(HDC dc, HBITMAP bitmap, uint8_t alpha);
 // Deferred redraws of a root: queued per window, replayed at each frame. Return 0.

@@ -168,6 +168,53 @@ bool drawHostedFrame(TrackWin* record, HWND window)
     return true;
 }
 
+// The frame the system's non-client painting gives a window of these
+// styles, drawn into its diverted window DC before the window's own
+// non-client paint: a window that draws its frame itself paints over it, and
+// where the system's painting never reaches the buffer it stands in for it.
+// Caption and sizing frames are left to the system.
+void drawSystemFrame(TrackWin* record, HWND window)
+{
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    const LONG extended = GetWindowLongW(window, GWL_EXSTYLE);
+    const bool dialogFrame = (style & WS_DLGFRAME) || (extended & WS_EX_DLGMODALFRAME);
+    if ((style & WS_THICKFRAME) || (style & WS_CAPTION) == WS_CAPTION)
+        return;
+    if (!(extended & (WS_EX_STATICEDGE | WS_EX_CLIENTEDGE)) && !dialogFrame && !(style & WS_BORDER))
+        return;
+    HDC dc = divertDC(record, nullptr, DIVERTED_WINDOW_DC, 0, 0);
+    if (!dc || dc == record->nullDC)
+        return;
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    RECT frame{0, 0, outer.right - outer.left, outer.bottom - outer.top};
+    if (dialogFrame) {
+        DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT | BF_ADJUST);
+        // The rest of the fixed frame in the face colour.
+        const int width = GetSystemMetrics(SM_CXFIXEDFRAME) - GetSystemMetrics(SM_CXEDGE);
+        const int height = GetSystemMetrics(SM_CYFIXEDFRAME) - GetSystemMetrics(SM_CYEDGE);
+        HBRUSH face = GetSysColorBrush(COLOR_3DFACE);
+        RECT inner = frame;
+        InflateRect(&inner, -width, -height);
+        const RECT bands[] = {{frame.left, frame.top, frame.right, inner.top},
+                              {frame.left, inner.bottom, frame.right, frame.bottom},
+                              {frame.left, inner.top, inner.left, inner.bottom},
+                              {inner.right, inner.top, frame.right, inner.bottom}};
+        for (const RECT& band : bands)
+            FillRect(dc, &band, face);
+        frame = inner;
+    } else {
+        if (extended & WS_EX_STATICEDGE)
+            DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+        if (style & WS_BORDER) {
+            FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
+            InflateRect(&frame, -GetSystemMetrics(SM_CXBORDER), -GetSystemMetrics(SM_CYBORDER));
+        }
+    }
+    if (extended & WS_EX_CLIENTEDGE)
+        DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+}
+
 LRESULT onNcPaint(TrackWin* record, HWND window, WPARAM wParam, LPARAM lParam)
 {
     if (inComposition(record) && record->paintSuspend > 0)
@@ -177,6 +224,8 @@ LRESULT onNcPaint(TrackWin* record, HWND window, WPARAM wParam, LPARAM lParam)
         return 0;
     if (!paintingDiverted(record))
         return passOn(record, window, WM_NCPAINT, wParam, lParam);
+    if (hostedNonClientPaintingUndiverted() && !isPanelOrPage(record))
+        drawSystemFrame(record, window);
     ++record->dcNesting;
     RECT marked{};
     const bool measuring = armNonClientProbe(record, marked);
@@ -208,8 +257,17 @@ LRESULT onEraseBackground(TrackWin* record, HWND window, WPARAM wParam, LPARAM l
         }
     }
     if (isHosted(record)) {
-        if (record->libraryErases)
+        if (record->libraryErases) {
+            // A tab control paints only its tabs and frame: the page drawing
+            // shows through the rest. Other kinds paint all they cover.
+            HDC diverted = record->kind == KIND_TAB ? divertDC(record, dc, DIVERTED_CLIENT_DC, 0, 0) : nullptr;
+            if (diverted) {
+                RECT client{};
+                GetClientRect(window, &client);
+                copyDrawingBehind(record, window, diverted, client);
+            }
             return 1;
+        }
         HDC diverted = divertDC(record, dc, DIVERTED_CLIENT_DC, 0, 0);
         return passOn(record, window, WM_ERASEBKGND, diverted ? reinterpret_cast<WPARAM>(diverted) : wParam, lParam);
     }

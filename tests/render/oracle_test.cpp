@@ -14,18 +14,23 @@ using namespace tavlin;
 
 namespace {
 
-// The backdrop of both sets: one brush for the window, for the colours it is
-// asked for and for the parent background themed controls print.
+// The system colour behind both sets: the host's class brush (which a page
+// with no background shows), the static colour it answers and the parent
+// background themed controls print. Push buttons get the default button
+// colour, as on a page.
+int backdrop = COLOR_WINDOW;
+
 LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        // As a page answers: the text shows the brush, not a box of its own.
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(backdrop));
     case WM_PRINTCLIENT: {
         RECT client{};
         GetClientRect(window, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_WINDOW));
+        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(backdrop));
         return 0;
     }
     default:
@@ -54,22 +59,125 @@ struct Control {
     DWORD style;
     RECT place;  // left, top, width, height
     void (*prepare)(HWND);
-    bool themedOnly = false;  // compared only with visual styles on
-    bool classicOnly = false;
+    // A page shows through a tab's body, which outside a panel erases in
+    // the face colour: it matches only on a backdrop of that colour.
+    bool onFaceOnly = false;
 };
 
 void checked(HWND w) { SendMessageW(w, BM_SETCHECK, BST_CHECKED, 0); }
 void progressed(HWND w) { SendMessageW(w, PBM_SETPOS, 40, 0); }
+void filledList(HWND w)
+{
+    SendMessageW(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"One"));
+    SendMessageW(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Two"));
+}
+void filledCombo(HWND w)
+{
+    SendMessageW(w, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Alpha"));
+    SendMessageW(w, CB_SETCURSEL, 0, 0);
+}
+void filledListView(HWND w)
+{
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 120;
+    column.pszText = const_cast<wchar_t*>(L"Name");
+    SendMessageW(w, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    const wchar_t* names[] = {L"First", L"Second"};
+    for (int i = 0; i < 2; ++i) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = i;
+        item.pszText = const_cast<wchar_t*>(names[i]);
+        SendMessageW(w, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+}
+void filledTree(HWND w)
+{
+    TVINSERTSTRUCTW insert{};
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<wchar_t*>(L"Root");
+    const auto root = reinterpret_cast<HTREEITEM>(SendMessageW(w, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    insert.hParent = root;
+    insert.item.pszText = const_cast<wchar_t*>(L"Leaf");
+    SendMessageW(w, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert));
+    SendMessageW(w, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+}
+void filledTabs(HWND w)
+{
+    const wchar_t* names[] = {L"One", L"Two"};
+    for (int i = 0; i < 2; ++i) {
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<wchar_t*>(names[i]);
+        SendMessageW(w, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+    }
+}
+void filledHeader(HWND w)
+{
+    const wchar_t* names[] = {L"Left", L"Right"};
+    for (int i = 0; i < 2; ++i) {
+        HDITEMW item{};
+        item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+        item.cxy = 90;
+        item.fmt = HDF_LEFT | HDF_STRING;
+        item.pszText = const_cast<wchar_t*>(names[i]);
+        SendMessageW(w, HDM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+    }
+}
+void placedTrackbar(HWND w)
+{
+    SendMessageW(w, TBM_SETRANGE, FALSE, MAKELPARAM(0, 10));
+    SendMessageW(w, TBM_SETPOS, TRUE, 3);
+}
+void chosenDate(HWND w)
+{
+    SYSTEMTIME day{};
+    day.wYear = 2024;
+    day.wMonth = 5;
+    day.wDay = 14;
+    SendMessageW(w, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&day));
+}
+void filledToolbar(HWND w)
+{
+    SendMessageW(w, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(w, TB_SETBITMAPSIZE, 0, MAKELPARAM(0, 0));
+    const auto first = SendMessageW(w, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(L"Open\0Save\0"));
+    TBBUTTON buttons[2]{};
+    for (int i = 0; i < 2; ++i) {
+        buttons[i].iBitmap = I_IMAGENONE;
+        buttons[i].idCommand = 100 + i;
+        buttons[i].fsState = TBSTATE_ENABLED;
+        buttons[i].fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE;
+        buttons[i].iString = first + i;
+    }
+    SendMessageW(w, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(buttons));
+}
 
+// Places are in the page's client coordinates; twins sit at the same places
+// in the host, shifted right.
 const Control controls[] = {
-    // The themed push button's anti-aliased corners still differ on the page.
-    {"push button", L"Button", L"Push", BS_PUSHBUTTON, {20, 20, 90, 26}, nullptr, false, true},
+    {"push button", L"Button", L"Push", BS_PUSHBUTTON, {20, 20, 90, 26}, nullptr},
     {"check box", L"Button", L"Check", BS_AUTOCHECKBOX, {20, 60, 100, 20}, checked},
-    {"radio button", L"Button", L"Radio", BS_AUTORADIOBUTTON, {160, 120, 100, 20}, checked},
-    {"edit", L"Edit", L"Text", WS_BORDER | ES_AUTOHSCROLL, {20, 90, 120, 24}, nullptr},
-    {"static", L"Static", L"Label", SS_LEFT, {20, 130, 100, 20}, nullptr},
-    // The classic progress bar's frame does not reach its buffer yet.
-    {"progress bar", PROGRESS_CLASSW, L"", 0, {20, 170, 200, 18}, progressed, true, false},
+    {"radio button", L"Button", L"Radio", BS_AUTORADIOBUTTON, {20, 90, 100, 20}, checked},
+    {"edit", L"Edit", L"Text", WS_BORDER | ES_AUTOHSCROLL, {20, 120, 120, 24}, nullptr},
+    {"static", L"Static", L"Label", SS_LEFT, {20, 154, 100, 20}, nullptr},
+    {"progress bar", PROGRESS_CLASSW, L"", 0, {20, 184, 180, 18}, progressed},
+    {"list box", L"ListBox", L"", WS_BORDER | LBS_NOTIFY, {20, 212, 100, 50}, filledList},
+    {"combo box", L"ComboBox", L"", CBS_DROPDOWNLIST, {20, 272, 120, 200}, filledCombo},
+    {"group box", L"Button", L"Group", BS_GROUPBOX, {20, 306, 150, 60}, nullptr},
+    {"tab", WC_TABCONTROLW, L"", 0, {20, 376, 180, 70}, filledTabs, true},
+    {"toolbar", TOOLBARCLASSNAMEW, L"",
+     CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | TBSTYLE_FLAT | TBSTYLE_LIST, {20, 456, 180, 28},
+     filledToolbar},
+    {"list view", WC_LISTVIEWW, L"", WS_BORDER | LVS_REPORT, {220, 20, 190, 80}, filledListView},
+    {"tree view", WC_TREEVIEWW, L"", WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT,
+     {220, 110, 190, 70}, filledTree},
+    {"header", WC_HEADERW, L"", HDS_HORZ, {220, 190, 190, 24}, filledHeader},
+    {"up-down", UPDOWN_CLASSW, L"", 0, {220, 224, 20, 30}, nullptr},
+    {"trackbar", TRACKBAR_CLASSW, L"", TBS_HORZ, {250, 224, 160, 30}, placedTrackbar},
+    {"month calendar", MONTHCAL_CLASSW, L"", MCS_NOTODAY, {220, 264, 200, 170}, chosenDate},
 };
 
 HWND create(const Control& c, HWND parent, int dx, int dy)
@@ -84,26 +192,32 @@ HWND create(const Control& c, HWND parent, int dx, int dy)
 
 }  // namespace
 
-TEST(OracleTest, ControlsOnAPageLookAsTheirTwinsOutsideAnyPanel)
+class OracleTest : public testing::TestWithParam<int> {};
+
+TEST_P(OracleTest, ControlsOnAPageLookAsTheirTwinsOutsideAnyPanel)
 {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    backdrop = GetParam();
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES |
+                                                     ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES |
+                                                     ICC_UPDOWN_CLASS | ICC_DATE_CLASSES};
     InitCommonControlsEx(&classes);
     StartTavlin();
     {
-        const int hostWidth = 660, hostHeight = 300;
+        const int hostWidth = 900, hostHeight = 520;
         HWND host = CreateWindowExW(WS_EX_TOPMOST, hostClass(), L"Oracle", WS_POPUP | WS_VISIBLE, 40, 40, hostWidth,
                                     hostHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(host, nullptr);
+        SetClassLongPtrW(host, GCLP_HBRBACKGROUND, static_cast<LONG_PTR>(backdrop + 1));
         // No child holds the focus: neither set shows a caret or a focus cue.
         SetFocus(host);
-        auto panel = test::makePanel(host, 10, 10, 310, 280);
+        auto panel = test::makePanel(host, 10, 10, 440, 500);
         const INT_PTR reference = reinterpret_cast<INT_PTR>(panel.panel);
         SetPanelExPageBackground(reference, 0, -1, nullptr, 0, 0, 0, 0, 0, 1);
-        const int twinX = 330, twinY = 10;  // the page's top-left in the host is (10, 10)
+        const int twinX = 450, twinY = 10;  // the page's top-left in the host is (10, 10)
         std::vector<std::pair<HWND, HWND>> pairs;
         std::vector<const Control*> compared;
         for (const Control& c : controls) {
-            if ((c.themedOnly && !test::visualStylesExpected()) || (c.classicOnly && test::visualStylesExpected()))
+            if (c.onFaceOnly && backdrop != COLOR_BTNFACE)
                 continue;
             compared.push_back(&c);
             pairs.push_back({create(c, panel.page, 0, 0), create(c, host, twinX, twinY)});
@@ -116,7 +230,7 @@ TEST(OracleTest, ControlsOnAPageLookAsTheirTwinsOutsideAnyPanel)
         GetWindowRect(host, &hostRect);
         const auto pixels = test::readScreen(hostRect);
         ASSERT_EQ(pixels.size(), static_cast<size_t>(hostWidth * hostHeight));
-        EXPECT_TRUE(test::savePng(test::artifactPath(L"oracle"), pixels, hostWidth, hostHeight));
+        EXPECT_TRUE(test::savePng(test::artifactPath(backdrop == COLOR_BTNFACE ? L"oracle-face" : L"oracle"), pixels, hostWidth, hostHeight));
 
         for (size_t i = 0; i < pairs.size(); ++i) {
             SCOPED_TRACE(compared[i]->name);
@@ -128,20 +242,28 @@ TEST(OracleTest, ControlsOnAPageLookAsTheirTwinsOutsideAnyPanel)
             ASSERT_EQ(hosted.right - hosted.left, twin.right - twin.left);
             int differing = 0;
             POINT first{-1, -1};
+            COLORREF onPage = 0, outside = 0;
             for (int y = 0; y < hosted.bottom - hosted.top; ++y)
                 for (int x = 0; x < hosted.right - hosted.left; ++x) {
                     const auto at = [&](const RECT& r) {
                         return pixels[static_cast<size_t>((r.top - hostRect.top + y) * hostWidth + r.left -
                                                           hostRect.left + x)];
                     };
-                    if (at(hosted) != at(twin)) {
-                        if (!differing++)
-                            first = {x, y};
+                    if (at(hosted) != at(twin) && !differing++) {
+                        first = {x, y};
+                        onPage = at(hosted);
+                        outside = at(twin);
                     }
                 }
-            EXPECT_EQ(differing, 0) << "first at " << first.x << "," << first.y;
+            EXPECT_EQ(differing, 0) << "first at " << first.x << "," << first.y << std::hex << ": 0x" << onPage
+                                    << " on the page, 0x" << outside << " outside";
         }
         DestroyWindow(host);
     }
     Tavlin_End();
 }
+
+INSTANTIATE_TEST_SUITE_P(Backdrops, OracleTest, testing::Values(COLOR_WINDOW, COLOR_BTNFACE),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == COLOR_BTNFACE ? std::string("Face") : std::string("Window");
+                         });

@@ -340,6 +340,60 @@ TEST_F(RendererTest, StaticControlsGetABrushOfThePageBehindThem)
     FreeGradient(blue);
 }
 
+TEST_F(RendererTest, ChildrenAskingForTheirParentBackgroundGetThePageDrawing)
+{
+    auto panel = test::makePanel(window->handle(), 0, 0, 200, 100);
+    const INT_PTR green = CreateGradient(0, static_cast<int>(0xFF30A050), static_cast<int>(0xFF30A050));
+    SetPanelExPageBackground(ref(panel.panel), 0, static_cast<int>(green), nullptr, 0, 0, 0, 0, 0, 1);
+    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 120, 40, 40, 30, panel.page, nullptr,
+                                 nullptr, nullptr);
+    render(panel.panel);
+    // As a themed control does for its transparent parts.
+    Image32 probe(40, 30);
+    HDC probeDC = probe.beginDrawing();
+    RECT box{0, 0, 40, 30};
+    FillRect(probeDC, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ASSERT_NE(uxTheme.DrawThemeParentBackground, nullptr);
+    uxTheme.DrawThemeParentBackground(child, probeDC, nullptr);
+    EXPECT_EQ(GetPixel(probeDC, 0, 0), RGB(0x30, 0xA0, 0x50));
+    EXPECT_EQ(GetPixel(probeDC, 39, 29), RGB(0x30, 0xA0, 0x50));
+    probe.endDrawing();
+    FreeGradient(green);
+}
+
+TEST_F(RendererTest, AResizedWindowIsRepaintedWholeAndAMovedOneOnlyCopied)
+{
+    auto panel = test::makePanel(window->handle(), 0, 0, 300, 200);
+    HWND edit = CreateWindowExW(0, L"EDIT", L"Moved", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 120, 24, panel.page,
+                                nullptr, nullptr, nullptr);
+    render(panel.panel);
+    test::pumpMessages(50);
+    render(panel.panel);
+    test::ProcedureSpy spy(edit);
+    std::vector<RECT> repainted;
+    spy.before = [&](UINT message, WPARAM, LPARAM) {
+        RECT update{};
+        if (message == WM_PAINT && GetUpdateRect(edit, &update, FALSE))
+            repainted.push_back(update);
+    };
+    const COLORREF corner = bufferPixel(panel.panel, 10, 10);
+
+    SetWindowPos(edit, nullptr, 40, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
+    render(panel.panel);
+    EXPECT_TRUE(repainted.empty());
+    EXPECT_EQ(bufferPixel(panel.panel, 40, 60), corner);  // the copy lands at the new place
+
+    SetWindowPos(edit, nullptr, 0, 0, 121, 24, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+    render(panel.panel);
+    ASSERT_FALSE(repainted.empty());
+    RECT client{};
+    GetClientRect(edit, &client);
+    RECT all{};
+    for (const RECT& part : repainted)
+        UnionRect(&all, &all, &part);
+    EXPECT_TRUE(EqualRect(&all, &client));
+}
+
 TEST_F(RendererTest, GroupBoxesStayHiddenAndAreStillDrawn)
 {
     auto panel = test::makePanel(window->handle(), 0, 0, 200, 150);
@@ -389,12 +443,14 @@ TEST_F(RendererTest, FrameRenderedRepaintsTheQueuedRegionFromAnotherThread)
     root->renderState.rendering = 0;
 }
 
-TEST_F(RendererTest, ThemeChangesKeepTheStyleInUse)
+TEST_F(RendererTest, ThemeChangesKeepTheStyleInUseAndUpdateSkins)
 {
-    auto panel = test::makePanel(window->handle(), 0, 0, 100, 100);
+    auto panel = test::makePanel(window->handle(), 0, 0, 100, 100, test::recordingCallback<42>);
+    test::recorder<42>().seen.clear();
     const int before = themesActive;
     EXPECT_EQ(before, test::visualStylesExpected() ? 1 : 0);
     SendMessageW(panel.panel, WM_THEMECHANGED, 0, 0);
     EXPECT_EQ(themesActive, before);
     EXPECT_EQ(buttonTheme != nullptr, before == 1);
+    EXPECT_GT(test::recorder<42>().count(WM_SKINUPDATE), 0);
 }
