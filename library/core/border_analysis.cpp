@@ -29,39 +29,17 @@ struct Pixels {
 
 bool fetchPixels(HANDLE image, Pixels& pixels)
 {
-    ICONINFO icon{};
-    const bool isIcon = image && GetIconInfo(static_cast<HICON>(image), &icon);
-    HBITMAP bitmap = isIcon ? icon.hbmColor : static_cast<HBITMAP>(image);
-    BITMAP info{};
-    bool read = bitmap && GetObjectType(bitmap) == OBJ_BITMAP && GetObjectW(bitmap, sizeof info, &info) &&
-                info.bmWidth > 0 && info.bmHeight > 0;
-    if (read) {
-        pixels.width = info.bmWidth;
-        pixels.height = info.bmHeight;
-        try {
-            pixels.values.resize(static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
-        } catch (const std::bad_alloc&) {
-            read = false;
-        }
-    }
-    if (read) {
-        BITMAPINFO header = topDownBitmapInfo(pixels.width, pixels.height, 32);
-        HDC dc = CreateCompatibleDC(nullptr);
-        read = dc && GetDIBits(dc, bitmap, 0, static_cast<UINT>(pixels.height), pixels.values.data(), &header,
-                               DIB_RGB_COLORS) > 0;
-        if (dc)
-            DeleteDC(dc);
-        if (read && info.bmBitsPixel != 32)
-            for (uint32_t& value : pixels.values)
-                value |= 0xFF000000u;
-    }
-    if (isIcon) {
-        if (icon.hbmColor)
-            DeleteObject(icon.hbmColor);
-        if (icon.hbmMask)
-            DeleteObject(icon.hbmMask);
-    }
-    return read;
+    const ImageBitmaps bitmaps(image);
+    BitmapRows rows = readBitmapRows(bitmaps.colour);
+    if (rows.values.empty())
+        return false;
+    if (rows.depth != 32)
+        for (uint32_t& value : rows.values)
+            value |= 0xFF000000u;
+    pixels.width = rows.width;
+    pixels.height = rows.height;
+    pixels.values = std::move(rows.values);
+    return true;
 }
 
 int brightness(uint32_t pixel)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace tavlin {
 
@@ -134,6 +135,30 @@ extern std::unordered_map<std::wstring, HANDLE> sharedImagePaths;
 
 // The header of a top-down DIB of the given size and depth (BI_RGB).
 BITMAPINFO topDownBitmapInfo(int width, int height, int bitsPerPixel = 32);
+
+// An image handle's bitmaps: an icon's colour and mask bitmaps (deleted with
+// this), or a bitmap handle as the colour bitmap.
+class ImageBitmaps {
+public:
+    explicit ImageBitmaps(HANDLE image);
+    ~ImageBitmaps();
+    ImageBitmaps(const ImageBitmaps&) = delete;
+    ImageBitmaps& operator=(const ImageBitmaps&) = delete;
+    bool isIcon = false;
+    HBITMAP colour = nullptr;
+    HBITMAP mask = nullptr;
+};
+
+// A bitmap's pixels, rows top to bottom, as 32-bit values, with its depth;
+// bitmaps below 32 bits read with alpha 0. Empty values for a handle that is
+// no bitmap, has no size or cannot be read.
+struct BitmapRows {
+    int width = 0;
+    int height = 0;
+    int depth = 0;
+    std::vector<uint32_t> values;
+};
+BitmapRows readBitmapRows(HBITMAP bitmap);
 
 // Writes the size of an icon or bitmap handle; 1 for an icon, 0 for a bitmap.
 int getImageSize(HANDLE image, int* width, int* height);

@@ -30,47 +30,73 @@ bool bitmapSize(HBITMAP bitmap, int* width, int* height)
     return true;
 }
 
-void deleteIconBitmaps(ICONINFO& info)
-{
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-}
-
 // The size ImgWidth and ImgHeight report: an icon's colour bitmap (a
 // monochrome icon gives 0), else the handle as a bitmap.
 void reportedSize(HANDLE image, int* width, int* height)
 {
     *width = *height = 0;
-    ICONINFO info{};
-    if (image && GetIconInfo(static_cast<HICON>(image), &info)) {
-        bitmapSize(info.hbmColor, width, height);
-        deleteIconBitmaps(info);
-        return;
-    }
-    bitmapSize(static_cast<HBITMAP>(image), width, height);
+    const ImageBitmaps bitmaps(image);
+    bitmapSize(bitmaps.colour, width, height);
 }
 
 }  // namespace
 
+ImageBitmaps::ImageBitmaps(HANDLE image)
+{
+    ICONINFO info{};
+    isIcon = image && GetIconInfo(static_cast<HICON>(image), &info);
+    colour = isIcon ? info.hbmColor : static_cast<HBITMAP>(image);
+    mask = isIcon ? info.hbmMask : nullptr;
+}
+
+ImageBitmaps::~ImageBitmaps()
+{
+    if (!isIcon)
+        return;
+    if (colour)
+        DeleteObject(colour);
+    if (mask)
+        DeleteObject(mask);
+}
+
+BitmapRows readBitmapRows(HBITMAP bitmap)
+{
+    BitmapRows rows;
+    BITMAP info{};
+    if (!bitmap || GetObjectType(bitmap) != OBJ_BITMAP || !GetObjectW(bitmap, sizeof info, &info) ||
+        info.bmWidth <= 0 || info.bmHeight <= 0)
+        return rows;
+    try {
+        rows.values.resize(static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
+    } catch (const std::bad_alloc&) {
+        return rows;
+    }
+    BITMAPINFO header = topDownBitmapInfo(info.bmWidth, info.bmHeight, 32);
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc || GetDIBits(dc, bitmap, 0, static_cast<UINT>(info.bmHeight), rows.values.data(), &header,
+                         DIB_RGB_COLORS) <= 0)
+        rows.values.clear();
+    if (dc)
+        DeleteDC(dc);
+    if (!rows.values.empty()) {
+        rows.width = info.bmWidth;
+        rows.height = info.bmHeight;
+        rows.depth = info.bmBitsPixel;
+    }
+    return rows;
+}
+
 int getImageSize(HANDLE image, int* width, int* height)
 {
-    int w = 0, h = 0, result = 0;
-    ICONINFO info{};
-    if (image && GetIconInfo(static_cast<HICON>(image), &info)) {
-        // A monochrome icon has only its mask, twice the icon's height.
-        bitmapSize(info.hbmColor ? info.hbmColor : info.hbmMask, &w, &h);
-        deleteIconBitmaps(info);
-        result = 1;
-    } else {
-        bitmapSize(static_cast<HBITMAP>(image), &w, &h);
-    }
+    int w = 0, h = 0;
+    const ImageBitmaps bitmaps(image);
+    // A monochrome icon has only its mask, twice the icon's height.
+    bitmapSize(bitmaps.colour ? bitmaps.colour : bitmaps.mask, &w, &h);
     if (width)
         *width = w;
     if (height)
         *height = h;
-    return result;
+    return bitmaps.isIcon ? 1 : 0;
 }
 
 // ---- Icons from images -------------------------------------------------------------------

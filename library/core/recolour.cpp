@@ -54,54 +54,27 @@ struct SourcePixels {
     std::vector<uint32_t> mask;    // the mask, as tall as the pixels
 };
 
-std::vector<uint32_t> readPixels(HBITMAP bitmap, int width, int height)
-{
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    BITMAPINFO info = topDownBitmapInfo(width, height, 32);
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc || GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) <= 0)
-        pixels.clear();
-    if (dc)
-        DeleteDC(dc);
-    return pixels;
-}
-
 bool readSource(HANDLE image, SourcePixels& source)
 {
-    ICONINFO icon{};
-    const bool isIcon = image && GetIconInfo(static_cast<HICON>(image), &icon);
-    HBITMAP pixelBitmap = isIcon ? icon.hbmColor : static_cast<HBITMAP>(image);
-    BITMAP info{};
-    bool read = pixelBitmap && GetObjectType(pixelBitmap) == OBJ_BITMAP &&
-                GetObjectW(pixelBitmap, sizeof info, &info) && info.bmWidth > 0 && info.bmHeight > 0;
-    try {
-        if (read) {
-            source.width = info.bmWidth;
-            source.height = info.bmHeight;
-            source.depth = info.bmBitsPixel;
-            source.pixels = readPixels(pixelBitmap, source.width, source.height);
-            read = !source.pixels.empty();
+    const ImageBitmaps bitmaps(image);
+    BitmapRows rows = readBitmapRows(bitmaps.colour);
+    if (rows.values.empty())
+        return false;
+    source.width = rows.width;
+    source.height = rows.height;
+    source.depth = rows.depth;
+    source.pixels = std::move(rows.values);
+    // Only an icon whose colour bitmap carries no alpha at all takes it from
+    // the mask: an alpha icon's mask may be all black.
+    if (bitmaps.isIcon && source.depth == 32 &&
+        std::none_of(source.pixels.begin(), source.pixels.end(), [](uint32_t p) { return (p >> 24) != 0; })) {
+        BitmapRows mask = readBitmapRows(bitmaps.mask);
+        if (mask.width == source.width && mask.height >= source.height) {
+            source.mask = std::move(mask.values);
+            source.maskAlpha = true;
         }
-        // Only an icon whose colour bitmap carries no alpha at all takes it from
-        // the mask: an alpha icon's mask may be all black.
-        if (read && isIcon && icon.hbmMask && source.depth == 32 &&
-            std::none_of(source.pixels.begin(), source.pixels.end(), [](uint32_t p) { return (p >> 24) != 0; })) {
-            BITMAP maskInfo{};
-            if (GetObjectW(icon.hbmMask, sizeof maskInfo, &maskInfo) && maskInfo.bmHeight >= source.height) {
-                source.mask = readPixels(icon.hbmMask, source.width, maskInfo.bmHeight);
-                source.maskAlpha = source.mask.size() >= source.pixels.size();
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        read = false;
     }
-    if (isIcon) {
-        if (icon.hbmColor)
-            DeleteObject(icon.hbmColor);
-        if (icon.hbmMask)
-            DeleteObject(icon.hbmMask);
-    }
-    return read;
+    return true;
 }
 
 uint32_t resultAlpha(const SourcePixels& source, size_t index, double alpha)

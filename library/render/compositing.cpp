@@ -22,22 +22,6 @@ namespace {
 
 // ---- 1. Helpers ---------------------------------------------------------------------------
 
-RECT windowRectIn(HWND window, HWND target)
-{
-    RECT rectangle{};
-    GetWindowRect(window, &rectangle);
-    MapWindowPoints(nullptr, target, reinterpret_cast<POINT*>(&rectangle), 2);
-    return rectangle;
-}
-
-RECT clientRectIn(HWND window, HWND target)
-{
-    RECT rectangle{};
-    GetClientRect(window, &rectangle);
-    MapWindowPoints(window, target, reinterpret_cast<POINT*>(&rectangle), 2);
-    return rectangle;
-}
-
 // Edges touching count as meeting.
 bool meets(const RECT& a, const RECT& b)
 {
@@ -141,9 +125,7 @@ HRGN copyOrEmpty(HRGN region)
 void compositeGeneral(TrackWin* record, HWND window, HDC dc, const RECT& v, const RECT& windowInTarget,
                       const RECT& clientInTarget)
 {
-    RECT wr{};
-    GetWindowRect(window, &wr);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&wr), 2);
+    const RECT wr = windowRectIn(window, window);
     const int ox = wr.left < 0 ? -wr.left : 0, oy = wr.top < 0 ? -wr.top : 0;
     if (record->refreshRequested) {
         record->refreshRequested = 0;

@@ -146,14 +146,6 @@ HRGN saveClipRegion(HDC dc)
     return saved;
 }
 
-RECT clientRectIn(HWND window, HWND target)
-{
-    RECT rectangle{};
-    GetClientRect(window, &rectangle);
-    MapWindowPoints(window, target, reinterpret_cast<POINT*>(&rectangle), 2);
-    return rectangle;
-}
-
 bool isEmptyArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 }  // namespace

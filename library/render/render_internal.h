@@ -133,6 +133,23 @@ inline bool isPanelOrPage(const TrackWin* record)
 }
 inline bool isHosted(const TrackWin* record) { return inComposition(record) && !isPanelOrPage(record); }
 
+// A window's outer or client rectangle in the client coordinates of another
+// window (0: the screen).
+inline RECT windowRectIn(HWND window, HWND target)
+{
+    RECT rectangle{};
+    GetWindowRect(window, &rectangle);
+    MapWindowPoints(nullptr, target, reinterpret_cast<POINT*>(&rectangle), 2);
+    return rectangle;
+}
+inline RECT clientRectIn(HWND window, HWND target)
+{
+    RECT rectangle{};
+    GetClientRect(window, &rectangle);
+    MapWindowPoints(window, target, reinterpret_cast<POINT*>(&rectangle), 2);
+    return rectangle;
+}
+
 // The window-creation hook (WH_CALLWNDPROC) that StartTavlin installs.
 LRESULT CALLBACK callWndProcHook(int code, WPARAM wParam, LPARAM lParam);
 

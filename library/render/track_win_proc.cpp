@@ -28,15 +28,6 @@ LRESULT passOn(const TrackWin* record, HWND window, UINT message, WPARAM wParam,
 
 bool hasTransparentStyle(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0; }
 
-// A window's rectangle in the client coordinates of another window.
-RECT windowRectIn(HWND window, HWND target)
-{
-    RECT rectangle{};
-    GetWindowRect(window, &rectangle);
-    MapWindowPoints(nullptr, target, reinterpret_cast<POINT*>(&rectangle), 2);
-    return rectangle;
-}
-
 // ---- 1. Show, hide and re-parenting --------------------------------------------
 
 // What WM_SHOWWINDOW does for the record, also run when SetWindowPos shows or

@@ -58,6 +58,20 @@ bool isClickableState(const std::wstring& state)
 
 bool isSelectedState(const std::wstring& state) { return state.rfind(L"selected", 0) == 0; }
 
+// Where a header's or item's image and text sit: centred in the normal state,
+// at 50% in the others (the image's x as `imageX`), the text at `textX`.
+void addPlacementRows(DefaultSkinRows& rows, const wchar_t* component, const std::wstring& state,
+                      const wchar_t* imageX, const wchar_t* textX)
+{
+    const bool normal = state == L"normal";
+    const std::wstring imageLeft = normal ? L"x: 0" : imageX;
+    const std::wstring textLeft = std::wstring(L"x: ") + textX;
+    addTextRow(rows, component, state, L"image position", imageLeft + (normal ? L"; y: centre;" : L"; y: 50%;"));
+    addTextRow(rows, component, state, L"image padding", L"top: 2; left: 0; bottom: 2; right: 4;");
+    addTextRow(rows, component, state, L"text position", textLeft + (normal ? L"; y: centre;" : L"; y: 50%;"));
+    addTextRow(rows, component, state, L"text padding", L"top: 2; left: 2; bottom: 2; right: 6;");
+}
+
 // ---- 2. "sysxbarskin": glyph images ----------------------------------------------------
 
 enum class GlyphLook { Plain, Raised, Sunken, Empty };
@@ -201,10 +215,7 @@ DefaultSkinRows sysXBarSkinRows()
         addImageRow(rows, header, state, L"background image", glyphs[i]);
         addTextRow(rows, header, state, L"background position", L"right: 4; top: 50%; masked: true;");
         addTextRow(rows, header, state, L"image", L"noclip: true;");
-        addTextRow(rows, header, state, L"image position", normal ? L"x: 0; y: centre;" : L"x: 0%; y: 50%;");
-        addTextRow(rows, header, state, L"image padding", L"top: 2; left: 0; bottom: 2; right: 4;");
-        addTextRow(rows, header, state, L"text position", normal ? L"x: 12; y: centre;" : L"x: 12; y: 50%;");
-        addTextRow(rows, header, state, L"text padding", L"top: 2; left: 2; bottom: 2; right: 6;");
+        addPlacementRows(rows, header, state, L"x: 0%", L"12");
         if (isClickableState(state))
             addTextRow(rows, header, state, L"cursor", L"hand;");
         if (normal || (state == L"selected" && withUxTheme))
@@ -218,10 +229,7 @@ DefaultSkinRows sysXBarSkinRows()
         const std::wstring state = stateName;
         const bool normal = state == L"normal";
         addTextRow(rows, item, state, L"background", L"-1;");
-        addTextRow(rows, item, state, L"image position", normal ? L"x: 0; y: centre;" : L"x: 0; y: 50%;");
-        addTextRow(rows, item, state, L"image padding", L"top: 2; left: 0; bottom: 2; right: 4;");
-        addTextRow(rows, item, state, L"text position", normal ? L"x: 0; y: centre;" : L"x: 0; y: 50%;");
-        addTextRow(rows, item, state, L"text padding", L"top: 2; left: 2; bottom: 2; right: 6;");
+        addPlacementRows(rows, item, state, L"x: 0", L"0");
         if (isClickableState(state))
             addTextRow(rows, item, state, L"cursor", L"hand;");
         if (normal)

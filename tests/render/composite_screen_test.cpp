@@ -73,8 +73,9 @@ TEST(CompositeScreenTest, TheScreenShowsTheRootBuffer)
             }
         EXPECT_EQ(differing, 0);
         // The nested panel's group background, the badge and the border are in it.
-        if (!explorerBarTheme)
+        if (!explorerBarTheme) {
             EXPECT_EQ(GetPixel(buffer, 300, 190), GetSysColor(COLOR_HIGHLIGHTTEXT));
+        }
         EXPECT_EQ(GetPixel(buffer, 200, 140), RGB(0x30, 0x60, 0xC0));
         EXPECT_EQ(GetPixel(buffer, 1, 1), RGB(0x40, 0x40, 0x40));
         DeleteObject(tile);

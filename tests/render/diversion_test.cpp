@@ -96,14 +96,6 @@ SIZE bitmapSize(HBITMAP bitmap)
     return SIZE{info.bmWidth, info.bmHeight};
 }
 
-RECT clientRectIn(HWND window, HWND target)
-{
-    RECT r{};
-    GetClientRect(window, &r);
-    MapWindowPoints(window, target, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
 bool sameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != 0; }
 
 void repaintNow(HWND window)
