@@ -45,6 +45,22 @@ void copyClientBuffer(HDC dc, const TrackWin* record, const RECT& v, POINT base)
         copyBuffer(dc, record->clientDC, v, base);
 }
 
+// Copies the frame part of v (client coordinates; `offset` takes them to the
+// window's own) from the window buffer: the client area already holds the
+// client buffer.
+void copyFrameBuffer(HDC dc, const TrackWin* record, const RECT& v, POINT offset, const RECT& windowInTarget,
+                     const RECT& clientInTarget)
+{
+    if (!record->windowBuffer || !record->windowDC)
+        return;
+    RECT inWindow = v;
+    OffsetRect(&inWindow, offset.x, offset.y);
+    const int state = SaveDC(dc);
+    ExcludeClipRect(dc, clientInTarget.left, clientInTarget.top, clientInTarget.right, clientInTarget.bottom);
+    copyBuffer(dc, record->windowDC, inWindow, POINT{windowInTarget.left, windowInTarget.top});
+    RestoreDC(dc, state);
+}
+
 // Remakes a static control's background brush from the drawing behind it.
 void remakeStaticBrush(TrackWin* record, HWND window, HDC dc, const RECT& v, const RECT& clientInTarget)
 {
@@ -163,15 +179,7 @@ void compositeGeneral(TrackWin* record, HWND window, HDC dc, const RECT& v, cons
             DeleteObject(stale);
     }
     copyClientBuffer(dc, record, v, POINT{clientInTarget.left, clientInTarget.top});
-    if (record->windowBuffer && record->windowDC) {
-        RECT inWindow = v;
-        OffsetRect(&inWindow, ox, oy);
-        const int state = SaveDC(dc);
-        // The frame only: the client area already holds the client buffer.
-        ExcludeClipRect(dc, clientInTarget.left, clientInTarget.top, clientInTarget.right, clientInTarget.bottom);
-        copyBuffer(dc, record->windowDC, inWindow, POINT{windowInTarget.left, windowInTarget.top});
-        RestoreDC(dc, state);
-    }
+    copyFrameBuffer(dc, record, v, POINT{ox, oy}, windowInTarget, clientInTarget);
 }
 
 }  // namespace
@@ -267,8 +275,12 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
             break;
         case KIND_STATIC:
             redrawStep(record, child, window, v);
-            if (!child->hostRefreshing)
-                copyClientBuffer(dc, child, v, byWindow);
+            // By its client rectangle, and its frame around it: a static
+            // with an edge has them apart.
+            if (!child->hostRefreshing) {
+                copyClientBuffer(dc, child, v, byClient);
+                copyFrameBuffer(dc, child, v, nonClientOffset(window), windowInTarget, clientInTarget);
+            }
             break;
         case KIND_TOOLBAR: {
             // The toolbar's transparent parts show the page behind it.

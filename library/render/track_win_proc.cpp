@@ -163,15 +163,14 @@ bool drawHostedFrame(TrackWin* record, HWND window)
 // styles, drawn into its diverted window DC before the window's own
 // non-client paint: a window that draws its frame itself paints over it, and
 // where the system's painting never reaches the buffer it stands in for it.
-// Caption and sizing frames are left to the system.
+// Caption, sizing and dialog frames are left to the system.
 void drawSystemFrame(TrackWin* record, HWND window)
 {
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     const LONG extended = GetWindowLongW(window, GWL_EXSTYLE);
-    const bool dialogFrame = (style & WS_DLGFRAME) || (extended & WS_EX_DLGMODALFRAME);
-    if ((style & WS_THICKFRAME) || (style & WS_CAPTION) == WS_CAPTION)
+    if ((style & (WS_THICKFRAME | WS_DLGFRAME)) || (extended & WS_EX_DLGMODALFRAME))
         return;
-    if (!(extended & (WS_EX_STATICEDGE | WS_EX_CLIENTEDGE)) && !dialogFrame && !(style & WS_BORDER))
+    if (!(extended & (WS_EX_STATICEDGE | WS_EX_CLIENTEDGE)) && !(style & WS_BORDER))
         return;
     HDC dc = divertDC(record, nullptr, DIVERTED_WINDOW_DC, 0, 0);
     if (!dc || dc == record->nullDC)
@@ -179,28 +178,11 @@ void drawSystemFrame(TrackWin* record, HWND window)
     RECT outer{};
     GetWindowRect(window, &outer);
     RECT frame{0, 0, outer.right - outer.left, outer.bottom - outer.top};
-    if (dialogFrame) {
-        DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT | BF_ADJUST);
-        // The rest of the fixed frame in the face colour.
-        const int width = GetSystemMetrics(SM_CXFIXEDFRAME) - GetSystemMetrics(SM_CXEDGE);
-        const int height = GetSystemMetrics(SM_CYFIXEDFRAME) - GetSystemMetrics(SM_CYEDGE);
-        HBRUSH face = GetSysColorBrush(COLOR_3DFACE);
-        RECT inner = frame;
-        InflateRect(&inner, -width, -height);
-        const RECT bands[] = {{frame.left, frame.top, frame.right, inner.top},
-                              {frame.left, inner.bottom, frame.right, frame.bottom},
-                              {frame.left, inner.top, inner.left, inner.bottom},
-                              {inner.right, inner.top, frame.right, inner.bottom}};
-        for (const RECT& band : bands)
-            FillRect(dc, &band, face);
-        frame = inner;
-    } else {
-        if (extended & WS_EX_STATICEDGE)
-            DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-        if (style & WS_BORDER) {
-            FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
-            InflateRect(&frame, -GetSystemMetrics(SM_CXBORDER), -GetSystemMetrics(SM_CYBORDER));
-        }
+    if (extended & WS_EX_STATICEDGE)
+        DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    if (style & WS_BORDER) {
+        FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&frame, -GetSystemMetrics(SM_CXBORDER), -GetSystemMetrics(SM_CYBORDER));
     }
     if (extended & WS_EX_CLIENTEDGE)
         DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT | BF_ADJUST);

@@ -62,6 +62,7 @@ struct Control {
     // A page shows through a tab's body, which outside a panel erases in
     // the face colour: it matches only on a backdrop of that colour.
     bool onFaceOnly = false;
+    DWORD extendedStyle = 0;
 };
 
 void checked(HWND w) { SendMessageW(w, BM_SETCHECK, BST_CHECKED, 0); }
@@ -165,6 +166,9 @@ const Control controls[] = {
     {"static", L"Static", L"Label", SS_LEFT, {20, 154, 100, 20}, nullptr},
     {"progress bar", PROGRESS_CLASSW, L"", 0, {20, 184, 180, 18}, progressed},
     {"list box", L"ListBox", L"", WS_BORDER | LBS_NOTIFY, {20, 212, 100, 50}, filledList},
+    {"sunken list box", L"ListBox", L"", LBS_NOTIFY, {130, 212, 80, 50}, filledList, false,
+     WS_EX_CLIENTEDGE},
+    {"static with an edge", L"Static", L"Edge", SS_LEFT, {130, 154, 70, 20}, nullptr, false, WS_EX_STATICEDGE},
     {"combo box", L"ComboBox", L"", CBS_DROPDOWNLIST, {20, 272, 120, 200}, filledCombo},
     {"group box", L"Button", L"Group", BS_GROUPBOX, {20, 306, 150, 60}, nullptr},
     {"tab", WC_TABCONTROLW, L"", 0, {20, 376, 180, 70}, filledTabs, true},
@@ -182,7 +186,7 @@ const Control controls[] = {
 
 HWND create(const Control& c, HWND parent, int dx, int dy)
 {
-    HWND w = CreateWindowExW(0, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, c.place.left + dx,
+    HWND w = CreateWindowExW(c.extendedStyle, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, c.place.left + dx,
                              c.place.top + dy, c.place.right, c.place.bottom, parent, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
     if (w && c.prepare)
