@@ -1,5 +1,7 @@
 #include "image_test_support.h"
 
+#include "test_support.h"
+
 #include <cstdio>
 #include <fstream>
 
@@ -70,18 +72,19 @@ std::vector<uint32_t> dibits(HBITMAP bitmap, int width, int height)
     return pixels;
 }
 
-HBITMAP makeSection(int width, int height, int depth, void** bits)
+}  // namespace
+
+bool isIcon(HANDLE image)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<WORD>(depth);
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+    ICONINFO info{};
+    if (!GetIconInfo(static_cast<HICON>(image), &info))
+        return false;
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return true;
 }
 
-}  // namespace
+bool alive(HANDLE image) { return isIcon(image) || GetObjectType(image) != 0; }
 
 HandlePixels readHandlePixels(HANDLE image)
 {
@@ -118,7 +121,7 @@ HandlePixels readHandlePixels(HANDLE image)
 HBITMAP makeBitmap(int width, int height, const std::vector<uint32_t>& pixels)
 {
     void* bits = nullptr;
-    HBITMAP bitmap = makeSection(width, height, 32, &bits);
+    HBITMAP bitmap = makeDibSection(width, height, 32, &bits);
     if (bitmap)
         std::copy(pixels.begin(), pixels.end(), static_cast<uint32_t*>(bits));
     return bitmap;
@@ -127,7 +130,7 @@ HBITMAP makeBitmap(int width, int height, const std::vector<uint32_t>& pixels)
 HBITMAP makeBitmap24(int width, int height, const std::vector<uint32_t>& pixels)
 {
     void* bits = nullptr;
-    HBITMAP bitmap = makeSection(width, height, 24, &bits);
+    HBITMAP bitmap = makeDibSection(width, height, 24, &bits);
     const int stride = ((width * 24 + 31) / 32) * 4;
     for (int y = 0; bitmap && y < height; ++y)
         for (int x = 0; x < width; ++x) {

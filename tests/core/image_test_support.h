@@ -19,6 +19,11 @@ std::wstring scratchFolder();
 bool writeFile(const std::wstring& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> readFile(const std::wstring& path);
 
+// True for an icon or cursor handle.
+bool isIcon(HANDLE image);
+// True while the handle names a live icon or GDI object.
+bool alive(HANDLE image);
+
 // A handle's pixels, 0xAARRGGBB rows top to bottom, as GetDIBits gives them
 // for a bitmap; for an icon its colour bitmap, alpha from the mask when the
 // colour bitmap has none.

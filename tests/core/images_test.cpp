@@ -13,24 +13,12 @@ using namespace tavlin::test;
 
 namespace {
 
-bool isIcon(HANDLE image)
-{
-    ICONINFO info{};
-    if (!GetIconInfo(static_cast<HICON>(image), &info))
-        return false;
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    return true;
-}
-
 bool isDibSection(HANDLE image)
 {
     DIBSECTION section{};
     return GetObjectW(image, sizeof section, &section) == sizeof section && section.dsBm.bmBits &&
            section.dsBm.bmBitsPixel == 32;
 }
-
-bool alive(HANDLE image) { return isIcon(image) || GetObjectType(image) != 0; }
 
 std::vector<uint32_t> decodedPixels(const std::wstring& path)
 {

@@ -31,18 +31,6 @@ std::vector<uint32_t> pixelsOfResult(HANDLE result)
     return pixels;
 }
 
-bool isIcon(HANDLE image)
-{
-    ICONINFO info{};
-    if (!GetIconInfo(static_cast<HICON>(image), &info))
-        return false;
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    return true;
-}
-
-bool alive(HANDLE image) { return isIcon(image) || GetObjectType(image) != 0; }
-
 }  // namespace
 
 TEST(ImgBlendTest, ArgumentTable)

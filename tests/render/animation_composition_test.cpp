@@ -11,20 +11,9 @@
 
 using namespace tavlin;
 using test::TrackedTest;
+using test::waitUntil;
 
 namespace {
-
-template <typename Predicate>
-bool waitUntil(Predicate done, DWORD bound = 20000)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > bound)
-            return false;
-        test::pumpMessages(5);
-    }
-    return true;
-}
 
 std::atomic<int> steps{0}, renders{0};
 std::atomic<int> endAtStep{0};     // 0: never

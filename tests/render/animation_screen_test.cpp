@@ -10,6 +10,7 @@
 #include <atomic>
 
 using namespace tavlin;
+using test::waitUntil;
 
 namespace {
 
@@ -49,18 +50,6 @@ int32_t CALLBACK squareAnimation(int32_t, int32_t command, intptr_t, intptr_t)
     if (command == ANIM_RENDER)
         RefreshPanelEx(animatedPanel, nullptr, 0);
     return 0;
-}
-
-template <typename Predicate>
-bool waitUntil(Predicate done, DWORD bound = 20000)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > bound)
-            return false;
-        test::pumpMessages(5);
-    }
-    return true;
 }
 
 bool isRed(uint32_t pixel) { return pixel == 0xFF0000u; }

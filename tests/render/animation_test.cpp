@@ -13,21 +13,9 @@
 #include <vector>
 
 using namespace tavlin;
+using test::waitUntil;
 
 namespace {
-
-// Pumps messages until `done` holds; false past a generous bound.
-template <typename Predicate>
-bool waitUntil(Predicate done, DWORD bound = 20000)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > bound)
-            return false;
-        test::pumpMessages(5);
-    }
-    return true;
-}
 
 // Every callback call, in the order the threads made them.
 struct Event {
@@ -430,12 +418,8 @@ LRESULT CALLBACK nestingWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 HWND makeNestingWindow()
 {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = nestingWindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"AnimationTestNesting";
-    RegisterClassW(&windowClass);
-    return CreateWindowW(L"AnimationTestNesting", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+    const wchar_t* windowClass = test::registerWindowClass(L"AnimationTestNesting", nestingWindowProc);
+    return CreateWindowW(windowClass, L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
                          GetModuleHandleW(nullptr), nullptr);
 }
 

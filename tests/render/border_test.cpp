@@ -10,27 +10,13 @@ using namespace tavlin;
 
 namespace {
 
-template <typename Pixel>
-HBITMAP makeBitmap(int width, int height, Pixel pixel)
-{
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* pixels = static_cast<uint32_t*>(bits);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels[y * width + x] = pixel(x, y);
-    return bitmap;
-}
-
 constexpr uint32_t CORNER = 0xFFFF0000u, EDGE = 0xFF0000FFu, MARK = 0xFF00FF00u;
 
 // 30 x 30 cut at (10, 10, 20, 20): red corners, blue edges with a green
 // first column (top and bottom) or first row (left and right) per tile.
 HBITMAP makeFrame()
 {
-    return makeBitmap(30, 30, [](int x, int y) {
+    return test::makeBitmap(30, 30, [](int x, int y) {
         const bool middleX = x >= 10 && x < 20, middleY = y >= 10 && y < 20;
         if (!middleX && !middleY)
             return CORNER;
@@ -115,7 +101,7 @@ TEST_F(BorderTest, StretchedEdgesAlsoOnAReusedPieceSet)
 TEST_F(BorderTest, MasksGiveClipRegions)
 {
     // A mask whose outer two pixels are set: the clip is the area less a 2-pixel frame.
-    HBITMAP mask = makeBitmap(30, 30, [](int x, int y) {
+    HBITMAP mask = test::makeBitmap(30, 30, [](int x, int y) {
         return (x < 2 || y < 2 || x >= 28 || y >= 28) ? 0xFFFFFFFFu : 0u;
     });
     ASSERT_EQ(sliceBorderImage(cache, frame, reinterpret_cast<INT_PTR>(mask), &slice, nullptr), 1);
@@ -175,7 +161,7 @@ TEST_F(BorderTest, BadInputFailsAndTinyImagesEnd)
 
     // Tiny images with found slices, zero-size pieces and areas smaller than the corners.
     for (int side : {1, 2}) {
-        HBITMAP tiny = makeBitmap(side, side, [](int, int) { return 0xFF808080u; });
+        HBITMAP tiny = test::makeBitmap(side, side, [](int, int) { return 0xFF808080u; });
         EXPECT_EQ(sliceBorderImage(cache, tiny, 0, nullptr, nullptr), 1) << side;
         drawn(cache, 100, 50);
         drawn(cache, 1, 1);

@@ -8,24 +8,6 @@
 
 using namespace tavlin;
 
-namespace {
-
-template <typename Pixel>
-HBITMAP makeBitmap(int width, int height, Pixel pixel)
-{
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* pixels = static_cast<uint32_t*>(bits);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels[y * width + x] = pixel(x, y);
-    return bitmap;
-}
-
-}  // namespace
-
 TEST(CompositeScreenTest, TheScreenShowsTheRootBuffer)
 {
     StartTavlin();
@@ -34,11 +16,11 @@ TEST(CompositeScreenTest, TheScreenShowsTheRootBuffer)
         SetWindowPos(window.handle(), HWND_TOPMOST, 40, 40, 420, 300, SWP_SHOWWINDOW);
         auto root = test::makePanel(window.handle(), 10, 10, 400, 280);
         const INT_PTR reference = reinterpret_cast<INT_PTR>(root.panel);
-        HBITMAP tile = makeBitmap(40, 40, [](int x, int y) {
+        HBITMAP tile = test::makeBitmap(40, 40, [](int x, int y) {
             return ((x / 20 + y / 20) % 2) ? 0xFFE0E8F0u : 0xFFC0D0E0u;
         });
-        HBITMAP badge = makeBitmap(60, 30, [](int, int) { return 0xFF3060C0u; });
-        HBITMAP frame = makeBitmap(30, 30, [](int x, int y) {
+        HBITMAP badge = test::makeBitmap(60, 30, [](int, int) { return 0xFF3060C0u; });
+        HBITMAP frame = test::makeBitmap(30, 30, [](int x, int y) {
             const bool edge = x < 4 || y < 4 || x >= 26 || y >= 26;
             return edge ? 0xFF404040u : 0u;
         });

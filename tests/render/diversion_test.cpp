@@ -46,15 +46,7 @@ LRESULT CALLBACK ownProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 const wchar_t* ownClass()
 {
-    static const bool registered = [] {
-        WNDCLASSW c{};
-        c.lpfnWndProc = ownProcedure;
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.lpszClassName = L"TavlinDiversionTest";
-        c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        return RegisterClassW(&c) != 0;
-    }();
-    return registered ? L"TavlinDiversionTest" : nullptr;
+    return test::registerWindowClass(L"TavlinDiversionTest", ownProcedure, LoadCursorW(nullptr, IDC_ARROW));
 }
 
 HWND child(const wchar_t* className, HWND parent, int width = 100, int height = 50, DWORD style = 0, int x = 10,

@@ -31,35 +31,20 @@ int countCode(WORD code)
     return count;
 }
 
-// Dispatches for about `milliseconds`, counting the repeat timer's ticks.
-void pump(DWORD milliseconds)
+void countRepeatTick(const MSG& message)
 {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_TIMER && message.wParam == TIMER_SCROLLREPEAT)
-                ++repeatTicks;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= milliseconds)
-            break;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
-    }
+    if (message.message == WM_TIMER && message.wParam == TIMER_SCROLLREPEAT)
+        ++repeatTicks;
 }
 
+// Dispatches for about `milliseconds`, counting the repeat timer's ticks.
+void pump(DWORD milliseconds) { test::pumpMessages(milliseconds, countRepeatTick); }
+
+// Pumps, counting the ticks, until `done` holds; false past a generous bound.
 template <typename Predicate>
-bool pumpUntil(Predicate done, DWORD bound = 20000)
+bool pumpUntil(Predicate done)
 {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > bound)
-            return false;
-        pump(5);
-    }
-    return true;
+    return test::waitUntil(done, 20000, countRepeatTick);
 }
 
 void mouse(DWORD flags)

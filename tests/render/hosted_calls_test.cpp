@@ -54,17 +54,7 @@ int timerCalls[3];
 VOID CALLBACK firstTimer(HWND, UINT, UINT_PTR, DWORD) { ++timerCalls[1]; }
 VOID CALLBACK secondTimer(HWND, UINT, UINT_PTR, DWORD) { ++timerCalls[2]; }
 
-const wchar_t* plainClass()
-{
-    static const bool registered = [] {
-        WNDCLASSW c{};
-        c.lpfnWndProc = DefWindowProcW;
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.lpszClassName = L"TavlinHostedCallsTest";
-        return RegisterClassW(&c) != 0;
-    }();
-    return registered ? L"TavlinHostedCallsTest" : nullptr;
-}
+const wchar_t* plainClass() { return test::registerWindowClass(L"TavlinHostedCallsTest", DefWindowProcW); }
 
 }  // namespace
 

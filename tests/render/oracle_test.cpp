@@ -40,16 +40,8 @@ LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 const wchar_t* hostClass()
 {
-    static const bool registered = [] {
-        WNDCLASSW c{};
-        c.lpfnWndProc = hostProcedure;
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        c.lpszClassName = L"TavlinOracleHost";
-        return RegisterClassW(&c) != 0;
-    }();
-    return registered ? L"TavlinOracleHost" : nullptr;
+    return test::registerWindowClass(L"TavlinOracleHost", hostProcedure, LoadCursorW(nullptr, IDC_ARROW),
+                                     reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
 }
 
 struct Control {

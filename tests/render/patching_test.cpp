@@ -66,15 +66,9 @@ LRESULT CALLBACK redWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 // A popup window of a class that paints its client area red with BeginPaint.
 HWND createRedWindow(int x, int y, int width, int height)
 {
-    static const bool registered = [] {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = redWindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"TavlinPatchingRed";
-        return RegisterClassW(&windowClass) != 0;
-    }();
-    EXPECT_TRUE(registered);
-    return CreateWindowExW(WS_EX_TOPMOST, L"TavlinPatchingRed", L"", WS_POPUP | WS_VISIBLE | WS_VSCROLL, x, y, width,
+    const wchar_t* windowClass = registerWindowClass(L"TavlinPatchingRed", redWindowProc);
+    EXPECT_NE(windowClass, nullptr);
+    return CreateWindowExW(WS_EX_TOPMOST, windowClass, L"", WS_POPUP | WS_VISIBLE | WS_VSCROLL, x, y, width,
                            height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
@@ -92,6 +86,18 @@ std::vector<uint32_t> readClient(HWND window, const RECT& box)
         }
     ReleaseDC(window, dc);
     return pixels;
+}
+
+// Paints the window now: its whole client area shows red.
+testing::AssertionResult paintsRed(HWND window)
+{
+    UpdateWindow(window);
+    RECT client;
+    GetClientRect(window, &client);
+    for (uint32_t pixel : readClient(window, client))
+        if (pixel != 0xFF0000u)
+            return testing::AssertionFailure() << "a client pixel is 0x" << std::hex << pixel;
+    return testing::AssertionSuccess();
 }
 
 int timerCalls = 0;
@@ -147,11 +153,7 @@ TEST(PatchingTest, AnUnhostedWindowStillDraws)
     Tavlin_Init();
     HWND window = createRedWindow(40, 40, 120, 80);
     ASSERT_NE(window, nullptr);
-    UpdateWindow(window);
-    RECT client;
-    GetClientRect(window, &client);
-    for (uint32_t pixel : readClient(window, client))
-        ASSERT_EQ(pixel, 0xFF0000u);
+    ASSERT_TRUE(paintsRed(window));
 
     // GetDC and GetDCEx hand out real DCs that draw on the screen.
     HDC dc = GetDC(window);
@@ -265,10 +267,6 @@ TEST(PatchingTest, TavlinDllStaysLoadedUnderItsPatches)
     EXPECT_EQ(GetModuleHandleW(L"Tavlin.dll"), library);
     HWND window = createRedWindow(40, 40, 120, 80);
     ASSERT_NE(window, nullptr);
-    UpdateWindow(window);
-    RECT client;
-    GetClientRect(window, &client);
-    for (uint32_t pixel : readClient(window, client))
-        ASSERT_EQ(pixel, 0xFF0000u);
+    ASSERT_TRUE(paintsRed(window));
     DestroyWindow(window);
 }

@@ -26,21 +26,6 @@ SIZE bufferSize(HWND panel)
 
 void render(HWND panel) { ASSERT_EQ(RefreshPanelEx(ref(panel), nullptr, 0), 1); }
 
-// A bitmap filled by `pixel(x, y)` (0xAARRGGBB), as a 32-bit top-down DIB.
-template <typename Pixel>
-HBITMAP makeBitmap(int width, int height, Pixel pixel)
-{
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* pixels = static_cast<uint32_t*>(bits);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels[y * width + x] = pixel(x, y);
-    return bitmap;
-}
-
 COLORREF rgbOf(uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 
 bool closeTo(COLORREF a, COLORREF b, int tolerance)
@@ -193,7 +178,8 @@ TEST_F(RendererTest, ImageLayersTileStretchAndPlace)
 {
     auto panel = test::makePanel(window->handle(), 0, 0, 250, 150);
     // A marker pixel at each tile's top-left corner.
-    HBITMAP tile = makeBitmap(100, 100, [](int x, int y) { return x == 0 && y == 0 ? 0xFFFF0000u : 0xFF0000FFu; });
+    HBITMAP tile =
+        test::makeBitmap(100, 100, [](int x, int y) { return x == 0 && y == 0 ? 0xFFFF0000u : 0xFF0000FFu; });
     SetPanelExPageBackground(ref(panel.panel), 0, -1, tile, 0, 0, 0, 0, 0x300, 1);
     render(panel.panel);
     for (int y : {0, 100})
@@ -209,7 +195,7 @@ TEST_F(RendererTest, ImageLayersTileStretchAndPlace)
     EXPECT_EQ(bufferPixel(panel.panel, 200, 10), GetSysColor(COLOR_WINDOW));
 
     // Stretched (GDI+) over the whole area: one colour per quarter.
-    HBITMAP quarters = makeBitmap(40, 40, [](int x, int y) {
+    HBITMAP quarters = test::makeBitmap(40, 40, [](int x, int y) {
         return x < 20 ? (y < 20 ? 0xFFFF0000u : 0xFF00FF00u) : (y < 20 ? 0xFF0000FFu : 0xFFFFFF00u);
     });
     SetPanelExPageBackground(ref(panel.panel), 0, -1, quarters, 0, 0, 0, 0, 0x80, 1);
@@ -221,7 +207,7 @@ TEST_F(RendererTest, ImageLayersTileStretchAndPlace)
     const COLORREF underDot = bufferPixel(panel.panel, 110, 75);
 
     // The second layer: a centred image over the first.
-    HBITMAP dot = makeBitmap(10, 10, [](int, int) { return 0xFF00FFFFu; });
+    HBITMAP dot = test::makeBitmap(10, 10, [](int, int) { return 0xFF00FFFFu; });
     SetPanelExPageBackground(ref(panel.panel), 0, -1, dot, 0, 0, 0, 0, 0x2000 | 0x10 | 0x20, 1);
     render(panel.panel);
     EXPECT_EQ(bufferPixel(panel.panel, 125, 75), RGB(0, 255, 255));

@@ -22,14 +22,7 @@ LRESULT CALLBACK plainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void registerPlainClass(const wchar_t* name)
-{
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = plainProcedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = name;
-    RegisterClassW(&windowClass);
-}
+void registerPlainClass(const wchar_t* name) { test::registerWindowClass(name, plainProcedure); }
 
 HWND child(const wchar_t* className, HWND parent, DWORD style = 0)
 {

@@ -96,13 +96,10 @@ LRESULT CALLBACK showcaseProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 TEST(DefaultSkinScreenTest, EveryRenderedImageShowsOverTheGround)
 {
     placeImages();
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = showcaseProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"TavlinDefaultSkinShowcase";
-    ASSERT_NE(RegisterClassW(&windowClass), 0);
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"", WS_POPUP | WS_VISIBLE, windowX,
-                                  windowY, windowWidth, windowHeight, nullptr, nullptr, windowClass.hInstance, nullptr);
+    const wchar_t* windowClass = test::registerWindowClass(L"TavlinDefaultSkinShowcase", showcaseProc);
+    ASSERT_NE(windowClass, nullptr);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, windowClass, L"", WS_POPUP | WS_VISIBLE, windowX, windowY, windowWidth,
+                                  windowHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
     UpdateWindow(window);
     const RECT onScreen{windowX, windowY, windowX + windowWidth, windowY + windowHeight};

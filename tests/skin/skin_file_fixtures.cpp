@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/zip_pack.h"
+#include "skin/skin_internal.h"
+#include "tavlin.h"
 
 namespace tavlin::test {
 
@@ -56,6 +58,14 @@ ScratchFolder::ScratchFolder()
 }
 
 ScratchFolder::~ScratchFolder() { removeTree(folder); }
+
+void SkinFolderTest::SetUp()
+{
+    skinPath.clear();
+    ASSERT_EQ(SetSkinPath(folder.path().c_str()), 1);
+}
+
+void SkinFolderTest::TearDown() { skinPath.clear(); }
 
 void removeTree(const std::wstring& folder)
 {

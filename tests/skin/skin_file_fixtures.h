@@ -1,6 +1,9 @@
-// Helpers of the skin-file tests: scratch folders, files written and read
-// back, small icon and PNG fixtures, folder listings and pack contents.
+// Helpers of the skin-file tests: scratch folders (and tests whose skin
+// folder is one), files written and read back, small icon and PNG fixtures,
+// folder listings and pack contents.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <windows.h>
 
@@ -23,6 +26,15 @@ public:
 
 private:
     std::wstring folder;
+};
+
+// A test whose skin folder is a fresh scratch folder; the skin folder is
+// forgotten before and after.
+class SkinFolderTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    ScratchFolder folder;
 };
 
 // Creates the missing folders of the path, then writes the file.

@@ -11,16 +11,7 @@ using namespace tavlin::test;
 
 namespace {
 
-class SkinFileNamesTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        skinPath.clear();
-        ASSERT_EQ(SetSkinPath(folder.path().c_str()), 1);
-    }
-    void TearDown() override { skinPath.clear(); }
-    ScratchFolder folder;
-};
+class SkinFileNamesTest : public SkinFolderTest {};
 
 }  // namespace
 

@@ -15,18 +15,17 @@ using namespace tavlin::test;
 
 namespace {
 
-class SkinFilesTest : public testing::Test {
+class SkinFilesTest : public SkinFolderTest {
 protected:
     void SetUp() override
     {
-        skinPath.clear();
-        ASSERT_EQ(SetSkinPath(folder.path().c_str()), 1);
+        SkinFolderTest::SetUp();
         startDirectory = currentDirectory();
     }
     void TearDown() override
     {
         EXPECT_EQ(currentDirectory(), startDirectory);
-        skinPath.clear();
+        SkinFolderTest::TearDown();
     }
     std::wstring text(int skin, const wchar_t* component, const wchar_t* state, const wchar_t* property)
     {
@@ -38,7 +37,6 @@ protected:
         const SkinProperty* found = findSkinProperty(*findSkin(skin), component, state, name);
         return found ? *found : none;
     }
-    ScratchFolder folder;
     std::wstring startDirectory;
 };
 

@@ -21,16 +21,7 @@ std::string bytesOf(int skin, const wchar_t* property)
     return std::string(reinterpret_cast<const char*>(found->data), static_cast<size_t>(found->dataSize));
 }
 
-class SkinInteropTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        skinPath.clear();
-        ASSERT_EQ(SetSkinPath(folder.path().c_str()), 1);
-    }
-    void TearDown() override { skinPath.clear(); }
-    ScratchFolder folder;
-};
+class SkinInteropTest : public SkinFolderTest {};
 
 }  // namespace
 

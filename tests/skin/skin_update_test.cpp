@@ -8,6 +8,7 @@
 #include "skin/skin_internal.h"
 #include "skin_file_fixtures.h"
 #include "tavlin.h"
+#include "test_support.h"
 
 using namespace tavlin;
 using namespace tavlin::test;
@@ -62,11 +63,7 @@ class SkinUpdateTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = treeProcedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"TavlinSkinUpdateTree";
-        RegisterClassW(&windowClass);
+        test::registerWindowClass(L"TavlinSkinUpdateTree", treeProcedure);
         classProcedure = treeProcedure;
         top = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr);
         child = make(WS_CHILD | WS_VISIBLE, top);

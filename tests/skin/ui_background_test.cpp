@@ -33,14 +33,8 @@ class Canvas {
 public:
     Canvas(int width, int height) : width(width)
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
         dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        bitmap = test::makeDibSection(width, height, 32, reinterpret_cast<void**>(&bits));
         previous = SelectObject(dc, bitmap);
         clear(0x00ABCDEF);
     }

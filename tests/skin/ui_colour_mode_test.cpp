@@ -212,14 +212,8 @@ uint32_t centreOf(HIMAGELIST list, int index)
 {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 16;
-    info.bmiHeader.biHeight = -16;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     uint32_t* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    HBITMAP bitmap = test::makeDibSection(16, 16, 32, reinterpret_cast<void**>(&bits));
     HGDIOBJ previous = SelectObject(dc, bitmap);
     ImageList_Draw(list, index, dc, 0, 0, ILD_NORMAL);
     GdiFlush();

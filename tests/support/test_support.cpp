@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "core/image_internal.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -7,12 +9,14 @@
 
 namespace tavlin::test {
 
-void pumpMessages(DWORD milliseconds)
+void pumpMessages(DWORD milliseconds, const MessageObserver& observe)
 {
     const DWORD start = GetTickCount();
     for (;;) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (observe)
+                observe(message);
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
@@ -30,14 +34,8 @@ std::vector<uint32_t> readScreen(const RECT& rect, DWORD settleMilliseconds)
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = makeDibSection(width, height, 32, &bits);
     HGDIOBJ previous = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
     GdiFlush();
@@ -95,6 +93,26 @@ bool visualStylesExpected()
     return !mode || std::string(mode) != "classic";
 }
 
+HBITMAP makeDibSection(int width, int height, int depth, void** bits)
+{
+    const BITMAPINFO info = topDownBitmapInfo(width, height, depth);
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+const wchar_t* registerWindowClass(const wchar_t* name, WNDPROC procedure, HCURSOR cursor, HBRUSH background)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW windowClass{};
+    if (GetClassInfoW(instance, name, &windowClass))
+        return name;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = cursor;
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    return RegisterClassW(&windowClass) ? name : nullptr;
+}
+
 std::vector<SeenMessage>& seenMessages()
 {
     static std::vector<SeenMessage> messages;
@@ -109,27 +127,14 @@ LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-const wchar_t* testWindowClass()
-{
-    static const wchar_t name[] = L"TavlinTestWindow";
-    static const bool registered = [] {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = testWindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        windowClass.lpszClassName = name;
-        return RegisterClassW(&windowClass) != 0;
-    }();
-    (void)registered;
-    return name;
-}
-
 }  // namespace
 
 TestWindow::TestWindow(int width, int height, DWORD style)
 {
-    window = CreateWindowExW(0, testWindowClass(), L"Tavlin test", style, 10, 10, width, height, nullptr, nullptr,
+    const wchar_t* windowClass = registerWindowClass(L"TavlinTestWindow", testWindowProc,
+                                                     LoadCursorW(nullptr, IDC_ARROW),
+                                                     reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    window = CreateWindowExW(0, windowClass, L"Tavlin test", style, 10, 10, width, height, nullptr, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
 }
 

@@ -1,17 +1,36 @@
-// Shared helpers of the test programs: message pumping, reading back the
-// screen after Wine settles, small windows, and the watchdog's settings.
+// Shared helpers of the test programs: message pumping and waits, reading
+// back the screen after Wine settles, bitmaps of known pixels, window
+// classes and small windows, and the watchdog's settings.
 #pragma once
 
 #include <windows.h>
 
+#include <concepts>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tavlin::test {
 
+// Sees each message pumpMessages takes, before it is dispatched.
+using MessageObserver = std::function<void(const MSG&)>;
+
 // Dispatches messages for about `milliseconds`.
-void pumpMessages(DWORD milliseconds);
+void pumpMessages(DWORD milliseconds, const MessageObserver& observe = nullptr);
+
+// Pumps messages until `done` holds; false past a generous bound (ms).
+template <typename Predicate>
+bool waitUntil(Predicate done, DWORD bound = 20000, const MessageObserver& observe = nullptr)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > bound)
+            return false;
+        pumpMessages(5, observe);
+    }
+    return true;
+}
 
 // Pixels (0x00RRGGBB) of a screen rectangle, read after pumping ~200 ms so
 // that Wine's surfaces have been flushed. Rows top to bottom.
@@ -26,6 +45,28 @@ std::wstring artifactPath(const std::wstring& name);
 
 // True when the program runs with visual styles on (the default prefix).
 bool visualStylesExpected();
+
+// A top-down DIB section of `depth` bits a pixel; `bits` receives its pixels.
+HBITMAP makeDibSection(int width, int height, int depth, void** bits);
+
+// A 32-bit top-down DIB section, each pixel filled by `pixel(x, y)` (0xAARRGGBB).
+template <std::invocable<int, int> Pixel>
+HBITMAP makeBitmap(int width, int height, Pixel pixel)
+{
+    void* bits = nullptr;
+    HBITMAP bitmap = makeDibSection(width, height, 32, &bits);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    for (int y = 0; bitmap && y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[y * width + x] = pixel(x, y);
+    return bitmap;
+}
+
+// A window class of this program, registered on first use with the procedure
+// (and the cursor and background, when given): its name, or null when it
+// cannot be registered.
+const wchar_t* registerWindowClass(const wchar_t* name, WNDPROC procedure, HCURSOR cursor = nullptr,
+                                   HBRUSH background = nullptr);
 
 // A plain top-level window of a class the tests own; destroyed with the object.
 class TestWindow {
