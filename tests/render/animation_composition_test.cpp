@@ -194,8 +194,19 @@ TEST_F(CompositionTest, StopHandlesTheRefreshesAndMovesOfAStepMeanwhile)
     const int paints = rootPaints->count(WM_PAINT);
     EXPECT_GT(paints, 0);  // a worker's refresh of an unmarked root paints
     armed = true;
-    // Not pumping: the step is blocked on this thread until the stop waits.
-    ASSERT_EQ(WaitForSingleObject(stepEntered, 20000), WAIT_OBJECT_0);
+    // A step already past the mark waits for this thread: its sent messages
+    // are handled until the next step enters, which then stays blocked on
+    // this thread until the stop waits.
+    DWORD entered = WAIT_TIMEOUT;
+    const DWORD deadline = GetTickCount() + 20000;
+    while (static_cast<LONG>(deadline - GetTickCount()) > 0) {
+        entered = MsgWaitForMultipleObjects(1, &stepEntered, FALSE, deadline - GetTickCount(), QS_SENDMESSAGE);
+        if (entered != WAIT_OBJECT_0 + 1)
+            break;
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    ASSERT_EQ(entered, WAIT_OBJECT_0);
     EXPECT_EQ(stopAnimation(id), 1);
     CloseHandle(stepEntered);
 }

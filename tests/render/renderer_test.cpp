@@ -26,8 +26,6 @@ SIZE bufferSize(HWND panel)
 
 void render(HWND panel) { ASSERT_EQ(RefreshPanelEx(ref(panel), nullptr, 0), 1); }
 
-COLORREF rgbOf(uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
-
 bool closeTo(COLORREF a, COLORREF b, int tolerance)
 {
     return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
