@@ -395,6 +395,15 @@ HWND createBar(HWND panel, DWORD style, int width, int height)
                            panelModule(), nullptr);
 }
 
+// The box in the corner between the bars, made hidden on first need.
+void ensureSizeBox(PanelExPage* page, HWND panelWindow, const RECT& client)
+{
+    if (page->sizeBox)
+        return;
+    page->sizeBox = createScrollbarBox(panelWindow, client.right - scrollBarWidth, client.bottom - scrollBarHeight, 0);
+    page->sizeBoxRecord = trackRecordOf(page->sizeBox);
+}
+
 }  // namespace
 
 extern "C" {
@@ -497,20 +506,12 @@ int TAVLIN_API SetPanelExPageScrolling(INT_PTR panelReference, INT_PTR pageRefer
         resizePageToContent(page, 0, 0);
         layoutScrollBars(page);
     } else if (horizontal == BarRequest::Show && !page->horizontalBar) {
-        if (!page->sizeBox) {
-            page->sizeBox = createScrollbarBox(panelWindow, client.right - scrollBarWidth,
-                                               client.bottom - scrollBarHeight, 0);
-            page->sizeBoxRecord = trackRecordOf(page->sizeBox);
-        }
+        ensureSizeBox(page, panelWindow, client);
         page->horizontalBar = createBar(panelWindow, barStyle | SBS_HORZ | SBS_BOTTOMALIGN, client.right, client.bottom);
         page->horizontalBarRecord = trackRecordOf(page->horizontalBar);
         page->horizontalShown = page->horizontalBar ? 1 : 0;
     } else if (vertical == BarRequest::Show && !page->verticalBar) {
-        if (!page->sizeBox) {
-            page->sizeBox = createScrollbarBox(panelWindow, client.right - scrollBarWidth,
-                                               client.bottom - scrollBarHeight, 0);
-            page->sizeBoxRecord = trackRecordOf(page->sizeBox);
-        }
+        ensureSizeBox(page, panelWindow, client);
         page->verticalBar = createBar(panelWindow, barStyle | SBS_VERT | SBS_RIGHTALIGN, client.right, client.bottom);
         page->verticalBarRecord = trackRecordOf(page->verticalBar);
         page->verticalShown = page->verticalBar ? 1 : 0;
