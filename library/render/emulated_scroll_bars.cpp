@@ -232,13 +232,13 @@ int drawEmulatedScrollBars(TrackWin* record, const RECT* thumb, int refresh)
     return 0;
 }
 
-int redrawEmulatedScrollBars(TrackWin* record)
+int redrawEmulatedScrollBars(TrackWin* record, int refresh)
 {
     if (!record || !libraryDrawsHostedScrollBars())
         return 0;
     const bool dragging = record->window == scrollDragWindow &&
                           (record->scrollState == SCROLLSTATE_VTHUMB || record->scrollState == SCROLLSTATE_HTHUMB);
-    return drawEmulatedScrollBars(record, dragging ? &scrollThumbRect : nullptr, 0);
+    return drawEmulatedScrollBars(record, dragging ? &scrollThumbRect : nullptr, refresh);
 }
 
 // ---- 4. Presses ------------------------------------------------------------------------------------

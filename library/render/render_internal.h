@@ -285,9 +285,10 @@ int emulateScrollBars(TrackWin* record, HWND window, UINT message, WPARAM wParam
 // Draws a hosted window's emulated scroll bars; refresh 1 asks the composition
 // to show them. `area` 0 means the whole bars.
 int drawEmulatedScrollBars(TrackWin* record, const RECT* area, int refresh);
-// Draws them again as the press in progress shows them, without refreshing:
-// after something else painted the window's frame into its buffer.
-int redrawEmulatedScrollBars(TrackWin* record);
+// Draws them again as the press in progress shows them (a dragged thumb where
+// the pointer holds it): after something else painted the window's frame
+// into its buffer. refresh 1 asks the composition to show them.
+int redrawEmulatedScrollBars(TrackWin* record, int refresh = 0);
 // Whether the library draws the standard scroll bars of hosted windows itself
 // (SetScrollInfo then draws no system bars for them): without a visual
 // style, and while hosted non-client painting is not known to be diverted.

@@ -208,9 +208,9 @@ LRESULT onNcPaint(TrackWin* record, HWND window, WPARAM wParam, LPARAM lParam)
         return result;
     if (measuring)
         finishNonClientProbe(record, marked);
-    // The system's bars never reached the buffer: the library's go there.
-    if (libraryDrawsHostedScrollBars())
-        drawEmulatedScrollBars(record, nullptr, 1);
+    // The system's bars never reached the buffer: the library's go there,
+    // a dragged thumb where the pointer holds it.
+    redrawEmulatedScrollBars(record, 1);
     return result;
 }
 

@@ -281,7 +281,9 @@ TEST_F(EmulatedScrollBarTest, ADraggedThumbStopsAtTheEndAndItsLastPositionIsSent
     EXPECT_EQ(LOWORD(last), SB_THUMBTRACK);
     EXPECT_EQ(static_cast<int>(HIWORD(last)), expected);
     EXPECT_LE(static_cast<int>(HIWORD(last)), range.nMax);
-    // On the screen the dragged thumb sits at the end of the track.
+    // On the screen the dragged thumb sits at the end of the track, also
+    // after a repaint of the frame meanwhile.
+    RedrawWindow(list, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
     RECT outer{};
     GetWindowRect(list, &outer);
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
