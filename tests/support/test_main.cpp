@@ -49,7 +49,9 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new WatchdogListener);
     const char* limitText = std::getenv("TAVLIN_TEST_WATCHDOG_MS");
-    const DWORD limit = limitText ? static_cast<DWORD>(std::atoi(limitText)) : 150000;
+    // Under ctest's 300 s: the stress tests of hundreds of windows have taken
+    // minutes on a slow Wine session, a hung test never ends.
+    const DWORD limit = limitText ? static_cast<DWORD>(std::atoi(limitText)) : 270000;
     CloseHandle(CreateThread(nullptr, 0, watchdogThread, reinterpret_cast<void*>(static_cast<uintptr_t>(limit)), 0,
                              nullptr));
     tavlin::setMessageBoxCapture(true);
