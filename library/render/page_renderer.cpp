@@ -67,6 +67,18 @@ int grownSide(int area, int recorded, int cap)
     return side < 1 ? 1 : side;
 }
 
+// The DC goes first, so the image is selected nowhere when it is deleted.
+void freeBuffer(HDC& dc, HBITMAP& image, int32_t& width, int32_t& height)
+{
+    if (dc)
+        DeleteDC(dc);
+    if (image)
+        DeleteObject(image);
+    dc = nullptr;
+    image = nullptr;
+    width = height = 0;
+}
+
 // Makes or grows a buffer to hold width x height; false when it cannot be made.
 bool ensureBuffer(HDC compatible, HDC& dc, HBITMAP& image, int32_t& bufferWidth, int32_t& bufferHeight, int width,
                   int height, uint32_t fill, const wchar_t* logText, HWND panelWindow)
@@ -76,14 +88,7 @@ bool ensureBuffer(HDC compatible, HDC& dc, HBITMAP& image, int32_t& bufferWidth,
     debugLog(std::wstring(logText) + decimal(panelWindow));
     const int newWidth = grownSide(width, image ? bufferWidth : 0, maxTrackWidth);
     const int newHeight = grownSide(height, image ? bufferHeight : 0, maxTrackHeight);
-    // The DC goes first, so the image is selected nowhere when it is deleted.
-    if (dc)
-        DeleteDC(dc);
-    if (image)
-        DeleteObject(image);
-    dc = nullptr;
-    image = nullptr;
-    bufferWidth = bufferHeight = 0;
+    freeBuffer(dc, image, bufferWidth, bufferHeight);
     HBITMAP made = makeFilledSection(newWidth, newHeight, fill);
     HDC madeDC = made ? CreateCompatibleDC(compatible) : nullptr;
     if (!madeDC) {
@@ -98,17 +103,6 @@ bool ensureBuffer(HDC compatible, HDC& dc, HBITMAP& image, int32_t& bufferWidth,
     bufferHeight = newHeight;
     debugLog(L"width: " + std::to_wstring(newWidth) + L" height: " + std::to_wstring(newHeight));
     return true;
-}
-
-void freeBuffer(HDC& dc, HBITMAP& image, int32_t& width, int32_t& height)
-{
-    if (dc)
-        DeleteDC(dc);
-    if (image)
-        DeleteObject(image);
-    dc = nullptr;
-    image = nullptr;
-    width = height = 0;
 }
 
 uint32_t argbOfSysColour(int index)
