@@ -24,6 +24,7 @@ namespace tavlin {
 // ---- 1. Signatures --------------------------------------------------------------
 
 static_assert(std::is_same_v<decltype(&hookedSetTimer), decltype(PassThroughTable::SetTimer)>);
+static_assert(std::is_same_v<decltype(&hookedKillTimer), decltype(PassThroughTable::KillTimer)>);
 static_assert(std::is_same_v<decltype(&hookedCreateCaret), decltype(PassThroughTable::CreateCaret)>);
 static_assert(std::is_same_v<decltype(&hookedDestroyCaret), decltype(PassThroughTable::DestroyCaret)>);
 static_assert(std::is_same_v<decltype(&hookedShowCaret), decltype(PassThroughTable::ShowCaret)>);
@@ -248,6 +249,15 @@ UINT_PTR WINAPI hookedSetTimer(HWND window, UINT_PTR identifier, UINT interval, 
         }
     }
     return systemEntry(&PassThroughTable::SetTimer)(window, identifier, interval, procedure);
+}
+
+BOOL WINAPI hookedKillTimer(HWND window, UINT_PTR identifier)
+{
+    // A killed timer calls nothing again: its wrapped procedure is forgotten,
+    // so a window that uses ever new identifiers keeps no more than it runs.
+    if (TrackWin* record = window ? trackRecordOf(window) : nullptr)
+        record->wrappedTimerProcs.erase(identifier);
+    return systemEntry(&PassThroughTable::KillTimer)(window, identifier);
 }
 
 // ---- 4. Scrolling and parents ---------------------------------------------------

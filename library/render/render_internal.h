@@ -381,7 +381,7 @@ extern uint8_t* hookMemNext;
 // no window state.
 int patchAt(void* address, const void* replacement, void** entry);
 
-// The pass-through entries of the 18 patched functions: each the address of its
+// The pass-through entries of the 19 patched functions: each the address of its
 // trampoline, 0 while the function is unpatched. A replacement reaches the
 // system's own behaviour through its entry, with the same signature.
 struct PassThroughTable {
@@ -403,6 +403,7 @@ struct PassThroughTable {
     decltype(&::BeginBufferedAnimation) BeginBufferedAnimation;
     decltype(&::wglCreateContext) wglCreateContext;
     decltype(&::wglMakeCurrent) wglMakeCurrent;
+    decltype(&::KillTimer) KillTimer;
 };
 extern PassThroughTable passThrough;
 // The exported addresses as found before patching; 0 where not found.
@@ -427,8 +428,8 @@ struct PatchedFunction {
     void** exported;  // its member of unpatchedExports
     int movedLength;  // bytes moved into the trampoline; 0 while unpatched
 };
-constexpr int PATCHED_FUNCTION_COUNT = 18;
-// The 18 functions in their order of patching.
+constexpr int PATCHED_FUNCTION_COUNT = 19;
+// The 19 functions in their order of patching.
 extern PatchedFunction patchedFunctions[PATCHED_FUNCTION_COUNT];
 
 // Patches one exported function of a loaded library. Returns the number of
@@ -436,7 +437,7 @@ extern PatchedFunction patchedFunctions[PATCHED_FUNCTION_COUNT];
 // not exported or the patch is refused.
 int installApiHook(HMODULE library, const wchar_t* name, const void* replacement, void** entry);
 
-// Patches the 18 functions, once per process (a second call patches nothing);
+// Patches the 19 functions, once per process (a second call patches nothing);
 // returns 0. The patches are never removed.
 int installApiHooks();
 
@@ -456,6 +457,7 @@ HGLRC WINAPI hookedWglCreateContext(HDC dc);
 BOOL WINAPI hookedWglMakeCurrent(HDC dc, HGLRC context);
 // Caret, timers, scrolling and parents:
 UINT_PTR WINAPI hookedSetTimer(HWND window, UINT_PTR identifier, UINT interval, TIMERPROC procedure);
+BOOL WINAPI hookedKillTimer(HWND window, UINT_PTR identifier);
 BOOL WINAPI hookedCreateCaret(HWND window, HBITMAP bitmap, int width, int height);
 BOOL WINAPI hookedDestroyCaret();
 BOOL WINAPI hookedShowCaret(HWND window);

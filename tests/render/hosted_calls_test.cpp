@@ -235,18 +235,44 @@ TEST_F(HostedCallsTest, ProcedureTimersAreWrappedPerIdentifierUnderAVisualStyleO
     ASSERT_TRUE(SetTimer(w, 1, 5, firstTimer));
     ASSERT_TRUE(SetTimer(w, 2, 5, secondTimer));
     test::pumpMessages(100);
+    const size_t wrapped = record->wrappedTimerProcs.size();
     KillTimer(w, 1);
     KillTimer(w, 2);
     EXPECT_GT(timerCalls[1], 0);
     EXPECT_GT(timerCalls[2], 0);
     if (themesActive) {
-        EXPECT_EQ(record->wrappedTimerProcs.size(), 2u);
+        EXPECT_EQ(wrapped, 2u);
         EXPECT_GE(refreshesOf(w), 2);
     } else {
-        EXPECT_TRUE(record->wrappedTimerProcs.empty());
+        EXPECT_EQ(wrapped, 0u);
         EXPECT_EQ(refreshesOf(w), 0);
     }
+    EXPECT_TRUE(record->wrappedTimerProcs.empty());
     EXPECT_EQ(themesActive != 0, test::visualStylesExpected());
+}
+
+TEST_F(HostedCallsTest, KilledTimersForgetTheirWrappedProcedures)
+{
+    // A window that takes a new identifier for every timer keeps only the live ones.
+    HWND w = child(plainClass(), panel.page);
+    TrackWin* record = trackRecordOf(w);
+    const size_t wrapping = themesActive ? 1 : 0;
+    for (UINT_PTR identifier = 100; identifier < 2100; ++identifier) {
+        ASSERT_TRUE(SetTimer(w, identifier, 1000, firstTimer));
+        ASSERT_EQ(record->wrappedTimerProcs.size(), wrapping);
+        ASSERT_TRUE(KillTimer(w, identifier));
+    }
+    EXPECT_TRUE(record->wrappedTimerProcs.empty());
+    // A kill of an identifier never set fails as the system's does and forgets nothing.
+    ASSERT_TRUE(SetTimer(w, 1, 1000, firstTimer));
+    EXPECT_FALSE(KillTimer(w, 2));
+    EXPECT_EQ(record->wrappedTimerProcs.size(), wrapping);
+    // The wrapped procedure of the live timer still runs.
+    timerCalls[1] = 0;
+    ASSERT_TRUE(SetTimer(w, 1, 5, firstTimer));
+    EXPECT_TRUE(test::waitUntil([] { return timerCalls[1] > 0; }));
+    EXPECT_TRUE(KillTimer(w, 1));
+    EXPECT_TRUE(record->wrappedTimerProcs.empty());
 }
 
 TEST_F(HostedCallsTest, ScrollWindowExOnAHostedListBoxInvalidatesTheClientArea)
