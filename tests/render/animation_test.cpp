@@ -485,8 +485,9 @@ TEST_F(AnimationTest, AHandlerOfAMessageFromAStepStopsItsAnimationWithoutWaiting
     for (const Event& event : recorded()) {
         if (event.id == id && event.command == ANIM_STEP)
             stepper = event.thread;
-        if (event.id == id && event.command == ANIM_STOPPED)
+        if (event.id == id && event.command == ANIM_STOPPED) {
             EXPECT_EQ(event.thread, stepper);
+        }
     }
     EXPECT_NE(stepper, GetCurrentThreadId());
     DestroyWindow(guiWindow);
