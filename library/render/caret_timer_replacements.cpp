@@ -18,6 +18,8 @@
 
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace tavlin {
 
@@ -262,6 +264,29 @@ BOOL WINAPI hookedKillTimer(HWND window, UINT_PTR identifier)
 
 // ---- 4. Scrolling and parents ---------------------------------------------------
 
+namespace {
+
+// Moves the children that meet the scrolled rectangle (all of them without
+// one) by the scroll's distance, as the system's scroll would.
+void scrollChildren(HWND window, int dx, int dy, const RECT* scrollRect)
+{
+    std::vector<std::pair<HWND, POINT>> moved;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT place{};
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+        RECT common{};
+        if (!scrollRect || IntersectRect(&common, &place, scrollRect))
+            moved.emplace_back(child, POINT{place.left + dx, place.top + dy});
+    }
+    // Moved after the walk: a child's move may change the order it follows.
+    for (const auto& [child, position] : moved)
+        SetWindowPos(child, nullptr, position.x, position.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
 int WINAPI hookedScrollWindowEx(HWND window, int dx, int dy, const RECT* scrollRect, const RECT* clipRect,
                                 HRGN updateRegion, RECT* updateRect, UINT flags)
 {
@@ -272,6 +297,8 @@ int WINAPI hookedScrollWindowEx(HWND window, int dx, int dy, const RECT* scrollR
     wchar_t name[256] = {};
     GetClassNameW(window, name, 256);
     debugLog(std::wstring(L"ScrollWindowEx ") + name + L" " + std::to_wstring(reinterpret_cast<uintptr_t>(window)));
+    if (flags & SW_SCROLLCHILDREN)
+        scrollChildren(window, dx, dy, scrollRect);
     // No pixels move: the whole client area is painted again, and the caller
     // learns that it is the area to update.
     InvalidateRect(window, nullptr, TRUE);

@@ -69,6 +69,8 @@ void noteShown(TrackWin* record, HWND window, bool shown)
         }
     }
 
+    // Every page repaints the composition: a nested page's own invalidation
+    // reaches no root, so without this a hidden control stayed on screen.
     if (page && page->autoscroll == 1) {
         if (page->window == record->parent) {
             if (shown) {
@@ -83,8 +85,9 @@ void noteShown(TrackWin* record, HWND window, bool shown)
         } else if (reparented && page->window == oldParent) {
             page->extentsStale = 1;
         }
-        refreshPanelWindow(page->panelWindow, nullptr, 5);
     }
+    if (page)
+        refreshPanelWindow(page->panelWindow, nullptr, 5);
     record->hadTransparentStyle = hasTransparentStyle(window) ? 1 : 0;
 }
 

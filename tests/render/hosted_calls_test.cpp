@@ -297,6 +297,50 @@ TEST_F(HostedCallsTest, ScrollWindowExOnAHostedListBoxInvalidatesTheClientArea)
     EXPECT_TRUE(EqualRect(&invalid, &client));
 }
 
+TEST_F(HostedCallsTest, ScrollWindowExMovesAHostedWindowsChildrenAsItsFlagAsks)
+{
+    struct Case {
+        bool withFlag;
+        bool withRect;
+        bool nearMoves, farMoves;
+    };
+    const Case cases[] = {
+        {false, false, false, false},
+        {true, false, true, true},
+        {true, true, true, false},  // only the children meeting the scrolled rectangle
+    };
+    for (const Case& c : cases) {
+        HWND w = child(plainClass(), panel.page, 10, 10);
+        SetWindowPos(w, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER);
+        HWND nearChild = child(L"Static", w, 10, 10);
+        HWND farChild = child(L"Static", w, 150, 100);
+        SetWindowPos(nearChild, nullptr, 0, 0, 30, 20, SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(farChild, nullptr, 0, 0, 30, 20, SWP_NOMOVE | SWP_NOZORDER);
+        ASSERT_TRUE(inComposition(trackRecordOf(w)));
+        const RECT scrolled{0, 0, 100, 80};
+        const UINT flags = SW_INVALIDATE | (c.withFlag ? SW_SCROLLCHILDREN : 0);
+        ScrollWindowEx(w, 4, -6, c.withRect ? &scrolled : nullptr, nullptr, nullptr, nullptr, flags);
+        auto placeOf = [&](HWND window) {
+            RECT place{};
+            GetWindowRect(window, &place);
+            MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&place), 2);
+            return POINT{place.left, place.top};
+        };
+        const POINT nearAt = placeOf(nearChild), farAt = placeOf(farChild);
+        SCOPED_TRACE(testing::Message() << c.withFlag << c.withRect);
+        EXPECT_EQ(nearAt.x, c.nearMoves ? 14 : 10);
+        EXPECT_EQ(nearAt.y, c.nearMoves ? 4 : 10);
+        EXPECT_EQ(farAt.x, c.farMoves ? 154 : 150);
+        EXPECT_EQ(farAt.y, c.farMoves ? 94 : 100);
+        // The whole client area is still painted again.
+        RECT client{}, invalid{};
+        GetClientRect(w, &client);
+        ASSERT_TRUE(GetUpdateRect(w, &invalid, FALSE));
+        EXPECT_TRUE(EqualRect(&invalid, &client));
+        DestroyWindow(w);
+    }
+}
+
 TEST_F(HostedCallsTest, SetParentRenewsTheLinksAndAFailingOneChangesNothing)
 {
     HWND w = child(L"Static", panel.page);
