@@ -217,6 +217,21 @@ LRESULT onNcPaint(TrackWin* record, HWND window, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+// The system's hover tracking of a window's scroll bars redraws its own bars
+// straight to the screen, the thumb at the scroll position: as the pointer
+// moves over them, and as its poll notices that the pointer left (some
+// 200 ms later, also while the library drags the thumb elsewhere). Where the
+// library runs the bars, its bars go over them again.
+LRESULT onNcHover(TrackWin* record, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = passOn(record, window, message, wParam, lParam);
+    const bool overBars = message == WM_NCMOUSELEAVE || wParam == HTVSCROLL || wParam == HTHSCROLL;
+    if (TrackWin* still = trackRecordOf(window);
+        overBars && still && isHosted(still) && libraryDrawsHostedScrollBars())
+        redrawEmulatedScrollBars(still, 1);
+    return result;
+}
+
 LRESULT onEraseBackground(TrackWin* record, HWND window, WPARAM wParam, LPARAM lParam)
 {
     if (inComposition(record) && record->paintSuspend > 0)
@@ -403,6 +418,9 @@ LRESULT CALLBACK trackWinProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         break;
     case WM_NCPAINT:
         return onNcPaint(record, window, wParam, lParam);
+    case WM_NCMOUSEMOVE:
+    case WM_NCMOUSELEAVE:
+        return onNcHover(record, window, message, wParam, lParam);
     case WM_ERASEBKGND:
         return onEraseBackground(record, window, wParam, lParam);
     case WM_SIZE:

@@ -49,6 +49,17 @@ std::vector<uint32_t> readScreen(const RECT& rect, DWORD settleMilliseconds)
     return pixels;
 }
 
+std::vector<uint32_t> readScreenUntil(const RECT& screenRect,
+                                      const std::function<bool(const std::vector<uint32_t>&)>& expected, DWORD bound)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        std::vector<uint32_t> pixels = readScreen(screenRect, 20);
+        if (expected(pixels) || GetTickCount() - start > bound)
+            return pixels;
+    }
+}
+
 bool savePng(const std::wstring& path, const std::vector<uint32_t>& pixels, int width, int height)
 {
     FILE* file = _wfopen(path.c_str(), L"wb");

@@ -36,6 +36,13 @@ bool waitUntil(Predicate done, DWORD bound = 20000, const MessageObserver& obser
 // that Wine's surfaces have been flushed. Rows top to bottom.
 std::vector<uint32_t> readScreen(const RECT& screenRect, DWORD settleMilliseconds = 200);
 
+// Reads a screen rectangle, pumping messages between reads, until `expected`
+// holds for its pixels (the frame a test waits for): the last pixels read,
+// also when the bound (ms) passed first.
+std::vector<uint32_t> readScreenUntil(const RECT& screenRect,
+                                      const std::function<bool(const std::vector<uint32_t>&)>& expected,
+                                      DWORD bound = 5000);
+
 // Writes screen pixels (as readScreen returns them) to a PNG file.
 bool savePng(const std::wstring& path, const std::vector<uint32_t>& pixels, int width, int height);
 
