@@ -257,9 +257,12 @@ BOOL WINAPI hookedKillTimer(HWND window, UINT_PTR identifier)
 {
     // A killed timer calls nothing again: its wrapped procedure is forgotten,
     // so a window that uses ever new identifiers keeps no more than it runs.
-    if (TrackWin* record = window ? trackRecordOf(window) : nullptr)
-        record->wrappedTimerProcs.erase(identifier);
-    return systemEntry(&PassThroughTable::KillTimer)(window, identifier);
+    // Only a kill that succeeded was made on the window's own thread.
+    const BOOL killed = systemEntry(&PassThroughTable::KillTimer)(window, identifier);
+    if (killed && window)
+        if (TrackWin* record = trackRecordOf(window))
+            record->wrappedTimerProcs.erase(identifier);
+    return killed;
 }
 
 // ---- 4. Scrolling and parents ---------------------------------------------------
