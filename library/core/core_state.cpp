@@ -62,6 +62,9 @@ BOOL dwmCompositionEnabled = FALSE;
 HMODULE gdiplusLibrary = nullptr;
 ULONG_PTR gdiplusToken = 0;
 
+bool recolouredCopyFails = false;
+void setRecolouredCopyFailure(bool fail) { recolouredCopyFails = fail; }
+
 std::wstring imagePath;
 std::unordered_map<HANDLE, SharedImageEntry> sharedImages;
 std::unordered_map<std::wstring, HANDLE> sharedImagePaths;

@@ -197,6 +197,10 @@ COLORREF hueSatLightToColour(const HueColour& record);
 // The disabled look of an icon or bitmap for a UI style; a new icon.
 HICON makeDisabledImage(HANDLE image, int style);
 
+// Test seam: while set, every recoloured copy fails as if out of memory.
+extern bool recolouredCopyFails;
+void setRecolouredCopyFailure(bool fail);
+
 // ---- 5. Border image analysis ----------------------------------------------
 
 // Finds slice lines of a framed image (a bitmap, or an icon's colour bitmap);
