@@ -60,11 +60,14 @@ extern "C" {
 int TAVLIN_API Tavlin_Init(void);
 
 /* Installs the window-creation hook on the calling (GUI) thread and starts the
- * animation thread. Only the first call acts. Returns 0. */
+ * animation thread; Tavlin.dll then stays loaded until the process ends. Only
+ * the first call acts. Returns 0. */
 int TAVLIN_API StartTavlin(void);
 
 /* Stops the library's threads, frees menus, toolbars and rebars, removes the
- * hooks and destroys the process's top-level windows. Returns 0. */
+ * hooks and destroys the process's top-level windows. Returns 0. Afterwards
+ * only Tavlin_Init or StartTavlin start the library again; other calls answer
+ * from what is left (colour tables, skins) or fail. */
 int TAVLIN_API Tavlin_End(void);
 
 /* ---- 3. Utility functions ----------------------------------------------- */

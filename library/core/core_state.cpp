@@ -38,6 +38,7 @@ GdiAlphaBlendFunction gdiAlphaBlend = nullptr;
 
 bool libraryInitialized = false;
 bool libraryStarted = false;
+bool libraryEnded = false;
 HANDLE animationThreadHandle = nullptr;
 HHOOK callWndProcHookHandle = nullptr;
 HHOOK keyboardHookHandle = nullptr;
