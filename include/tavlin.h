@@ -4,8 +4,9 @@
  * The public interface of Tavlin.dll and of the static library. Every function
  * uses the standard Windows calling convention and plain values; none throws.
  * Failure is a return value of 0 (or -1 where 0 is a valid result). Functions
- * that return text return a pointer into one library buffer that stays valid
- * until the next library call that returns text.
+ * that return text return a pointer into a library buffer of the calling
+ * thread that stays valid until that thread's next library call that returns
+ * text; other threads' calls leave it alone.
  *
  * Sections:
  *   1. Constants and messages

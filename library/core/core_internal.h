@@ -137,7 +137,8 @@ struct CapturedMessageBox {
 void setMessageBoxCapture(bool capture);
 std::vector<CapturedMessageBox> takeCapturedMessageBoxes();
 
-// The one text buffer that exported text-returning functions hand out.
+// The text buffer of the calling thread that exported text-returning
+// functions hand out; valid until that thread's next call of this function.
 const wchar_t* returnText(std::wstring text);
 
 // A null text pointer counts as the empty text.
