@@ -342,6 +342,23 @@ int TAVLIN_API ShowPanelExPage(INT_PTR panel, INT_PTR page);
 /* Position of the current page; -1 without pages; 0 for no such panel. */
 int TAVLIN_API PanelExPageIndex(INT_PTR panel);
 
+/* Page background values (of a page and of its second layer): the part of the
+ * visual style drawn, or its classic look when visual styles are off. Any
+ * value below -1 or above 11 is a gradient handle (CreateGradient). */
+#define PAGEBG_NONE               (-1)
+#define PAGEBG_TABPANE            0
+#define PAGEBG_EXPLORERBAR        1
+#define PAGEBG_EXPLORERBARHEADER  2
+#define PAGEBG_GROUP              3
+#define PAGEBG_GROUPHEAD          4
+#define PAGEBG_SPECIALGROUP       5
+#define PAGEBG_SPECIALGROUPHEAD   6
+#define PAGEBG_REBAR              7
+#define PAGEBG_BUTTON             8
+#define PAGEBG_BUTTONHOT          9
+#define PAGEBG_BUTTONPRESSED      10
+#define PAGEBG_BUTTONDISABLED     11
+
 /* Page flags (the flags of AddPanelExImagePage and SetPanelExPageBackground). */
 #define PANELEXPAGE_WHITETRANSPARENT 0x1000  /* a bitmap is added with white transparent */
 #define PANELEXPAGE_SECONDLAYER      0x2000  /* SetPanelExPageBackground: the second layer */
