@@ -137,6 +137,20 @@ struct CapturedMessageBox {
 void setMessageBoxCapture(bool capture);
 std::vector<CapturedMessageBox> takeCapturedMessageBoxes();
 
+// No C++ exception leaves an exported function: each body is a function-try-block
+// whose handler notes the exception and answers the function's failure value.
+//     int TAVLIN_API Name(...)
+//     try { ... } TAVLIN_EXPORT_GUARD(0)
+#define TAVLIN_EXPORT_GUARD(failure)          \
+    catch (...)                               \
+    {                                         \
+        ::tavlin::noteEscapedException();     \
+        return failure;                       \
+    }
+void noteEscapedException() noexcept;
+// How many exceptions the export guard has stopped (tests read it).
+long escapedExceptionCount() noexcept;
+
 // The text buffer of the calling thread that exported text-returning
 // functions hand out; valid until that thread's next call of this function.
 const wchar_t* returnText(std::wstring text);

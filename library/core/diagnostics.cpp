@@ -1,6 +1,8 @@
 // debugLog, the one message-box function and the result text of each thread.
 #include "core_internal.h"
 
+#include <atomic>
+
 namespace tavlin {
 
 namespace {
@@ -9,6 +11,7 @@ bool captureMessageBoxes = false;
 std::vector<CapturedMessageBox> capturedBoxes;
 // Each thread its own, so text exports may be called from any thread.
 thread_local std::wstring resultText;
+std::atomic<long> escapedExceptions{0};
 }  // namespace
 
 void debugLog(std::wstring_view text)
@@ -36,6 +39,17 @@ std::vector<CapturedMessageBox> takeCapturedMessageBoxes()
     boxes.swap(capturedBoxes);
     return boxes;
 }
+
+void noteEscapedException() noexcept
+{
+    ++escapedExceptions;
+    try {
+        debugLog(L"an exception stopped at the export boundary");
+    } catch (...) {
+    }
+}
+
+long escapedExceptionCount() noexcept { return escapedExceptions.load(); }
 
 const wchar_t* returnText(std::wstring text)
 {

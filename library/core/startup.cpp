@@ -269,7 +269,7 @@ using namespace tavlin;
 extern "C" {
 
 int TAVLIN_API Tavlin_Init(void)
-{
+try {
     if (libraryInitialized)
         return 0;
     libraryInitialized = true;
@@ -287,10 +287,10 @@ int TAVLIN_API Tavlin_Init(void)
     }
     installApiHooks();
     return 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API StartTavlin(void)
-{
+try {
     if (!libraryInitialized)
         Tavlin_Init();
     if (libraryStarted)
@@ -306,10 +306,10 @@ int TAVLIN_API StartTavlin(void)
     libraryStarted = true;
     startAnimationThread();
     return 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API Tavlin_End(void)
-{
+try {
     stopAnimationThread();
     const LPARAM process = static_cast<LPARAM>(GetCurrentProcessId());
     EnumWindows(hideProcessWindow, process);
@@ -342,6 +342,6 @@ int TAVLIN_API Tavlin_End(void)
     libraryInitialized = false;
     libraryEnded = true;
     return 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"
