@@ -2,6 +2,7 @@
 // functions) and the conversions the border cache builds on.
 #include <gtest/gtest.h>
 
+#include "core/core_internal.h"
 #include "core/image_internal.h"
 #include "image_test_support.h"
 #include "panel_fixture.h"
@@ -129,10 +130,13 @@ TEST(LoadImgTest, AResizeWhoseWorkingBufferWouldBeHugeFails)
     ASSERT_TRUE(savePng(tall, std::vector<uint32_t>(16384, 0x336699), 1, 16384));
     ASSERT_TRUE(savePng(column, std::vector<uint32_t>(8192, 0x336699), 1, 8192));
     const size_t objects = liveGdiObjects();
+    const long escaped = escapedExceptionCount();
     EXPECT_EQ(LoadImg(tall.c_str(), 8200, 16, 0), nullptr);
     EXPECT_EQ(LoadImg(column.c_str(), 16384, 0, 0), nullptr);
     EXPECT_EQ(LoadImg(column.c_str(), 16384, 0, 2), nullptr);
     EXPECT_EQ(liveGdiObjects(), objects);
+    // Refused before any allocation, not caught at the export.
+    EXPECT_EQ(escapedExceptionCount(), escaped);
     // The same files at sizes whose work is small still load.
     HANDLE narrow = LoadImg(tall.c_str(), 4, 16, 0);
     ASSERT_NE(narrow, nullptr);
