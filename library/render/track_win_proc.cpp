@@ -69,8 +69,6 @@ void noteShown(TrackWin* record, HWND window, bool shown)
         }
     }
 
-    // Every page repaints the composition: a nested page's own invalidation
-    // reaches no root, so without this a hidden control stayed on screen.
     if (page && page->autoscroll == 1) {
         if (page->window == record->parent) {
             if (shown) {
@@ -86,6 +84,8 @@ void noteShown(TrackWin* record, HWND window, bool shown)
             page->extentsStale = 1;
         }
     }
+    // Scrolling or not: the invalidation of a nested page reaches no root, so
+    // a hidden control would stay on the screen.
     if (page)
         refreshPanelWindow(page->panelWindow, nullptr, 5);
     record->hadTransparentStyle = hasTransparentStyle(window) ? 1 : 0;
