@@ -197,16 +197,7 @@ TEST_F(CompositionTest, StopHandlesTheRefreshesAndMovesOfAStepMeanwhile)
     // A step already past the mark waits for this thread: its sent messages
     // are handled until the next step enters, which then stays blocked on
     // this thread until the stop waits.
-    DWORD entered = WAIT_TIMEOUT;
-    const DWORD deadline = GetTickCount() + 20000;
-    while (static_cast<LONG>(deadline - GetTickCount()) > 0) {
-        entered = MsgWaitForMultipleObjects(1, &stepEntered, FALSE, deadline - GetTickCount(), QS_SENDMESSAGE);
-        if (entered != WAIT_OBJECT_0 + 1)
-            break;
-        MSG message;
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-    ASSERT_EQ(entered, WAIT_OBJECT_0);
+    ASSERT_TRUE(test::waitHandlingSentMessages(stepEntered));
     EXPECT_EQ(stopAnimation(id), 1);
     CloseHandle(stepEntered);
 }
@@ -229,9 +220,12 @@ int32_t CALLBACK lockWaitingCallback(int32_t, int32_t command, intptr_t, intptr_
     if (command != ANIM_STEP)
         return 0;
     ++steps;
-    if (signalNextStep.exchange(false))
+    // Only the step the paint lets in refreshes: an earlier refresh could be
+    // waiting for the GUI thread to paint, which the waiting paint never does.
+    if (signalNextStep.exchange(false)) {
         SetEvent(stepEntered);
-    RefreshPanelEx(lockedRoot, nullptr, 0);
+        RefreshPanelEx(lockedRoot, nullptr, 0);
+    }
     return 0;
 }
 

@@ -380,8 +380,9 @@ TEST_F(AnimationTest, StopHandlesTheMovesACallbackSendsMeanwhile)
     const int32_t mover = startAnimation(-1, 60, 0, movingCallback, 0, 0);
     ASSERT_TRUE(waitUntil([] { return moves >= 3; }));
     moveArmed = true;
-    // Not pumping: the step is now blocked on this thread until the stop waits.
-    ASSERT_EQ(WaitForSingleObject(stepEntered, 20000), WAIT_OBJECT_0);
+    // A step already past the mark is served; the next one enters and stays
+    // blocked on this thread until the stop waits.
+    ASSERT_TRUE(test::waitHandlingSentMessages(stepEntered));
     EXPECT_EQ(stopAnimation(mover), 1);
     EXPECT_EQ(countEvents(mover, ANIM_STOPPED), 1);
     CloseHandle(stepEntered);

@@ -32,6 +32,11 @@ bool waitUntil(Predicate done, DWORD bound = 20000, const MessageObserver& obser
     return true;
 }
 
+// Waits up to `bound` ms for `handle` while handling only the messages other
+// threads send this one (posted messages stay queued): a worker blocked
+// sending here is served until the handle is signalled. True when it was.
+bool waitHandlingSentMessages(HANDLE handle, DWORD bound = 20000);
+
 // Pixels (0x00RRGGBB) of a screen rectangle, read after pumping ~200 ms so
 // that Wine's surfaces have been flushed. Rows top to bottom.
 std::vector<uint32_t> readScreen(const RECT& screenRect, DWORD settleMilliseconds = 200);
