@@ -80,6 +80,12 @@ std::wstring folderPartOf(const std::wstring& path)
 
 bool fileHasData(const std::wstring& path)
 {
+    // A text longer than any path the system takes names no file; asking
+    // anyway costs time that grows with the square of its "\." segments.
+    if (path.size() > longestSystemPath)
+        return false;
+    if (fileQueryObserver)
+        fileQueryObserver(path);
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (path.empty() || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
         return false;
@@ -146,8 +152,9 @@ bool valueNamesFile(const std::wstring& field)
     if (point == std::wstring::npos || point == 0 || point + 1 >= field.size())
         return false;
     // A bracketed colour with a fractional part ("rgba(0,0,0,0.5)") is a
-    // colour, not a file that cannot be found.
-    if (field.back() == L')' && parseColourText(field) != -1)
+    // colour, not a file that cannot be found; told by its shape, since
+    // opaque white in the rgba form reads as -1.
+    if (field.back() == L')' && isBracketedColourText(field))
         return false;
     return !isNumberText(field) && isValidFileName(filePartOf(field));
 }

@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -87,6 +88,10 @@ struct Skin {
 
 // All skins in creation order.
 extern std::list<Skin> skinList;
+// The first handle handed out. Skin arguments reserve 0 and negatives (no
+// skin), 1 and 0x2000000 (built-in skins), so handles start above them, count
+// up and are never reused.
+constexpr int32_t firstSkinId = 0x2000001;
 extern int32_t nextSkinId;
 
 // The skin of a handle; null for 0, a freed or an unknown handle.
@@ -127,6 +132,22 @@ int setSkinPropertyOwnedData(int32_t skin, const std::wstring& component, const 
 
 // Properties referring to each library-made object, by owner kind and object.
 extern std::map<std::pair<SkinDataOwner, uintptr_t>, int> skinDataReferences;
+
+// Fonts made from "font" values: one per description, shared by every
+// property and skin that names it, counted in skinDataReferences as Font
+// data. FreeSkin frees each font no property refers to any more.
+struct SkinFontDescription {
+    std::wstring face;
+    int points = 0;
+    int styles = 0;
+    bool operator<(const SkinFontDescription& other) const
+    {
+        return std::tie(face, points, styles) < std::tie(other.face, other.points, other.styles);
+    }
+};
+extern std::map<SkinFontDescription, HFONT> sharedSkinFonts;
+// The font of a description, made on first use; null when it cannot be made.
+HFONT sharedSkinFont(const SkinFontDescription& description);
 
 // Frees a Gradient record that skins owned.
 void releaseGradientData(void* gradient);
@@ -184,6 +205,9 @@ int setSkinProperty(int32_t skin, const std::wstring& component, const std::wstr
 // keyword) as a GDI colour, an ARGB colour (rgba) or what GetUIColour gives;
 // -1 when the text is no colour.
 int32_t parseColourText(std::wstring_view text);
+// True for a text of the rgba, rgb or getuicolour form by its shape, even
+// when its colour is -1 (opaque white in the rgba form).
+bool isBracketedColourText(std::wstring_view text);
 
 // ---- 6. Colour themes ----------------------------------------------------
 
@@ -302,8 +326,14 @@ std::wstring fullPathOf(const std::wstring& path);
 // The part after the last "\" or "/", and the part up to and including it.
 std::wstring filePartOf(const std::wstring& path);
 std::wstring folderPartOf(const std::wstring& path);
-// 1 when the file exists, is no folder and holds more than 0 bytes.
+// The longest path the system accepts, in characters (a UNICODE_STRING's).
+constexpr size_t longestSystemPath = 32767;
+// 1 when the file exists, is no folder and holds more than 0 bytes. A path
+// longer than longestSystemPath is answered without the file system.
 bool fileHasData(const std::wstring& path);
+// Test seam: sees each path fileHasData asks the file system about.
+using FileQueryObserver = void (*)(const std::wstring& path);
+extern FileQueryObserver fileQueryObserver;
 // Not empty, no character below 32, none of  " \ / : * ? < > |.
 bool isValidFileName(std::wstring_view name);
 // A valid file name that also names no device and is not "." or "..": the

@@ -2,6 +2,8 @@
 // files are found, the skin folder, and the data a named file becomes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "skin/skin_internal.h"
 #include "skin_file_fixtures.h"
 #include "tavlin.h"
@@ -72,6 +74,7 @@ TEST_F(SkinFileNamesTest, FindSkinFileSearchesTheSkinsPlaces)
         {L".png", 0},          {L"png.", 0},
         {L"a?.png", 0},        {L"12", 0},
         {L"rgba(0,0,0,0.5)", 0},  // a colour, whatever its point
+        {L"rgba(255,255,255,1.0);", 0},  // opaque white, whose colour reads as -1
         {L"rgb(1).png", -1},
         {L"missing.png", -1},  {L"empty.txt", -1},
         {L"present.png; width: 16", 1},
@@ -85,6 +88,27 @@ TEST_F(SkinFileNamesTest, FindSkinFileSearchesTheSkinsPlaces)
     // SetSkinProperty reports a file it cannot find, after storing the text.
     EXPECT_EQ(SetSkinProperty(skin, L"c", L"s", L"p", L"Missing.PNG; width: 2"), -1);
     EXPECT_STREQ(GetSkinProperty(skin, L"c", L"s", L"p"), L"missing.png; width: 2");
+    FreeSkin(skin);
+}
+
+TEST_F(SkinFileNamesTest, AValueLongerThanAnyPathIsNotFoundWithoutAskingTheFileSystem)
+{
+    // 170,000 "\." segments: the system's path handling of them takes time
+    // growing with their square, so such a text must not reach it.
+    std::wstring value = L"images";
+    for (int i = 0; i < 170000; ++i)
+        value += L"\\.";
+    value += L"\\back.png";
+    static size_t longestAsked;
+    longestAsked = 0;
+    fileQueryObserver = [](const std::wstring& path) { longestAsked = std::max(longestAsked, path.size()); };
+    const int skin = CreateSkin(L"long");
+    SetSkinAutoUpdate(skin, 0);
+    EXPECT_EQ(SetSkinProperty(skin, L"c", L"s", L"image", value.c_str()), -1);
+    EXPECT_EQ(findSkinProperty(*findSkin(skin), L"c", L"s", L"image")->value.size(), value.size());
+    EXPECT_GT(longestAsked, 0u);  // the short places were still asked
+    EXPECT_LE(longestAsked, longestSystemPath);
+    fileQueryObserver = nullptr;
     FreeSkin(skin);
 }
 
