@@ -66,6 +66,14 @@ using ReadSource = ZipReader::Source;
 la_ssize_t readCallback(struct archive*, void* data, const void** block)
 {
     ReadSource& source = *static_cast<ReadSource*>(data);
+    if (source.inMemory) {
+        const int64_t size = static_cast<int64_t>(source.memory.size());
+        const int64_t start = std::min(std::max<int64_t>(source.position, 0), size);
+        const int64_t length = std::min<int64_t>(size - start, static_cast<int64_t>(source.buffer.size()));
+        *block = source.memory.data() + start;
+        source.position = start + length;
+        return static_cast<la_ssize_t>(length);
+    }
     DWORD read = 0;
     if (!ReadFile(source.file, source.buffer.data(), static_cast<DWORD>(source.buffer.size()), &read, nullptr))
         return -1;
@@ -76,6 +84,15 @@ la_ssize_t readCallback(struct archive*, void* data, const void** block)
 la_int64_t seekCallback(struct archive*, void* data, la_int64_t offset, int whence)
 {
     ReadSource& source = *static_cast<ReadSource*>(data);
+    if (source.inMemory) {
+        const int64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? source.position
+                                                  : static_cast<int64_t>(source.memory.size());
+        if (offset < -base)
+            return ARCHIVE_FATAL;
+        source.position = base + offset;
+        return source.position;
+    }
     LARGE_INTEGER distance, position;
     distance.QuadPart = offset;
     const DWORD method = whence == SEEK_SET ? FILE_BEGIN : whence == SEEK_CUR ? FILE_CURRENT : FILE_END;
@@ -87,6 +104,12 @@ la_int64_t seekCallback(struct archive*, void* data, la_int64_t offset, int when
 la_int64_t skipCallback(struct archive* archive, void* data, la_int64_t request)
 {
     ReadSource& source = *static_cast<ReadSource*>(data);
+    if (source.inMemory) {
+        const int64_t room = static_cast<int64_t>(source.memory.size()) - source.position;
+        const la_int64_t step = request < room ? request : (room > 0 ? room : 0);
+        source.position += step;
+        return step;
+    }
     LARGE_INTEGER here{}, zero{}, end{};
     if (!SetFilePointerEx(source.file, zero, &here, FILE_CURRENT) || !GetFileSizeEx(source.file, &end))
         return 0;
@@ -123,6 +146,9 @@ void ZipReader::close()
     if (source.file != INVALID_HANDLE_VALUE)
         CloseHandle(source.file);
     source.file = INVALID_HANDLE_VALUE;
+    source.inMemory = false;
+    source.memory.clear();
+    source.position = 0;
 }
 
 bool ZipReader::open(const std::wstring& path)
@@ -142,13 +168,33 @@ bool ZipReader::open(const std::wstring& path)
     return true;
 }
 
+bool ZipReader::openInMemory(const std::wstring& path, size_t maxBytes)
+{
+    close();
+    if (!readWholeFile(path, source.memory, maxBytes))
+        return false;
+    source.inMemory = true;
+    source.buffer.resize(64 * 1024);
+    struct archive* archive = begin();
+    if (!archive) {
+        close();
+        return false;
+    }
+    archive_read_free(archive);
+    return true;
+}
+
 struct archive* ZipReader::begin()
 {
-    if (source.file == INVALID_HANDLE_VALUE)
-        return nullptr;
-    LARGE_INTEGER zero{};
-    if (!SetFilePointerEx(source.file, zero, nullptr, FILE_BEGIN))
-        return nullptr;
+    if (source.inMemory) {
+        source.position = 0;
+    } else {
+        if (source.file == INVALID_HANDLE_VALUE)
+            return nullptr;
+        LARGE_INTEGER zero{};
+        if (!SetFilePointerEx(source.file, zero, nullptr, FILE_BEGIN))
+            return nullptr;
+    }
     struct archive* archive = archive_read_new();
     if (!archive)
         return nullptr;

@@ -36,6 +36,9 @@ public:
     // Opens a pack file; false when it cannot be opened or is no readable zip
     // archive (the reader uses the central directory, so a truncated pack fails).
     bool open(const std::wstring& path);
+    // The same with the whole pack read into memory first (at most maxBytes),
+    // for a reader that unpacks many entries: later reads touch no file.
+    bool openInMemory(const std::wstring& path, size_t maxBytes = zipMaxEntryBytes);
     void close();
 
     // The regular-file entries in pack order.
@@ -54,6 +57,10 @@ public:
     struct Source {
         HANDLE file = INVALID_HANDLE_VALUE;
         std::vector<uint8_t> buffer;
+        // The pack's bytes when read into memory, and the read position in them.
+        bool inMemory = false;
+        std::vector<uint8_t> memory;
+        int64_t position = 0;
     };
 
 private:

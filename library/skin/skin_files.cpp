@@ -97,21 +97,21 @@ DocumentRead readDocumentFile(const std::wstring& path, XmlElement& root)
 
 DocumentRead readDocumentEntry(const std::wstring& pack, XmlElement& root)
 {
-    if (!fileHasData(pack))
-        return DocumentRead::Missing;
-    ZipReader reader;
-    if (!reader.open(pack))
-        return DocumentRead::Missing;
-    std::vector<uint8_t> bytes;
-    switch (reader.unpack(documentEntryName, bytes, xmlMaxDocumentBytes)) {
-    case ZipReader::Result::Unpacked:
-        return parseXmlDocument(bytes.data(), bytes.size(), root) ? DocumentRead::Read : DocumentRead::Failed;
-    case ZipReader::Result::Unreadable:
-        return DocumentRead::Failed;
-    case ZipReader::Result::NotFound:
-        break;
-    }
-    return DocumentRead::Missing;
+    DocumentRead read = DocumentRead::Missing;
+    withSkinPack(pack, [&](OpenSkinPack& open) {
+        std::vector<uint8_t> bytes;
+        switch (open.reader.unpack(documentEntryName, bytes, xmlMaxDocumentBytes)) {
+        case ZipReader::Result::Unpacked:
+            read = parseXmlDocument(bytes.data(), bytes.size(), root) ? DocumentRead::Read : DocumentRead::Failed;
+            break;
+        case ZipReader::Result::Unreadable:
+            read = DocumentRead::Failed;
+            break;
+        case ZipReader::Result::NotFound:
+            break;
+        }
+    });
+    return read;
 }
 
 std::wstring idOf(const XmlElement& element)
@@ -165,6 +165,7 @@ int loadSkin(const std::wstring& fileName)
 {
     if (fileName.empty())
         return 0;
+    const SkinFileSession session;
     // "blue" and "blue.sknz" both stand for blue.skn.
     std::wstring name = fileName;
     const std::wstring folder = folderPartOf(name);

@@ -17,8 +17,10 @@
 #include <uxtheme.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "core/image_internal.h"
+#include "core/zip_pack.h"
 #include "tavlin.h"
 
 namespace tavlin {
@@ -357,12 +360,49 @@ struct SkinFileSource {
     std::wstring path;   // the file, or the pack holding the entry
     std::wstring entry;  // the entry's name in the pack
 };
+// A skin pack opened for reading, its entry list read once.
+struct OpenSkinPack {
+    ZipReader reader;
+    bool listed = false;
+    std::vector<ZipEntryInfo> entries;
+    const std::vector<ZipEntryInfo>& entryList();
+};
+// Runs use with the pack open; false, without running it, when the pack
+// holds no data or is no readable zip archive.
+bool withSkinPack(const std::wstring& path, const std::function<void(OpenSkinPack&)>& use);
+// What one skin load has learnt about files: a load asks about the same
+// places and reads its pack for every value and font. Packs by full path in
+// lower case (null: not usable), each read into memory once; fileHasData's
+// answers by path, and whether the folders it asked about exist.
+struct SkinFileSessionState {
+    std::map<std::wstring, std::unique_ptr<OpenSkinPack>> packs;
+    std::map<std::wstring, bool> filesWithData;
+    std::map<std::wstring, bool> foldersExist;  // by folder path ending in "\" or "/"
+};
+// While one lives (LoadSkin), files and packs are asked about and opened once.
+// Without one every use asks anew, seeing the files as they are then.
+class SkinFileSession {
+public:
+    SkinFileSession();
+    ~SkinFileSession();
+    SkinFileSession(const SkinFileSession&) = delete;
+    SkinFileSession& operator=(const SkinFileSession&) = delete;
+
+private:
+    bool outermost;
+};
+// The running session; null when none runs.
+extern SkinFileSessionState* skinFileSession;
+
 // Looks a file name up in the skin's places, in order: the name as written,
 // its file part in the folder named after the skin, an entry of the skin's
 // pack (names without a folder part only), then the skin's home.
 SkinFileSource locateSkinFile(const Skin& skin, const std::wstring& fileName);
 // The bytes of a located file (at most 64 MiB); false when unreadable.
 bool readSkinFileSource(const SkinFileSource& source, std::vector<uint8_t>& bytes);
+// The icon of an icon file's bytes, as the icon loader makes it from the
+// file (width and height as LoadImageW takes them); null when none.
+HICON iconFromBytes(const std::vector<uint8_t>& bytes, int width, int height);
 // 1 found, -1 named but not found, 0 when the value names no file.
 int findSkinFile(const Skin& skin, const std::wstring& value);
 // Loads the file a value names into the property (an icon, an image or the

@@ -27,5 +27,6 @@ std::wstring skinPath;
 bool suppressSkinUpdates = false;
 std::set<std::wstring> installedSkinFonts;
 FileQueryObserver fileQueryObserver = nullptr;
+SkinFileSessionState* skinFileSession = nullptr;
 
 }  // namespace tavlin
