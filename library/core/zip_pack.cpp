@@ -227,6 +227,39 @@ std::vector<ZipEntryInfo> ZipReader::entries()
     return found;
 }
 
+namespace {
+
+// The data of the entry whose header was just read. The stated size is
+// trusted only up to the cap, and only when the data comes to exactly that size.
+ZipReader::Result readEntryData(struct archive* archive, struct archive_entry* entry, size_t maxBytes,
+                                std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    if (!archive_entry_size_is_set(entry))
+        return ZipReader::Result::Unreadable;
+    const int64_t stated = archive_entry_size(entry);
+    if (stated < 0 || static_cast<uint64_t>(stated) > maxBytes)
+        return ZipReader::Result::Unreadable;
+    bytes.resize(static_cast<size_t>(stated));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const la_ssize_t got = archive_read_data(archive, bytes.data() + done, bytes.size() - done);
+        if (got <= 0) {
+            bytes.clear();
+            return ZipReader::Result::Unreadable;
+        }
+        done += static_cast<size_t>(got);
+    }
+    uint8_t extra;
+    if (archive_read_data(archive, &extra, 1) != 0) {
+        bytes.clear();
+        return ZipReader::Result::Unreadable;
+    }
+    return ZipReader::Result::Unpacked;
+}
+
+}  // namespace
+
 ZipReader::Result ZipReader::unpackFirst(const std::function<bool(const std::wstring&)>& match,
                                          std::vector<uint8_t>& bytes, size_t maxBytes, std::wstring* name)
 {
@@ -245,34 +278,35 @@ ZipReader::Result ZipReader::unpackFirst(const std::function<bool(const std::wst
             continue;
         if (name)
             *name = thisName;
-        result = Result::Unreadable;
-        // The stated size is trusted only up to the cap, and only when the
-        // data comes to exactly that size.
-        if (!archive_entry_size_is_set(entry))
-            break;
-        const int64_t stated = archive_entry_size(entry);
-        if (stated < 0 || static_cast<uint64_t>(stated) > maxBytes)
-            break;
-        bytes.resize(static_cast<size_t>(stated));
-        size_t done = 0;
-        bool failed = false;
-        while (done < bytes.size()) {
-            const la_ssize_t got = archive_read_data(archive, bytes.data() + done, bytes.size() - done);
-            if (got <= 0) {
-                failed = true;
-                break;
-            }
-            done += static_cast<size_t>(got);
-        }
-        uint8_t extra;
-        if (!failed && archive_read_data(archive, &extra, 1) == 0)
-            result = Result::Unpacked;
+        result = readEntryData(archive, entry, maxBytes, bytes);
         break;
     }
     archive_read_free(archive);
-    if (result != Result::Unpacked)
-        bytes.clear();
     return result;
+}
+
+bool ZipReader::unpackAll(const std::function<bool(const std::wstring&, Result, std::vector<uint8_t>&)>& visit,
+                          size_t maxBytes)
+{
+    struct archive* archive = begin();
+    if (!archive)
+        return false;
+    struct archive_entry* entry = nullptr;
+    int status;
+    bool whole = true;
+    std::vector<uint8_t> bytes;
+    while ((status = archive_read_next_header(archive, &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
+        if (archive_entry_filetype(entry) != AE_IFREG)
+            continue;
+        const std::wstring thisName = entryName(entry);
+        const Result result = readEntryData(archive, entry, maxBytes, bytes);
+        if (!visit(thisName, result, bytes)) {
+            whole = false;
+            break;
+        }
+    }
+    archive_read_free(archive);
+    return whole;
 }
 
 ZipReader::Result ZipReader::unpack(const std::wstring& wanted, std::vector<uint8_t>& bytes, size_t maxBytes)

@@ -52,6 +52,12 @@ public:
                        size_t maxBytes = zipMaxEntryBytes, std::wstring* name = nullptr);
     // The same for the entry of exactly this name.
     Result unpack(const std::wstring& entryName, std::vector<uint8_t>& bytes, size_t maxBytes = zipMaxEntryBytes);
+    // Unpacks every regular-file entry in pack order in one pass, handing each
+    // to visit with its name and result as unpackFirst gives them (visit may
+    // take the bytes); visit returns false to stop. True when every entry was
+    // visited.
+    bool unpackAll(const std::function<bool(const std::wstring&, Result, std::vector<uint8_t>&)>& visit,
+                   size_t maxBytes = zipMaxEntryBytes);
 
     // What libarchive's callbacks read from.
     struct Source {

@@ -195,6 +195,38 @@ const std::vector<ZipEntryInfo>& OpenSkinPack::entryList()
     return entries;
 }
 
+ZipReader::Result OpenSkinPack::unpack(const std::wstring& name, std::vector<uint8_t>& bytes, size_t maxBytes)
+{
+    if (!keepsEntries)
+        return reader.unpack(name, bytes, maxBytes);
+    if (!unpackTried) {
+        unpackTried = true;
+        size_t total = 0;
+        everyEntryUnpacked = reader.unpackAll(
+            [&](const std::wstring& entry, ZipReader::Result result, std::vector<uint8_t>& data) {
+                total += data.size();
+                if (total > zipMaxEntryBytes)
+                    return false;
+                unpacked.emplace(entry, UnpackedEntry{result, std::move(data)});
+                return true;
+            });
+    }
+    const auto found = unpacked.find(name);
+    if (found == unpacked.end()) {
+        if (everyEntryUnpacked) {
+            bytes.clear();
+            return ZipReader::Result::NotFound;
+        }
+        return reader.unpack(name, bytes, maxBytes);
+    }
+    if (found->second.result != ZipReader::Result::Unpacked || found->second.bytes.size() > maxBytes) {
+        bytes.clear();
+        return ZipReader::Result::Unreadable;
+    }
+    bytes = found->second.bytes;
+    return ZipReader::Result::Unpacked;
+}
+
 SkinFileSession::SkinFileSession() : outermost(skinFileSession == nullptr)
 {
     if (outermost)
@@ -226,6 +258,8 @@ bool withSkinPack(const std::wstring& path, const std::function<void(OpenSkinPac
         // A pack too large for memory is read from its file.
         if (!fileHasData(path) || (!pack->reader.openInMemory(path) && !pack->reader.open(path)))
             pack.reset();
+        else
+            pack->keepsEntries = true;
         found = packs.emplace(key, std::move(pack)).first;
     }
     if (!found->second)
@@ -315,7 +349,7 @@ bool readSkinFileSource(const SkinFileSource& source, std::vector<uint8_t>& byte
     case SkinFileSource::Kind::PackEntry: {
         bool unpacked = false;
         withSkinPack(source.path, [&](OpenSkinPack& pack) {
-            unpacked = pack.reader.unpack(source.entry, bytes) == ZipReader::Result::Unpacked;
+            unpacked = pack.unpack(source.entry, bytes) == ZipReader::Result::Unpacked;
         });
         return unpacked;
     }
@@ -472,7 +506,7 @@ int loadSkinImage(Skin& skin, const std::wstring& component, const std::wstring&
             for (const PackCandidate& candidate : candidatePacks(skin, field)) {
                 bool unpacked = false;
                 withSkinPack(candidate.pack, [&](OpenSkinPack& pack) {
-                    unpacked = pack.reader.unpack(candidate.entry, packBytes) == ZipReader::Result::Unpacked;
+                    unpacked = pack.unpack(candidate.entry, packBytes) == ZipReader::Result::Unpacked;
                 });
                 if (unpacked)
                     break;

@@ -100,7 +100,7 @@ DocumentRead readDocumentEntry(const std::wstring& pack, XmlElement& root)
     DocumentRead read = DocumentRead::Missing;
     withSkinPack(pack, [&](OpenSkinPack& open) {
         std::vector<uint8_t> bytes;
-        switch (open.reader.unpack(documentEntryName, bytes, xmlMaxDocumentBytes)) {
+        switch (open.unpack(documentEntryName, bytes, xmlMaxDocumentBytes)) {
         case ZipReader::Result::Unpacked:
             read = parseXmlDocument(bytes.data(), bytes.size(), root) ? DocumentRead::Read : DocumentRead::Failed;
             break;

@@ -360,12 +360,26 @@ struct SkinFileSource {
     std::wstring path;   // the file, or the pack holding the entry
     std::wstring entry;  // the entry's name in the pack
 };
-// A skin pack opened for reading, its entry list read once.
+// A skin pack opened for reading, its entry list read once. A pack a session
+// keeps unpacks all its entries in one pass on the first unpack (up to
+// zipMaxEntryBytes in all; later entries one by one).
 struct OpenSkinPack {
     ZipReader reader;
+    bool keepsEntries = false;
     bool listed = false;
     std::vector<ZipEntryInfo> entries;
     const std::vector<ZipEntryInfo>& entryList();
+    // ZipReader::unpack, from the entries kept when the pack keeps them.
+    ZipReader::Result unpack(const std::wstring& name, std::vector<uint8_t>& bytes, size_t maxBytes = zipMaxEntryBytes);
+
+private:
+    struct UnpackedEntry {
+        ZipReader::Result result;
+        std::vector<uint8_t> bytes;
+    };
+    bool unpackTried = false;
+    bool everyEntryUnpacked = false;
+    std::map<std::wstring, UnpackedEntry> unpacked;  // the first entry of each name
 };
 // Runs use with the pack open; false, without running it, when the pack
 // holds no data or is no readable zip archive.

@@ -138,6 +138,34 @@ TEST_F(SkinFilesTest, LoadSkinTriesFileThenFolderThenPack)
     FreeSkin(locked);
 }
 
+TEST_F(SkinFilesTest, ALoadAsksAboutEachPlaceOnceAndOpensItsPackOnce)
+{
+    std::vector<std::pair<std::wstring, std::string>> entries;
+    std::string properties;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "img" + std::to_string(i) + ".png";
+        entries.emplace_back(std::wstring(name.begin(), name.end()), pngBytes());
+        properties += "<Property id=\"p" + std::to_string(i) + "\">" + name + "</Property>";
+    }
+    entries.emplace_back(L"define_skin.xml",
+                         document("<Skin><Component id=\"c\"><State id=\"s\">" + properties + "</State></Component></Skin>"));
+    ASSERT_TRUE(writePack(folder / L"many.sknz", entries));
+    static std::vector<std::wstring> asked;
+    asked.clear();
+    fileQueryObserver = [](const std::wstring& path) { asked.push_back(lowerCase(fullPathOf(path))); };
+    const int skin = LoadSkin(L"many");
+    fileQueryObserver = nullptr;
+    ASSERT_GT(skin, 0);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(property(skin, L"c", L"s", (L"p" + std::to_wstring(i)).c_str()).dataKind, SKINDATA_IMAGE) << i;
+    std::vector<std::wstring> distinct = asked;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(asked.size(), distinct.size());  // no place asked about twice
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), lowerCase(folder / L"many.sknz")), 1);
+    FreeSkin(skin);
+}
+
 TEST_F(SkinFilesTest, OpaqueWhiteInTheRgbaFormLoadsWhole)
 {
     const std::string body =
