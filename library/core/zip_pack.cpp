@@ -158,14 +158,7 @@ bool ZipReader::open(const std::wstring& path)
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (source.file == INVALID_HANDLE_VALUE)
         return false;
-    source.buffer.resize(64 * 1024);
-    struct archive* archive = begin();
-    if (!archive) {
-        close();
-        return false;
-    }
-    archive_read_free(archive);
-    return true;
+    return readsAsArchive();
 }
 
 bool ZipReader::openInMemory(const std::wstring& path, size_t maxBytes)
@@ -174,6 +167,11 @@ bool ZipReader::openInMemory(const std::wstring& path, size_t maxBytes)
     if (!readWholeFile(path, source.memory, maxBytes))
         return false;
     source.inMemory = true;
+    return readsAsArchive();
+}
+
+bool ZipReader::readsAsArchive()
+{
     source.buffer.resize(64 * 1024);
     struct archive* archive = begin();
     if (!archive) {

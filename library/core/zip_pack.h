@@ -71,6 +71,8 @@ public:
 
 private:
     struct archive* begin();
+    // Whether the opened source reads as a zip archive; closed when not.
+    bool readsAsArchive();
     Source source;
 };
 

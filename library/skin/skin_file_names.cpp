@@ -398,7 +398,7 @@ uint32_t littleEndian(const uint8_t* bytes, int count)
 bool makeIconInMemory(const std::vector<uint8_t>& bytes, int width, int height, HICON& icon)
 {
     icon = nullptr;
-    constexpr size_t headerBytes = 6, fileEntryBytes = 16, resourceEntryBytes = 14;
+    constexpr size_t headerBytes = 6, fileEntryBytes = 16;
     if (bytes.size() < headerBytes || littleEndian(&bytes[0], 2) != 0 || littleEndian(&bytes[2], 2) != 1)
         return false;
     const size_t count = littleEndian(&bytes[4], 2);
@@ -413,6 +413,7 @@ bool makeIconInMemory(const std::vector<uint8_t>& bytes, int width, int height, 
     }
     if (lookupWidth == 0 || lookupHeight == 0)
         return false;
+    // A resource entry is a file entry's first 12 bytes and a 16-bit id.
     std::vector<uint8_t> directory(bytes.begin(), bytes.begin() + headerBytes);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* entry = &bytes[headerBytes + i * fileEntryBytes];
@@ -420,7 +421,6 @@ bool makeIconInMemory(const std::vector<uint8_t>& bytes, int width, int height, 
         directory.push_back(static_cast<uint8_t>((i + 1) & 0xFF));
         directory.push_back(static_cast<uint8_t>((i + 1) >> 8));
     }
-    static_assert(resourceEntryBytes == 12 + 2);
     const int id = LookupIconIdFromDirectoryEx(directory.data(), TRUE, lookupWidth, lookupHeight, LR_DEFAULTCOLOR);
     if (id <= 0 || static_cast<size_t>(id) > count)
         return false;
