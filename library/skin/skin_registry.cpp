@@ -237,8 +237,12 @@ int setSkinPropertyOwnedData(int32_t skin, const std::wstring& component, const 
 
 HFONT sharedSkinFont(const SkinFontDescription& description)
 {
-    if (auto found = sharedSkinFonts.find(description); found != sharedSkinFonts.end())
-        return found->second;
+    if (auto found = sharedSkinFonts.find(description); found != sharedSkinFonts.end()) {
+        // A program may have deleted a font it was handed; that one is not shared again.
+        if (GetObjectType(found->second) == OBJ_FONT)
+            return found->second;
+        sharedSkinFonts.erase(found);
+    }
     HFONT font = LoadFontEx(description.face.c_str(), description.points, description.styles);
     if (font)
         sharedSkinFonts.emplace(description, font);
