@@ -30,7 +30,7 @@ using namespace tavlin;
 extern "C" {
 
 int TAVLIN_API changeListiconSubIcon(HWND listView, int row, int column, HICON icon)
-{
+try {
     ensureLibraryInitialized();
     const auto imageList = reinterpret_cast<HIMAGELIST>(SendMessageW(listView, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
     if (!imageList)
@@ -50,6 +50,6 @@ int TAVLIN_API changeListiconSubIcon(HWND listView, int row, int column, HICON i
     item.iImage = index;
     SendMessageW(listView, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     return 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -156,7 +156,7 @@ extern "C" {
 
 INT_PTR TAVLIN_API TextControlEx(int number, HWND parent, int x, int y, int width, int height, const wchar_t* text,
                                  int style)
-{
+try {
     ensureLibraryInitialized();
     if (!IsWindow(parent))
         return 0;
@@ -221,10 +221,10 @@ INT_PTR TAVLIN_API TextControlEx(int number, HWND parent, int x, int y, int widt
     SetPropW(panelWindow, MAKEINTATOM(atomOf(PropertyAtom::TextControl)), control);
     refresh(control);
     return number == Tavlin_Any ? static_cast<INT_PTR>(id) : reinterpret_cast<INT_PTR>(panelWindow);
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetTextControlExPadding(INT_PTR reference, int left, int top, int right, int bottom)
-{
+try {
     ensureLibraryInitialized();
     if (reference == defaultsReference) {
         textControlDefaults.leftPadding = left;
@@ -242,10 +242,10 @@ int TAVLIN_API SetTextControlExPadding(INT_PTR reference, int left, int top, int
     control->bottomPadding = bottom;
     resizeTextControl(control);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetTextControlExLinePadding(INT_PTR reference, int linePadding)
-{
+try {
     ensureLibraryInitialized();
     if (reference == defaultsReference) {
         textControlDefaults.linePadding = linePadding;
@@ -257,10 +257,10 @@ int TAVLIN_API SetTextControlExLinePadding(INT_PTR reference, int linePadding)
     control->linePadding = linePadding;
     resizeTextControl(control);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetTextControlExDimensions(INT_PTR reference, int width, int height)
-{
+try {
     ensureLibraryInitialized();
     tavlin::TextControlEx* control = textControlOf(reference);
     if (!control)
@@ -269,10 +269,10 @@ int TAVLIN_API SetTextControlExDimensions(INT_PTR reference, int width, int heig
     control->requestedHeight = control->height = height;
     resizeTextControl(control);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetTextControlExText(INT_PTR reference, const wchar_t* text)
-{
+try {
     ensureLibraryInitialized();
     tavlin::TextControlEx* control = textControlOf(reference);
     if (!control)
@@ -280,10 +280,10 @@ int TAVLIN_API SetTextControlExText(INT_PTR reference, const wchar_t* text)
     control->text = textOf(text);
     resizeTextControl(control);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetTextControlExFont(INT_PTR reference, HFONT font, int antialias)
-{
+try {
     ensureLibraryInitialized();
     if (reference == defaultsReference) {
         textControlDefaults.antialias = antialias ? 1 : 0;
@@ -299,10 +299,10 @@ int TAVLIN_API SetTextControlExFont(INT_PTR reference, HFONT font, int antialias
     control->antialias = antialias ? 1 : 0;
     resizeTextControl(control);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetTextControlExColour(INT_PTR reference, int textColour, int backColour)
-{
+try {
     ensureLibraryInitialized();
     if (reference == defaultsReference) {
         textControlDefaults.textColour = static_cast<COLORREF>(textColour);
@@ -316,10 +316,10 @@ int TAVLIN_API SetTextControlExColour(INT_PTR reference, int textColour, int bac
     control->backColour = static_cast<COLORREF>(backColour);
     refresh(control);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetTextControlExGradient(INT_PTR reference, INT_PTR gradient)
-{
+try {
     ensureLibraryInitialized();
     if (reference == defaultsReference) {
         textControlDefaults.gradient = gradient;
@@ -333,10 +333,10 @@ int TAVLIN_API SetTextControlExGradient(INT_PTR reference, INT_PTR gradient)
     if (control->style & TEXTCONTROLEX_GRADIENT)
         setPageBackground(control, gradient ? gradient : -1, true);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetTextControlExStyle(INT_PTR reference, int style)
-{
+try {
     ensureLibraryInitialized();
     tavlin::TextControlEx* control = textControlOf(reference);
     if (!control)
@@ -348,44 +348,44 @@ int TAVLIN_API SetTextControlExStyle(INT_PTR reference, int style)
         setPageBackground(control, control->gradient, false);
     refresh(control);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API GetTextControlExStyle(INT_PTR reference)
-{
+try {
     ensureLibraryInitialized();
     const tavlin::TextControlEx* control = textControlOf(reference);
     return control ? static_cast<int>(control->style) : 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 const wchar_t* TAVLIN_API GetTextControlExText(INT_PTR reference)
-{
+try {
     ensureLibraryInitialized();
     const tavlin::TextControlEx* control = textControlOf(reference);
     return returnText(control ? control->text : std::wstring());
-}
+} TAVLIN_EXPORT_GUARD(L"")
 
 int TAVLIN_API TextControlExWidth(INT_PTR reference)
-{
+try {
     ensureLibraryInitialized();
     const tavlin::TextControlEx* control = textControlOf(reference);
     RECT box{};
     if (!control || !GetWindowRect(control->panelWindow, &box))
         return 0;
     return box.right - box.left;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API TextControlExHeight(INT_PTR reference)
-{
+try {
     ensureLibraryInitialized();
     const tavlin::TextControlEx* control = textControlOf(reference);
     RECT box{};
     if (!control || !GetWindowRect(control->panelWindow, &box))
         return 0;
     return box.bottom - box.top;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API TextControlExCalcSize(INT_PTR reference, const wchar_t* text, int* width, int* height)
-{
+try {
     ensureLibraryInitialized();
     const tavlin::TextControlEx* control = textControlOf(reference);
     if (!control)
@@ -396,23 +396,23 @@ int TAVLIN_API TextControlExCalcSize(INT_PTR reference, const wchar_t* text, int
     if (height)
         *height = size.cy + control->topPadding + control->bottomPadding;
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 HWND TAVLIN_API TextControlExID(int number)
-{
+try {
     ensureLibraryInitialized();
     const HWND window = lookupControlHandle(number);
     return textControlOfWindow(window) ? window : nullptr;
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
 int TAVLIN_API FreeTextControlEx(INT_PTR reference)
-{
+try {
     ensureLibraryInitialized();
     const tavlin::TextControlEx* control = textControlOf(reference);
     if (!control)
         return 0;
     DestroyWindow(control->panelWindow);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -168,8 +168,9 @@ LRESULT onDestroyed(TextControlEx* control, HWND window)
 
 }  // namespace
 
+// Called by the system through the panel's procedures: nothing may unwind into it.
 LRESULT CALLBACK textControlExCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+try {
     TextControlEx* control = textControlOfMessage(window);
     if (!control)
         return 0;
@@ -191,6 +192,6 @@ LRESULT CALLBACK textControlExCallback(HWND window, UINT message, WPARAM wParam,
     default:
         return 0;
     }
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // namespace tavlin
