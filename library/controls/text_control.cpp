@@ -146,6 +146,33 @@ void resizeTextControl(TextControlEx* control)
     refresh(control);
 }
 
+namespace {
+
+// A setter's change made to the defaults (reference -1, where the setter has
+// them) or to the control, which is then refitted or refreshed. 1, or 0 when
+// the reference names no text control.
+enum class Defaults { Kept, Changed };
+template <Defaults defaults, typename Change>
+int changeTextControl(INT_PTR reference, Change change, void (*then)(TextControlEx*))
+{
+    if constexpr (defaults == Defaults::Changed) {
+        if (reference == defaultsReference) {
+            change(textControlDefaults);
+            return 1;
+        }
+    }
+    TextControlEx* control = textControlOf(reference);
+    if (!control)
+        return 0;
+    change(*control);
+    then(control);
+    return 1;
+}
+
+void refreshControl(TextControlEx* control) { refresh(control); }
+
+}  // namespace
+
 }  // namespace tavlin
 
 using namespace tavlin;
@@ -226,60 +253,36 @@ try {
 int TAVLIN_API SetTextControlExPadding(INT_PTR reference, int left, int top, int right, int bottom)
 try {
     ensureLibraryInitialized();
-    if (reference == defaultsReference) {
-        textControlDefaults.leftPadding = left;
-        textControlDefaults.topPadding = top;
-        textControlDefaults.rightPadding = right;
-        textControlDefaults.bottomPadding = bottom;
-        return 1;
-    }
-    tavlin::TextControlEx* control = textControlOf(reference);
-    if (!control)
-        return 0;
-    control->leftPadding = left;
-    control->topPadding = top;
-    control->rightPadding = right;
-    control->bottomPadding = bottom;
-    resizeTextControl(control);
-    return 1;
+    return changeTextControl<Defaults::Changed>(reference, [&](auto& target) {
+        target.leftPadding = left;
+        target.topPadding = top;
+        target.rightPadding = right;
+        target.bottomPadding = bottom;
+    }, resizeTextControl);
 } TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetTextControlExLinePadding(INT_PTR reference, int linePadding)
 try {
     ensureLibraryInitialized();
-    if (reference == defaultsReference) {
-        textControlDefaults.linePadding = linePadding;
-        return 1;
-    }
-    tavlin::TextControlEx* control = textControlOf(reference);
-    if (!control)
-        return 0;
-    control->linePadding = linePadding;
-    resizeTextControl(control);
-    return 1;
+    return changeTextControl<Defaults::Changed>(
+        reference, [&](auto& target) { target.linePadding = linePadding; }, resizeTextControl);
 } TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetTextControlExDimensions(INT_PTR reference, int width, int height)
 try {
     ensureLibraryInitialized();
-    tavlin::TextControlEx* control = textControlOf(reference);
-    if (!control)
-        return 0;
-    control->requestedWidth = control->width = width;
-    control->requestedHeight = control->height = height;
-    resizeTextControl(control);
-    return 1;
+    return changeTextControl<Defaults::Kept>(reference, [&](tavlin::TextControlEx& control) {
+        control.requestedWidth = control.width = width;
+        control.requestedHeight = control.height = height;
+    }, resizeTextControl);
 } TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetTextControlExText(INT_PTR reference, const wchar_t* text)
 try {
     ensureLibraryInitialized();
-    tavlin::TextControlEx* control = textControlOf(reference);
-    if (!control)
-        return 0;
-    control->text = textOf(text);
-    resizeTextControl(control);
-    return 1;
+    return changeTextControl<Defaults::Kept>(reference, [&](tavlin::TextControlEx& control) {
+        control.text = textOf(text);
+    }, resizeTextControl);
 } TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetTextControlExFont(INT_PTR reference, HFONT font, int antialias)
@@ -304,35 +307,22 @@ try {
 int TAVLIN_API SetTextControlExColour(INT_PTR reference, int textColour, int backColour)
 try {
     ensureLibraryInitialized();
-    if (reference == defaultsReference) {
-        textControlDefaults.textColour = static_cast<COLORREF>(textColour);
-        textControlDefaults.backColour = static_cast<COLORREF>(backColour);
-        return 1;
-    }
-    tavlin::TextControlEx* control = textControlOf(reference);
-    if (!control)
-        return 0;
-    control->textColour = static_cast<COLORREF>(textColour);
-    control->backColour = static_cast<COLORREF>(backColour);
-    refresh(control);
-    return 1;
+    return changeTextControl<Defaults::Changed>(reference, [&](auto& target) {
+        target.textColour = static_cast<COLORREF>(textColour);
+        target.backColour = static_cast<COLORREF>(backColour);
+    }, refreshControl);
 } TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetTextControlExGradient(INT_PTR reference, INT_PTR gradient)
 try {
     ensureLibraryInitialized();
-    if (reference == defaultsReference) {
-        textControlDefaults.gradient = gradient;
-        return 1;
-    }
-    tavlin::TextControlEx* control = textControlOf(reference);
-    if (!control)
-        return 0;
-    control->gradient = gradient;
     // Without the style the page keeps no background to show at a later paint.
-    if (control->style & TEXTCONTROLEX_GRADIENT)
-        setPageBackground(control, gradient ? gradient : -1, true);
-    return 1;
+    return changeTextControl<Defaults::Changed>(
+        reference, [&](auto& target) { target.gradient = gradient; },
+        [](tavlin::TextControlEx* control) {
+            if (control->style & TEXTCONTROLEX_GRADIENT)
+                setPageBackground(control, control->gradient ? control->gradient : -1, true);
+        });
 } TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetTextControlExStyle(INT_PTR reference, int style)
@@ -368,20 +358,14 @@ int TAVLIN_API TextControlExWidth(INT_PTR reference)
 try {
     ensureLibraryInitialized();
     const tavlin::TextControlEx* control = textControlOf(reference);
-    RECT box{};
-    if (!control || !GetWindowRect(control->panelWindow, &box))
-        return 0;
-    return box.right - box.left;
+    return control ? PanelExWidth(reinterpret_cast<INT_PTR>(control->panelWindow)) : 0;
 } TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API TextControlExHeight(INT_PTR reference)
 try {
     ensureLibraryInitialized();
     const tavlin::TextControlEx* control = textControlOf(reference);
-    RECT box{};
-    if (!control || !GetWindowRect(control->panelWindow, &box))
-        return 0;
-    return box.bottom - box.top;
+    return control ? PanelExHeight(reinterpret_cast<INT_PTR>(control->panelWindow)) : 0;
 } TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API TextControlExCalcSize(INT_PTR reference, const wchar_t* text, int* width, int* height)
