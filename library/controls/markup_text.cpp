@@ -107,7 +107,6 @@ std::wstring linkMeasureText(std::wstring text)
 
 struct MarkupPass {
     HDC dc = nullptr;
-    uint32_t flags = 0;
     UINT format = 0;
     RECT area{};
     LONG maxRight = 0, maxBottom = 0;
@@ -179,7 +178,6 @@ std::wstring drawMarkupText(HDC dc, const wchar_t* textPointer, RECT* rect, HFON
 
     MarkupPass pass;
     pass.dc = dc;
-    pass.flags = flags;
     pass.measuring = (flags & MARKUP_MEASURE) != 0;
     if (flags & MARKUP_TOP) {
         pass.format = DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP;

@@ -385,8 +385,7 @@ try {
 HWND TAVLIN_API TextControlExID(int number)
 try {
     ensureLibraryInitialized();
-    const HWND window = lookupControlHandle(number);
-    return textControlOfWindow(window) ? window : nullptr;
+    return lookupControlHandle(number);
 } TAVLIN_EXPORT_GUARD(nullptr)
 
 int TAVLIN_API FreeTextControlEx(INT_PTR reference)
