@@ -113,6 +113,9 @@ struct MarkupPass {
     HFONT baseFont = nullptr;
     HFONT derivedFont = nullptr;
     BYTE baseQuality = DEFAULT_QUALITY;
+    // The caller's font as made; derived fonts change only its style from it.
+    LOGFONTW baseLogFont{};
+    bool baseLogFontKnown = false;
     wchar_t faceName[LF_FACESIZE] = {};
     TEXTMETRICW metrics{};
     COLORREF entryColour = 0;
@@ -132,9 +135,20 @@ struct MarkupPass {
     void selectDerivedFont()
     {
         selectBaseFont();
-        derivedFont = CreateFontW(metrics.tmHeight, metrics.tmAveCharWidth, 0, 0, metrics.tmWeight, metrics.tmItalic,
+        // Made from the caller's own description where it is known: rebuilt from
+        // the metrics, a substituted face can come out narrower than the base.
+        if (baseLogFontKnown) {
+            LOGFONTW style = baseLogFont;
+            style.lfWeight = metrics.tmWeight;
+            style.lfItalic = metrics.tmItalic;
+            style.lfUnderline = metrics.tmUnderlined;
+            style.lfStrikeOut = metrics.tmStruckOut;
+            derivedFont = CreateFontIndirectW(&style);
+        } else {
+            derivedFont = CreateFontW(metrics.tmHeight, metrics.tmAveCharWidth, 0, 0, metrics.tmWeight, metrics.tmItalic,
                                   metrics.tmUnderlined, metrics.tmStruckOut, metrics.tmCharSet, OUT_DEFAULT_PRECIS,
                                   CLIP_DEFAULT_PRECIS, baseQuality, metrics.tmPitchAndFamily, faceName);
+        }
         if (derivedFont)
             SelectObject(dc, derivedFont);
     }
@@ -194,9 +208,10 @@ std::wstring drawMarkupText(HDC dc, const wchar_t* textPointer, RECT* rect, HFON
 
     HGDIOBJ previousFont = font ? SelectObject(dc, font) : GetCurrentObject(dc, OBJ_FONT);
     pass.baseFont = font ? font : static_cast<HFONT>(previousFont);
-    LOGFONTW baseLogFont{};
-    if (GetObjectW(pass.baseFont, sizeof baseLogFont, &baseLogFont))
-        pass.baseQuality = baseLogFont.lfQuality;
+    if (GetObjectW(pass.baseFont, sizeof pass.baseLogFont, &pass.baseLogFont) == sizeof pass.baseLogFont) {
+        pass.baseLogFontKnown = true;
+        pass.baseQuality = pass.baseLogFont.lfQuality;
+    }
     pass.entryColour = GetTextColor(dc);
     SetBkMode(dc, TRANSPARENT);
 

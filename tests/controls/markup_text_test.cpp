@@ -278,3 +278,21 @@ TEST_F(MarkupTest, MalformedTextsNeitherCrashNorLeakAndRestoreTheFont)
     RECT area{};
     EXPECT_EQ(drawMarkupText(dc, nullptr, &area, font, MARKUP_MEASURE | MARKUP_COLLECT, nullptr), L"");
 }
+
+// A style toggled on and off again gives back the caller's font at every size,
+// also where the face is a substitute whose average width rebuilds narrower.
+TEST_F(MarkupTest, AStyleToggledBackMeasuresInTheCallersFont)
+{
+    for (int points : {8, 10, 12, 14, 16}) {
+        HFONT sized = LoadFontEx(L"Arial", points, FONT_NOANTIALIAS);
+        const wchar_t* text = L"abcdefghij klmnop";
+        HGDIOBJ previous = SelectObject(dc, sized);
+        RECT plain{};
+        DrawTextW(dc, text, -1, &plain, DT_CALCRECT | DT_EXPANDTABS);
+        SelectObject(dc, previous);
+        RECT toggled{};
+        drawMarkupText(dc, L"\\b\\babcdefghij klmnop", &toggled, sized, MARKUP_MEASURE, nullptr);
+        EXPECT_EQ(toggled.right, plain.right) << points << " pt";
+        FreeFontEx(sized);
+    }
+}
