@@ -61,6 +61,7 @@ struct ImagePartCache {
     std::map<std::wstring, BorderImageParts> imageParts;
     std::map<std::wstring, BorderMaskParts> maskParts;
     std::array<int32_t, 4> stretchFlags{};  // left, top, right, bottom: 1 stretches
+    uint32_t serial = 0;                    // see imagePartCacheSerial
 };
 
 namespace {
@@ -71,6 +72,8 @@ namespace {
 std::vector<std::unique_ptr<ImagePartCache>> imagePartCacheList;
 std::unordered_set<const ImagePartCache*> imagePartCacheRefs;
 ImagePartCache* currentImagePartCache = nullptr;
+// Serials are drawn from one counter, so a new cache at a freed one's address never repeats one.
+uint32_t lastImagePartSerial = 0;
 
 enum Piece { TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, TOP, LEFT, RIGHT, BOTTOM };
 
@@ -127,6 +130,7 @@ ImagePartCache* newImagePartCache()
     if (!cache)
         return nullptr;
     ImagePartCache* made = cache.get();
+    made->serial = ++lastImagePartSerial;
     imagePartCacheList.push_back(std::move(cache));
     imagePartCacheRefs.insert(made);
     return made;
@@ -153,6 +157,7 @@ int clearImagePartCache(ImagePartCache* cache)
     if (!cache || !isListedCache(cache))
         return 0;
     const int count = freePieceSets(*cache);
+    cache->serial = ++lastImagePartSerial;
     cache->imageParts.clear();
     cache->maskParts.clear();
     imagePartCacheRefs.erase(cache);
@@ -378,6 +383,7 @@ int sliceBorderImage(ImagePartCache* cache, HBITMAP image, INT_PTR mask, const R
     if (!cache || !isListedCache(cache))
         return 0;
     currentImagePartCache = cache;
+    cache->serial = ++lastImagePartSerial;
     if (stretch)
         for (size_t i = 0; i < 4; ++i)
             cache->stretchFlags[i] = stretch[i];
@@ -433,6 +439,8 @@ int sliceBorderImage(ImagePartCache* cache, const Image32& image, INT_PTR mask, 
 {
     return sliceBorderImage(cache, image.handle(), mask, slice, stretch);
 }
+
+uint32_t imagePartCacheSerial(const ImagePartCache* cache) { return cache ? cache->serial : 0; }
 
 // ---- 4. Clip regions and drawing ----------------------------------------------------------
 

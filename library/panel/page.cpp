@@ -296,6 +296,7 @@ int TAVLIN_API SetPanelExPageBackground(INT_PTR panelReference, INT_PTR page, in
         layerWidth = width == KEEP ? layerWidth : width;
         layerHeight = height == KEEP ? layerHeight : height;
     }
+    target->backgroundCache.invalidate();
     if ((noRedraw & 0xFF) == 0 && panel->currentPage == target)
         refreshPanelWindow(panel->window, nullptr, 0);
     return 1;

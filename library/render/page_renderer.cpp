@@ -9,7 +9,8 @@
 //   1. Helpers: buffers, temporary images, regions
 //   2. Page backgrounds
 //   3. Image layers
-//   4. renderPanelExPage
+//   4. The library background and its kept picture
+//   5. renderPanelExPage
 #include "render_internal.h"
 
 #include "core/core_internal.h"
@@ -18,7 +19,10 @@
 #include "core/image_internal.h"
 #include "panel/panel_internal.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <string>
 
 namespace tavlin {
@@ -141,6 +145,14 @@ HRGN saveClipRegion(HDC dc)
 }
 
 bool isEmptyArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The used part of an alpha buffer (its window origin at 0) back to
+// transparent black: FillRect leaves GDI's alpha of 0.
+void clearAlphaBox(HDC alphaDC, const RECT& alphaBox)
+{
+    const RECT used{0, 0, alphaBox.right - alphaBox.left, alphaBox.bottom - alphaBox.top};
+    FillRect(alphaDC, &used, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
 
 }  // namespace
 
@@ -427,7 +439,355 @@ ImagePartCache* themePartImageOf(int32_t value)
 
 }  // namespace
 
-// ---- 4. renderPanelExPage ---------------------------------------------------------------------
+// ---- 4. The library background and its kept picture ----------------------------------------
+
+namespace {
+
+// What steps 9 to 13 draw for one render of a page.
+struct LibraryBackground {
+    PanelExPage* page = nullptr;
+    int32_t background = -1;
+    bool isGradient = false;
+    bool earlyThemed = false;
+    HRGN borderRegion = nullptr;  // the border clip for the area's size, origin at the area's top-left
+};
+
+// Clips dc further to the region placed at device point `at`; the clip
+// region before it goes to `saved`. False without region.
+bool clipToRegion(HDC dc, HRGN region, POINT at, HRGN& saved)
+{
+    if (!region)
+        return false;
+    saved = saveClipRegion(dc);
+    OffsetRgn(region, at.x, at.y);
+    ExtSelectClipRgn(dc, region, RGN_AND);
+    OffsetRgn(region, -at.x, -at.y);
+    return true;
+}
+
+// Step 11 and the image layers of steps 12 and 13, inside the border clip.
+void drawBackgroundLayers(HDC drawDC, const LibraryBackground& facts, const RECT& area)
+{
+    PanelExPage* page = facts.page;
+    const int32_t background = facts.background;
+    if (facts.isGradient) {
+        drawGradientValue(drawDC, background, area);
+    } else if (isBuiltInBackground(background) && !facts.earlyThemed) {
+        if (drawsThemed(background)) {
+            if (windowsVersion <= 60 && (background == 1 || background == 3)) {
+                throughTemporaryImage(drawDC, area, [background](Image32& image) {
+                    if (HDC drawing = image.beginDrawing()) {
+                        RECT box{0, 0, image.width(), image.height()};
+                        drawThemed(drawing, background, box);
+                        image.endDrawing();
+                    }
+                    image.fill(0xFF000000u, DrawMode::AlphaOnly);
+                });
+            } else if (windowsVersion <= 60 && background == 4) {
+                forceAlphaOpaque(page->window, drawDC, area);
+                drawThemed(drawDC, background, area);
+                forceAlphaOpaque(page->window, drawDC, area);
+            } else {
+                drawThemed(drawDC, background, area);
+            }
+        } else {
+            drawClassic(drawDC, background, area);
+        }
+    }
+    drawImageLayer(drawDC, Layer{page->imageList, page->imageX, page->imageY, page->imageWidth, page->imageHeight,
+                                 page->flags, true},
+                   area);
+    drawSecondBackground(drawDC, page->secondBackground, area);
+    drawImageLayer(drawDC, Layer{page->secondImageList, page->secondX, page->secondY, page->secondWidth,
+                                 page->secondHeight, page->secondFlags, false},
+                   area);
+}
+
+// Steps 9 to 13 as drawn on every render before the pictures were kept. The
+// border clip stays selected; its previous clip region goes to `saved`.
+bool drawLibraryBackground(HDC drawDC, const LibraryBackground& facts, const RECT& area, POINT borderAt, HRGN& saved)
+{
+    if (facts.earlyThemed)
+        drawThemed(drawDC, facts.background, area);
+    const bool clipped = clipToRegion(drawDC, facts.borderRegion, borderAt, saved);
+    drawBackgroundLayers(drawDC, facts, area);
+    return clipped;
+}
+
+// The system colours the classic backgrounds and frame controls are drawn with.
+constexpr int keyedSysColours[] = {COLOR_BTNFACE,    COLOR_HIGHLIGHTTEXT, COLOR_3DHILIGHT, COLOR_3DLIGHT,
+                                   COLOR_3DSHADOW,   COLOR_3DDKSHADOW,    COLOR_WINDOWFRAME, COLOR_BTNTEXT,
+                                   COLOR_GRAYTEXT,   COLOR_WINDOW};
+
+struct GradientFacts {
+    bool live = false;
+    Gradient gradient;
+    bool operator==(const GradientFacts& other) const
+    {
+        return live == other.live && gradient.type == other.gradient.type &&
+               gradient.hasTransparency == other.gradient.hasTransparency &&
+               gradient.colours == other.gradient.colours && gradient.positions == other.gradient.positions;
+    }
+};
+
+GradientFacts gradientFactsOf(int32_t value)
+{
+    GradientFacts facts;
+    if (value != -1 && !isBuiltInBackground(value))
+        facts.live = copyLiveGradient(value, &facts.gradient);
+    return facts;
+}
+
+// Everything a kept background was drawn from.
+struct BackgroundKey {
+    int width = 0, height = 0;
+    int originX = 0, originY = 0;          // the area's top-left, kept only when a gradient depends on it
+    int borderAtX = 0, borderAtY = 0;      // the border clip's place relative to the area's top-left
+    int32_t background = 0, secondBackground = 0;
+    GradientFacts gradient, secondGradient;
+    HIMAGELIST imageList = nullptr, secondImageList = nullptr;
+    std::array<int32_t, 8> layers{};
+    uint32_t flags = 0, secondFlags = 0;
+    const ImagePartCache* borderCache = nullptr;
+    uint32_t borderSerial = 0;
+    HRGN borderRegion = nullptr;
+    int themes = 0;
+    uint32_t themeSerial = 0;
+    std::array<HTHEME, 4> themeHandles{};
+    std::array<COLORREF, std::size(keyedSysColours)> sysColours{};
+    uint32_t pageSerial = 0;
+    bool operator==(const BackgroundKey&) const = default;
+};
+
+BackgroundKey backgroundKeyOf(const LibraryBackground& facts, const RECT& area, POINT borderAt)
+{
+    const PanelExPage* page = facts.page;
+    BackgroundKey key;
+    key.width = area.right - area.left;
+    key.height = area.bottom - area.top;
+    key.background = page->background;
+    key.secondBackground = page->secondBackground;
+    key.gradient = gradientFactsOf(page->background);
+    key.secondGradient = gradientFactsOf(page->secondBackground);
+    // A gradient of a negative type runs towards the DC's origin.
+    if ((key.gradient.live && key.gradient.gradient.type < 0) ||
+        (key.secondGradient.live && key.secondGradient.gradient.type < 0)) {
+        key.originX = area.left;
+        key.originY = area.top;
+    }
+    if (facts.borderRegion) {
+        key.borderAtX = borderAt.x;
+        key.borderAtY = borderAt.y;
+    }
+    key.imageList = page->imageList;
+    key.secondImageList = page->secondImageList;
+    key.layers = {page->imageX, page->imageY, page->imageWidth, page->imageHeight,
+                  page->secondX, page->secondY, page->secondWidth, page->secondHeight};
+    key.flags = page->flags;
+    key.secondFlags = page->secondFlags;
+    key.borderCache = page->borderCache;
+    key.borderSerial = imagePartCacheSerial(page->borderCache);
+    key.borderRegion = facts.borderRegion;
+    key.themes = themesActive;
+    key.themeSerial = themeGeneration;
+    key.themeHandles = {tabTheme, explorerBarTheme, rebarTheme, buttonTheme};
+    for (size_t i = 0; i < std::size(keyedSysColours); ++i)
+        key.sysColours[i] = GetSysColor(keyedSysColours[i]);
+    key.pageSerial = page->backgroundCache.serial;
+    return key;
+}
+
+// True when steps 9 to 13 draw nothing at all.
+bool drawsNoBackground(const PanelExPage* page)
+{
+    return page->background == -1 && page->secondBackground == -1 && !page->imageList && !page->secondImageList;
+}
+
+}  // namespace
+
+bool keepPageBackgrounds = true;
+
+// The drawing on transparent black, and how its pixels depend on what lies
+// beneath: `covered` pixels never do (0: every pixel is covered), `blended`
+// ones are mixed with it and drawn afresh (0: none); the rest are left alone.
+struct PageBackgroundPicture {
+    BackgroundKey key;
+    HBITMAP image = nullptr;
+    HDC dc = nullptr;
+    HRGN covered = nullptr, blended = nullptr;
+    ~PageBackgroundPicture()
+    {
+        if (dc)
+            DeleteDC(dc);
+        if (image)
+            DeleteObject(image);
+        if (covered)
+            DeleteObject(covered);
+        if (blended)
+            DeleteObject(blended);
+    }
+};
+
+PageBackgroundCache::PageBackgroundCache() = default;
+PageBackgroundCache::~PageBackgroundCache() = default;
+
+namespace {
+
+// A memory DC holding a new section of the area's size filled with one value.
+bool makeSectionDC(int width, int height, uint32_t fill, HBITMAP& image, HDC& dc)
+{
+    image = makeFilledSection(width, height, fill);
+    dc = image ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!dc) {
+        if (image)
+            DeleteObject(image);
+        image = nullptr;
+        return false;
+    }
+    SelectObject(dc, image);
+    return true;
+}
+
+uint32_t* sectionPixels(HBITMAP image)
+{
+    DIBSECTION section{};
+    if (GetObjectW(image, sizeof section, &section) != sizeof section)
+        return nullptr;
+    return static_cast<uint32_t*>(section.dsBm.bmBits);
+}
+
+// The region of the pixels whose class is `wanted`.
+HRGN regionOfClass(const std::vector<uint8_t>& classes, int width, int height, uint8_t wanted)
+{
+    // One row more: the region leaves out the bottom row of the image it is given.
+    Image32 mask(width, height + 1);
+    if (!mask.valid())
+        return nullptr;
+    mask.fill(0, DrawMode::WriteAll);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (classes[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] == wanted)
+                mask.at(x, y) = 1;
+    return regionFromImage(mask, 0);
+}
+
+enum PixelClass : uint8_t { PIXEL_COVERED, PIXEL_UNTOUCHED, PIXEL_BLENDED };
+
+// Draws the background twice, on transparent black and on opaque white: a
+// pixel equal in both does not depend on what lies beneath, one that kept
+// both bases is untouched, any other is blended with the base.
+std::unique_ptr<PageBackgroundPicture> makePicture(const BackgroundKey& key, const LibraryBackground& facts,
+                                                   const RECT& area)
+{
+    const int width = key.width, height = key.height;
+    auto picture = std::make_unique<PageBackgroundPicture>();
+    picture->key = key;
+    HBITMAP whiteImage = nullptr;
+    HDC whiteDC = nullptr;
+    if (!makeSectionDC(width, height, 0, picture->image, picture->dc) ||
+        !makeSectionDC(width, height, 0xFFFFFFFFu, whiteImage, whiteDC))
+        return nullptr;
+    const POINT borderAt{key.borderAtX, key.borderAtY};
+    for (HDC dc : {picture->dc, whiteDC}) {
+        SetWindowOrgEx(dc, area.left, area.top, nullptr);
+        HRGN saved = nullptr;
+        drawLibraryBackground(dc, facts, area, borderAt, saved);
+        SelectClipRgn(dc, nullptr);
+        if (saved)
+            DeleteObject(saved);
+    }
+    GdiFlush();
+    const uint32_t* onBlack = sectionPixels(picture->image);
+    const uint32_t* onWhite = sectionPixels(whiteImage);
+    bool complete = onBlack && onWhite;
+    std::vector<uint8_t> classes;
+    size_t untouched = 0, blended = 0;
+    if (complete) {
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        classes.resize(count, PIXEL_COVERED);
+        for (size_t i = 0; i < count; ++i) {
+            if (onBlack[i] == onWhite[i])
+                continue;
+            const bool kept = onBlack[i] == 0 && onWhite[i] == 0xFFFFFFFFu;
+            classes[i] = kept ? PIXEL_UNTOUCHED : PIXEL_BLENDED;
+            ++(kept ? untouched : blended);
+        }
+    }
+    DeleteDC(whiteDC);
+    DeleteObject(whiteImage);
+    if (!complete)
+        return nullptr;
+    if (untouched + blended > 0) {
+        picture->covered = regionOfClass(classes, width, height, PIXEL_COVERED);
+        if (!picture->covered)
+            return nullptr;
+    }
+    if (blended > 0) {
+        picture->blended = regionOfClass(classes, width, height, PIXEL_BLENDED);
+        if (!picture->blended)
+            return nullptr;
+    }
+    return picture;
+}
+
+// The page's picture for this render, made or remade as needed; 0 when the
+// background is drawn afresh.
+PageBackgroundPicture* currentPicture(const LibraryBackground& facts, const RECT& area, POINT borderAt)
+{
+    PanelExPage* page = facts.page;
+    // Old systems draw some themed parts through the alpha buffer itself.
+    if (!keepPageBackgrounds || drawsNoBackground(page) || (windowsVersion <= 60 && themesActive == 1))
+        return nullptr;
+    BackgroundKey key = backgroundKeyOf(facts, area, borderAt);
+    PageBackgroundCache& cache = page->backgroundCache;
+    if (!cache.picture || !(cache.picture->key == key)) {
+        cache.picture.reset();
+        cache.picture = makePicture(key, facts, area);
+    }
+    return cache.picture.get();
+}
+
+// Steps 9 to 13 from the picture: its covered pixels copied, its blended
+// ones drawn afresh, only inside dc's clipping. With `zeroBase` what lies
+// beneath is known to be transparent black, so the picture is copied whole.
+void drawFromPicture(HDC drawDC, const PageBackgroundPicture& picture, const LibraryBackground& facts,
+                     const RECT& area, POINT borderAt, bool zeroBase)
+{
+    RECT box{};
+    if (GetClipBox(drawDC, &box) == NULLREGION || !IntersectRect(&box, &box, &area))
+        return;
+    POINT at{area.left, area.top};
+    LPtoDP(drawDC, &at, 1);
+    const auto copy = [&] {
+        BitBlt(drawDC, box.left, box.top, box.right - box.left, box.bottom - box.top, picture.dc, box.left - area.left,
+               box.top - area.top, SRCCOPY);
+    };
+    if (zeroBase || !picture.covered) {
+        copy();
+    } else {
+        const int state = SaveDC(drawDC);
+        OffsetRgn(picture.covered, at.x, at.y);
+        ExtSelectClipRgn(drawDC, picture.covered, RGN_AND);
+        OffsetRgn(picture.covered, -at.x, -at.y);
+        copy();
+        RestoreDC(drawDC, state);
+    }
+    if (zeroBase || !picture.blended)
+        return;
+    const int state = SaveDC(drawDC);
+    OffsetRgn(picture.blended, at.x, at.y);
+    ExtSelectClipRgn(drawDC, picture.blended, RGN_AND);
+    OffsetRgn(picture.blended, -at.x, -at.y);
+    HRGN saved = nullptr;
+    drawLibraryBackground(drawDC, facts, area, borderAt, saved);
+    RestoreDC(drawDC, state);
+    if (saved)
+        DeleteObject(saved);
+}
+
+}  // namespace
+
+// ---- 5. renderPanelExPage ---------------------------------------------------------------------
 
 int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWindow, int offsetMode)
 {
@@ -569,70 +929,57 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
         }
     }
 
-    // 9. Themed backgrounds that the border region does not clip.
+    // 9. to 13. Themed backgrounds that the border region does not clip, the
+    // border clip, the background and the two layers; from the page's kept
+    // picture when there is one.
     const bool earlyThemed = (background == 0 || (background >= 8 && background <= 11)) && drawsThemed(background);
-    if (earlyThemed)
-        drawThemed(drawDC, background, area);
-
-    // 10. The border clip, in the drawing DC's device coordinates.
-    HRGN borderRegion = getBorderClipRegion(page->borderCache, area);
-    if (!borderRegion)
+    LibraryBackground facts{page, background, isGradient, earlyThemed, getBorderClipRegion(page->borderCache, area)};
+    if (!facts.borderRegion)
         if (ImagePartCache* partImage = themePartImageOf(background))
-            borderRegion = getBorderClipRegion(partImage, area);
-    HRGN savedBorderClip = nullptr;
-    bool borderClipped = false;
-    if (borderRegion) {
-        savedBorderClip = saveClipRegion(drawDC);
+            facts.borderRegion = getBorderClipRegion(partImage, area);
+    // The border region's origin is the panel's client top-left, in the drawing DC's device coordinates.
+    POINT borderAt{};
+    if (facts.borderRegion) {
         POINT origin{};
         GetWindowOrgEx(drawDC, &origin);
-        // The region's origin is the panel's client top-left.
-        RECT panelClient = clientRectIn(panel->window, target);
-        const int dx = panelClient.left - origin.x, dy = panelClient.top - origin.y;
-        OffsetRgn(borderRegion, dx, dy);
-        ExtSelectClipRgn(drawDC, borderRegion, RGN_AND);
-        OffsetRgn(borderRegion, -dx, -dy);
-        borderClipped = true;
+        const RECT panelClient = clientRectIn(panel->window, target);
+        borderAt = POINT{panelClient.left - origin.x, panelClient.top - origin.y};
+    }
+    HRGN savedBorderClip = nullptr;
+    bool borderClipped = false;
+    POINT areaAt{area.left, area.top};
+    LPtoDP(drawDC, &areaAt, 1);
+    const POINT borderFromArea{borderAt.x - areaAt.x, borderAt.y - areaAt.y};
+    if (PageBackgroundPicture* picture = currentPicture(facts, area, borderFromArea)) {
+        drawFromPicture(drawDC, *picture, facts, area, borderAt, alpha < 255 && drawDC == panel->alphaDC);
+        borderClipped = clipToRegion(drawDC, facts.borderRegion, borderAt, savedBorderClip);
+    } else {
+        borderClipped = drawLibraryBackground(drawDC, facts, area, borderAt, savedBorderClip);
     }
 
-    // 11. The background.
-    if (isGradient) {
-        drawGradientValue(drawDC, background, area);
-    } else if (isBuiltInBackground(background) && !earlyThemed) {
-        if (drawsThemed(background)) {
-            if (windowsVersion <= 60 && (background == 1 || background == 3)) {
-                throughTemporaryImage(drawDC, area, [background](Image32& image) {
-                    if (HDC drawing = image.beginDrawing()) {
-                        RECT box{0, 0, image.width(), image.height()};
-                        drawThemed(drawing, background, box);
-                        image.endDrawing();
-                    }
-                    image.fill(0xFF000000u, DrawMode::AlphaOnly);
-                });
-            } else if (windowsVersion <= 60 && background == 4) {
-                forceAlphaOpaque(page->window, drawDC, area);
-                drawThemed(drawDC, background, area);
-                forceAlphaOpaque(page->window, drawDC, area);
-            } else {
-                drawThemed(drawDC, background, area);
-            }
-        } else {
-            drawClassic(drawDC, background, area);
+    // A callback that destroyed the page or its panel ends the render: what it
+    // saved is given back, on the DCs that still exist.
+    const bool clippedIsCallers = clippedDC == dc;
+    const auto abandon = [&] {
+        const bool panelLives = isLivePanel(panel);
+        if (panelLives && alpha < 255 && panel->alphaDC) {
+            SetWindowOrgEx(panel->alphaDC, 0, 0, nullptr);
+            SelectClipRgn(panel->alphaDC, nullptr);
+            clearAlphaBox(panel->alphaDC, alphaBox);
         }
-    }
-
-    // 12. and 13. The image layer and the second layer.
-    drawImageLayer(drawDC, Layer{page->imageList, page->imageX, page->imageY, page->imageWidth, page->imageHeight,
-                                 page->flags, true},
-                   area);
-    drawSecondBackground(drawDC, page->secondBackground, area);
-    drawImageLayer(drawDC, Layer{page->secondImageList, page->secondX, page->secondY, page->secondWidth,
-                                 page->secondHeight, page->secondFlags, false},
-                   area);
+        if (clippedDC && (clippedIsCallers || panelLives))
+            RestoreDC(clippedDC, savedState);
+        if (savedBorderClip)
+            DeleteObject(savedBorderClip);
+        if (savedAlphaClip)
+            DeleteObject(savedAlphaClip);
+        return 0;
+    };
 
     // 14. The callback's background.
     callCallbackAtArea(panel, drawDC, page->window, WM_ERASEBKGND, area);
     if (!isLivePanel(panel) || !isLivePage(page))
-        return 0;
+        return abandon();
 
     // 15. Hosted controls.
     if (page->trackingRecord && page->trackingRecord->hasForeignChildren)
@@ -674,13 +1021,8 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
 
     // 18. The callback's foreground.
     callCallbackAtArea(panel, drawDC, page->window, WM_PAINT, area);
-    if (!isLivePanel(panel) || !isLivePage(page)) {
-        if (savedBorderClip)
-            DeleteObject(savedBorderClip);
-        if (savedAlphaClip)
-            DeleteObject(savedAlphaClip);
-        return 0;
-    }
+    if (!isLivePanel(panel) || !isLivePage(page))
+        return abandon();
 
     // 19. The panel's scroll bars, over the whole update box.
     if (panel->trackingRecord && panel->trackingRecord->hasForeignChildren) {
@@ -713,9 +1055,7 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
             // Without GdiAlphaBlend the page is copied opaque.
             BitBlt(destination, x, y, width, height, panel->alphaDC, 0, 0, SRCCOPY);
         }
-        const RECT used{0, 0, width, height};
-        FillRect(panel->alphaDC, &used, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        // FillRect leaves GDI's alpha of 0: the used part is transparent black again.
+        clearAlphaBox(panel->alphaDC, alphaBox);
         if (direct) {
             RECT outputBox{};
             GetClipBox(dc, &outputBox);
@@ -724,6 +1064,14 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
         }
         if (!direct)
             SelectClipRgn(destination, nullptr);
+    }
+
+    // At alpha 0 nothing is blended, but the alpha buffer is cleared all the
+    // same: the next render of a translucent page expects transparent black.
+    if (alpha == 0) {
+        SetWindowOrgEx(panel->alphaDC, 0, 0, nullptr);
+        SelectClipRgn(panel->alphaDC, nullptr);
+        clearAlphaBox(panel->alphaDC, alphaBox);
     }
 
     // 22. Clipping off, saved regions freed, the direct call's saved state restored.
