@@ -24,6 +24,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tavlin {
 
@@ -316,6 +317,66 @@ void drawOnce(HDC dc, const Layer& layer, int x, int y, int width, int height)
     ImageList_DrawEx(layer.list, 0, dc, x, y, width, height, CLR_NONE, CLR_NONE, ILD_NORMAL);
 }
 
+// An image list keeps a bitmap without alpha as it came, alpha 0 throughout,
+// and draws it opaque through its mask; read as it is, GDI+ would stretch it
+// wholly transparent. Such an image is stretched from a copy whose alpha
+// comes from the mask (invalid when the image has alpha of its own).
+Image32 opaqueCopyOfImageWithoutAlpha(const IMAGEINFO& info)
+{
+    const RECT& part = info.rcImage;
+    const int width = part.right - part.left, height = part.bottom - part.top;
+    Image32 whole = copyBitmapToImage(info.hbmImage, 32);
+    if (!whole.valid() || width < 1 || height < 1)
+        return Image32();
+    Image32 copy = whole.part(part.left, part.top, width, height);
+    if (!copy.valid())
+        return Image32();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (copy.at(x, y) >> 24)
+                return Image32();
+    // The mask read as 32-bit pixels: set bits (white) are transparent.
+    std::vector<uint32_t> mask;
+    if (info.hbmMask) {
+        BITMAPINFO request = topDownBitmapInfo(width, height);
+        mask.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP target = CreateCompatibleBitmap(screen, width, height);
+        bool read = false;
+        if (memory && target) {
+            HGDIOBJ previousTarget = SelectObject(memory, target);
+            HDC maskDC = CreateCompatibleDC(screen);
+            if (maskDC) {
+                HGDIOBJ previousMask = SelectObject(maskDC, info.hbmMask);
+                BitBlt(memory, 0, 0, width, height, maskDC, part.left, part.top, SRCCOPY);
+                SelectObject(maskDC, previousMask);
+                DeleteDC(maskDC);
+                SelectObject(memory, previousTarget);
+                read = GetDIBits(screen, target, 0, static_cast<UINT>(height), mask.data(), &request,
+                                 DIB_RGB_COLORS) == height;
+            } else {
+                SelectObject(memory, previousTarget);
+            }
+        }
+        if (target)
+            DeleteObject(target);
+        if (memory)
+            DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        if (!read)
+            mask.clear();
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+            const bool transparent = !mask.empty() && (mask[i] & 0x00FFFFFFu) != 0;
+            if (!transparent)
+                copy.at(x, y) |= 0xFF000000u;
+        }
+    return copy;
+}
+
 void stretchWithGdiPlus(HDC dc, const Layer& layer, const RECT& area)
 {
     if (!initGdiPlus() || !gdiplus.GdipCreateFromHDC || !gdiplus.GdipDrawImageRectRectI)
@@ -323,7 +384,10 @@ void stretchWithGdiPlus(HDC dc, const Layer& layer, const RECT& area)
     IMAGEINFO info{};
     if (!ImageList_GetImageInfo(layer.list, 0, &info))
         return;
-    Gdiplus::GpBitmap* bitmap = createGdipBitmapFromImage(info.hbmImage);
+    const Image32 opaqueCopy = opaqueCopyOfImageWithoutAlpha(info);
+    if (opaqueCopy.valid())
+        info.rcImage = RECT{0, 0, opaqueCopy.width(), opaqueCopy.height()};
+    Gdiplus::GpBitmap* bitmap = createGdipBitmapFromImage(opaqueCopy.valid() ? opaqueCopy.handle() : info.hbmImage);
     if (!bitmap)
         return;
     Gdiplus::GpGraphics* graphics = nullptr;
@@ -693,6 +757,7 @@ std::unique_ptr<PageBackgroundPicture> makePicture(const BackgroundKey& key, con
         HRGN saved = nullptr;
         drawLibraryBackground(dc, facts, area, borderAt, saved);
         SelectClipRgn(dc, nullptr);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
         if (saved)
             DeleteObject(saved);
     }
