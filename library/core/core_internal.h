@@ -135,6 +135,20 @@ struct CapturedMessageBox {
 void setMessageBoxCapture(bool capture);
 std::vector<CapturedMessageBox> takeCapturedMessageBoxes();
 
+// No C++ exception leaves an exported function: each body is a function-try-block
+// whose handler notes the exception and answers the function's failure value.
+//     int TAVLIN_API Name(...)
+//     try { ... } TAVLIN_EXPORT_GUARD(0)
+#define TAVLIN_EXPORT_GUARD(failure)          \
+    catch (...)                               \
+    {                                         \
+        ::tavlin::noteEscapedException();     \
+        return failure;                       \
+    }
+void noteEscapedException() noexcept;
+// How many exceptions the export guard has stopped (tests read it).
+long escapedExceptionCount() noexcept;
+
 // The one text buffer that exported text-returning functions hand out.
 const wchar_t* returnText(std::wstring text);
 

@@ -1,6 +1,8 @@
 // debugLog, the one message-box function and the shared result text.
 #include "core_internal.h"
 
+#include <atomic>
+
 namespace tavlin {
 
 namespace {
@@ -8,6 +10,7 @@ DebugLogObserver logObserver = nullptr;
 bool captureMessageBoxes = false;
 std::vector<CapturedMessageBox> capturedBoxes;
 std::wstring resultText;
+std::atomic<long> escapedExceptions{0};
 }  // namespace
 
 void debugLog(std::wstring_view text)
@@ -35,6 +38,17 @@ std::vector<CapturedMessageBox> takeCapturedMessageBoxes()
     boxes.swap(capturedBoxes);
     return boxes;
 }
+
+void noteEscapedException() noexcept
+{
+    ++escapedExceptions;
+    try {
+        debugLog(L"an exception stopped at the export boundary");
+    } catch (...) {
+    }
+}
+
+long escapedExceptionCount() noexcept { return escapedExceptions.load(); }
 
 const wchar_t* returnText(std::wstring text)
 {

@@ -254,7 +254,7 @@ using namespace tavlin;
 extern "C" {
 
 INT_PTR TAVLIN_API CreateGradient(int type, int colour0, int colour1)
-{
+try {
     auto* gradient = new (std::nothrow) Gradient;
     if (!gradient)
         return 0;
@@ -270,20 +270,20 @@ INT_PTR TAVLIN_API CreateGradient(int type, int colour0, int colour1)
         return 0;
     }
     return reinterpret_cast<INT_PTR>(gradient);
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetGradient(INT_PTR handle, int type)
-{
+try {
     LockGuard guard(gradientLock);
     Gradient* gradient = findGradient(handle);
     if (!gradient)
         return 0;
     gradient->type = type;
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetGradientColour(INT_PTR handle, float position, int colour)
-{
+try {
     LockGuard guard(gradientLock);
     Gradient* gradient = findGradient(handle);
     if (!gradient || std::isnan(position) || position < 0.0f || position > 1.0f)
@@ -321,10 +321,10 @@ int TAVLIN_API SetGradientColour(INT_PTR handle, float position, int colour)
     }
     updateTransparency(*gradient);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API GetGradientColour(INT_PTR handle, float position)
-{
+try {
     LockGuard guard(gradientLock);
     const Gradient* gradient = findGradient(handle);
     if (!gradient)
@@ -338,10 +338,10 @@ int TAVLIN_API GetGradientColour(INT_PTR handle, float position)
     if (same == positions.end())
         return -1;
     return static_cast<int>(gradient->colours[static_cast<size_t>(same - positions.begin())]);
-}
+} TAVLIN_EXPORT_GUARD(-2)
 
 int TAVLIN_API RemoveGradientColour(INT_PTR handle, float position)
-{
+try {
     LockGuard guard(gradientLock);
     Gradient* gradient = findGradient(handle);
     if (!gradient || std::isnan(position) || position == 0.0f || position < -1.0f || position >= 1.0f)
@@ -367,10 +367,10 @@ int TAVLIN_API RemoveGradientColour(INT_PTR handle, float position)
     }
     updateTransparency(*gradient);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API FreeGradient(INT_PTR handle)
-{
+try {
     Gradient* gradient;
     {
         LockGuard guard(gradientLock);
@@ -381,10 +381,10 @@ int TAVLIN_API FreeGradient(INT_PTR handle)
     }
     delete gradient;
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API DrawGradient(HDC dc, INT_PTR handle, const RECT* rect)
-{
+try {
     if (!dc || !rect)
         return 0;
     Gradient gradient;
@@ -403,6 +403,6 @@ int TAVLIN_API DrawGradient(HDC dc, INT_PTR handle, const RECT* rect)
     }
     fillGradient(dc, gradient, *rect);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

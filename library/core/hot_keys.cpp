@@ -230,7 +230,7 @@ LRESULT CALLBACK hotKeyMessageHook(int code, WPARAM wParam, LPARAM lParam)
 using namespace tavlin;
 
 extern "C" int TAVLIN_API HotKey(HWND window, int command, const wchar_t* keyText)
-{
+try {
     ensureLibraryInitialized();
     if (window && !IsWindow(window))
         return 0;
@@ -263,4 +263,4 @@ extern "C" int TAVLIN_API HotKey(HWND window, int command, const wchar_t* keyTex
     if (!hotKeyHookHandle)
         hotKeyHookHandle = SetWindowsHookExW(WH_GETMESSAGE, hotKeyMessageHook, nullptr, GetCurrentThreadId());
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)

@@ -268,7 +268,7 @@ using namespace tavlin;
 extern "C" {
 
 int TAVLIN_API Tavlin_Init(void)
-{
+try {
     if (libraryInitialized)
         return 0;
     libraryInitialized = true;
@@ -280,10 +280,10 @@ int TAVLIN_API Tavlin_Init(void)
     initGraphModule();
     installApiHooks();
     return 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API StartTavlin(void)
-{
+try {
     ensureLibraryInitialized();
     if (libraryStarted)
         return 0;
@@ -295,10 +295,10 @@ int TAVLIN_API StartTavlin(void)
     libraryStarted = true;
     startAnimationThread();
     return 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API Tavlin_End(void)
-{
+try {
     stopAnimationThread();
     const LPARAM process = static_cast<LPARAM>(GetCurrentProcessId());
     EnumWindows(hideProcessWindow, process);
@@ -330,6 +330,6 @@ int TAVLIN_API Tavlin_End(void)
     libraryStarted = false;
     libraryInitialized = false;
     return 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -1,6 +1,9 @@
 // The utility functions as exported, and LimitWindowSize on real windows.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "core/core_internal.h"
 #include "test_support.h"
 
@@ -66,4 +69,32 @@ TEST(UtilityTest, OpenWindowExMakesTheInnerSizeAndSetWindowFontSends)
     // A top-level window of the facility ends the event loop when destroyed.
     MSG message;
     EXPECT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// The export guard turns any exception into the function's failure value.
+namespace {
+int WINAPI guardedThrower(int kind)
+try {
+    if (kind == 0)
+        throw std::length_error("too long");
+    if (kind == 1)
+        throw 42;
+    return 7;
+} TAVLIN_EXPORT_GUARD(-3)
+
+const wchar_t* WINAPI guardedTextThrower()
+try {
+    throw std::bad_alloc();
+} TAVLIN_EXPORT_GUARD(L"")
+}  // namespace
+
+TEST(UtilityTest, TheExportGuardAnswersTheFailureValueForAnyException)
+{
+    const long before = escapedExceptionCount();
+    EXPECT_EQ(guardedThrower(2), 7);
+    EXPECT_EQ(escapedExceptionCount(), before);
+    EXPECT_EQ(guardedThrower(0), -3);
+    EXPECT_EQ(guardedThrower(1), -3);
+    EXPECT_STREQ(guardedTextThrower(), L"");
+    EXPECT_EQ(escapedExceptionCount(), before + 3);
 }
