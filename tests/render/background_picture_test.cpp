@@ -380,7 +380,15 @@ TEST_F(BackgroundPictureTest, DISABLED_TimingsOfKeptBackgrounds)
     Image32 copy(1920, 1080);
     HDC copyDC = copy.beginDrawing();
     const double floor = median([&] { BitBlt(copyDC, 0, 0, 1920, 1080, GetPanelExDC(ref(panel.panel)), 0, 0, SRCCOPY); });
-    copy.endDrawing();
+    // Rendered straight into a full-size memory DC: the null display's screen is smaller than the page.
+    const auto renderInto = [&](HWND panelWindow, const RECT* clip) {
+        PanelExPage* page = panelOfWindow(panelWindow)->currentPage;
+        const int state = SaveDC(copyDC);
+        if (clip)
+            IntersectClipRect(copyDC, clip->left, clip->top, clip->right, clip->bottom);
+        renderPanelExPage(page, copyDC, page->window, nullptr, 0);
+        RestoreDC(copyDC, state);
+    };
     RECT part{100, 100, 300, 300};
     const struct {
         const char* name;
@@ -389,18 +397,26 @@ TEST_F(BackgroundPictureTest, DISABLED_TimingsOfKeptBackgrounds)
         {"gradient", [&] { setBackground(panel.panel, static_cast<int>(gradient)); }},
         {"tab pane", [&] { setBackground(panel.panel, 0); }},
         {"tiled image", [&] { setBackground(panel.panel, 2, tile, 0x300); }},
+        {"tiled image under a translucent nested page", [&] {
+             setBackground(panel.panel, 2, tile, 0x300);
+             static auto inner = test::makePanel(panel.page, 100, 100, 1600, 800);
+             setBackground(inner.panel, static_cast<int>(gradient));
+             SetPanelExPageAlpha(ref(inner.panel), 0, 128, 1);
+         }},
     };
     for (const auto& kind : kinds)
         for (bool keep : {false, true}) {
             keepPageBackgrounds = keep;
             kind.set();
             refreshWhole(panel.panel);
-            const double full = median([&] { refreshWhole(panel.panel); });
-            const double small = median([&] { RefreshPanelEx(ref(panel.panel), &part, 0); });
+            renderInto(panel.panel, nullptr);
+            const double full = median([&] { renderInto(panel.panel, nullptr); });
+            const double small = median([&] { renderInto(panel.panel, &part); });
             std::printf("%s %s: full %.1f ms (%.1fx the floor of %.2f ms), 200x200 %.2f ms\n", kind.name,
                         keep ? "kept" : "afresh", full, full / floor, floor, small);
         }
     keepPageBackgrounds = true;
+    copy.endDrawing();
     FreeGradient(gradient);
     DeleteObject(tile);
 }
