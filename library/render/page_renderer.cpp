@@ -147,10 +147,12 @@ HRGN saveClipRegion(HDC dc)
 
 bool isEmptyArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// The used part of an alpha buffer (its window origin at 0) back to
-// transparent black: FillRect leaves GDI's alpha of 0.
+// The used part of an alpha buffer back to transparent black, its window
+// origin at 0 and its clipping off: FillRect leaves GDI's alpha of 0.
 void clearAlphaBox(HDC alphaDC, const RECT& alphaBox)
 {
+    SetWindowOrgEx(alphaDC, 0, 0, nullptr);
+    SelectClipRgn(alphaDC, nullptr);
     const RECT used{0, 0, alphaBox.right - alphaBox.left, alphaBox.bottom - alphaBox.top};
     FillRect(alphaDC, &used, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
@@ -1024,21 +1026,21 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
 
     // A callback that destroyed the page or its panel ends the render: what it
     // saved is given back, on the DCs that still exist.
-    const bool clippedIsCallers = clippedDC == dc;
-    const auto abandon = [&] {
-        const bool panelLives = isLivePanel(panel);
-        if (panelLives && alpha < 255 && panel->alphaDC) {
-            SetWindowOrgEx(panel->alphaDC, 0, 0, nullptr);
-            SelectClipRgn(panel->alphaDC, nullptr);
-            clearAlphaBox(panel->alphaDC, alphaBox);
-        }
-        if (clippedDC && (clippedIsCallers || panelLives))
+    const auto giveBack = [&](bool restoreClipped) {
+        if (clippedDC && restoreClipped)
             RestoreDC(clippedDC, savedState);
         if (savedBorderClip)
             DeleteObject(savedBorderClip);
         if (savedAlphaClip)
             DeleteObject(savedAlphaClip);
         return 0;
+    };
+    const bool clippedIsCallers = clippedDC == dc;
+    const auto abandon = [&] {
+        const bool panelLives = isLivePanel(panel);
+        if (panelLives && alpha < 255 && panel->alphaDC)
+            clearAlphaBox(panel->alphaDC, alphaBox);
+        return giveBack(clippedIsCallers || panelLives);
     };
 
     // 14. The callback's background.
@@ -1133,21 +1135,12 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
 
     // At alpha 0 nothing is blended, but the alpha buffer is cleared all the
     // same: the next render of a translucent page expects transparent black.
-    if (alpha == 0) {
-        SetWindowOrgEx(panel->alphaDC, 0, 0, nullptr);
-        SelectClipRgn(panel->alphaDC, nullptr);
+    if (alpha == 0)
         clearAlphaBox(panel->alphaDC, alphaBox);
-    }
 
     // 22. Clipping off, saved regions freed, the direct call's saved state restored.
     SelectClipRgn(drawDC, nullptr);
-    if (clippedDC)
-        RestoreDC(clippedDC, savedState);
-    if (savedBorderClip)
-        DeleteObject(savedBorderClip);
-    if (savedAlphaClip)
-        DeleteObject(savedAlphaClip);
-    return 0;
+    return giveBack(true);
 }
 
 }  // namespace tavlin
