@@ -193,12 +193,21 @@ TEST_F(BackgroundPictureTest, BorderAndThemeClipsMatchInEveryPlacement)
     HBITMAP frame = makeFrame();
     const INT_PTR opaque = CreateGradient(0, static_cast<int>(0xFF204060), static_cast<int>(0xFFE0C0A0));
     const RECT slice{10, 10, 20, 20};
+    // A tiled layer shows where the clip lets the layers draw; without a page
+    // border the themed values 0 and 8 to 11 clip by their theme part image.
+    HBITMAP tile = makeSoftImage(17);
+    bool withBorder = true;
     const auto bordered = [&](HWND panel, int value) {
-        SetPanelExPageBackground(ref(panel), 0, value, nullptr, 0, 0, 0, 0, 0, 1);
-        SetPanelExPageBorder(ref(panel), 0, frame, 0, &slice, nullptr, 1);
+        SetPanelExPageBackground(ref(panel), 0, value, tile, 0, 0, 0, 0, 0x300, 1);
+        if (withBorder)
+            SetPanelExPageBorder(ref(panel), 0, frame, 0, &slice, nullptr, 1);
     };
-    for (int value : {static_cast<int>(opaque), 0, 8, 10}) {
-        const std::string suffix = " with background " + std::to_string(value);
+    for (int run = 0; run < 7; ++run) {
+        const int values[] = {static_cast<int>(opaque), 0, 8, 10, 0, 9, 11};
+        const int value = values[run];
+        withBorder = run < 4;
+        const std::string suffix =
+            " with background " + std::to_string(value) + (withBorder ? " and a border" : " and no border");
         const std::string direct = "direct" + suffix, nested = "nested" + suffix, translucent = "translucent" + suffix,
                           inside = "inside a translucent page" + suffix;
         expectSamePixels({direct.c_str(), [&](HWND r, HWND) { bordered(r, value); }, wholeThenParts});
@@ -221,6 +230,55 @@ TEST_F(BackgroundPictureTest, BorderAndThemeClipsMatchInEveryPlacement)
     }
     FreeGradient(opaque);
     DeleteObject(frame);
+    DeleteObject(tile);
+}
+
+// The five theme part images are made by the first panel while a style is
+// in use and kept for the process: a second panel and a theme change keep
+// them. Their regions clip a themed page's layers where no border does.
+TEST_F(BackgroundPictureTest, ThemePartImagesAreMadeOnceAndClipThemedPages)
+{
+    test::TestWindow window(400, 300);
+    auto first = test::makePanel(window.handle(), 0, 0, 120, 80);
+    if (themesActive != 1) {
+        EXPECT_FALSE(themePartImagesDone);
+        return;
+    }
+    ASSERT_TRUE(themePartImagesDone);
+    void* made[5];
+    std::copy(std::begin(themePartImages), std::end(themePartImages), made);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(made[i], nullptr) << i;  // the button states; the tab pane has theme data too
+    EXPECT_NE(made[4], nullptr);
+    auto second = test::makePanel(window.handle(), 0, 100, 120, 80);
+    SendMessageW(first.panel, WM_THEMECHANGED, 0, 0);
+    EXPECT_TRUE(std::equal(std::begin(themePartImages), std::end(themePartImages), made));
+
+    // An opaque red layer over the button value: drawn inside the button's region only.
+    HBITMAP red = test::makeBitmap(8, 8, [](int, int) { return 0xFFFF0000u; });
+    const RECT area{0, 0, 120, 80};
+    HRGN region = getBorderClipRegion(static_cast<ImagePartCache*>(made[0]), area);
+    ASSERT_NE(region, nullptr);
+    for (bool keep : {false, true}) {
+        keepPageBackgrounds = keep;
+        setBackground(second.panel, 8, red, 0x300);
+        refreshWhole(second.panel);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 80; y += 3)
+            for (int x = 0; x < 120; x += 3) {
+                const bool red = GetPixel(GetPanelExDC(ref(second.panel)), x, y) == RGB(255, 0, 0);
+                if (PtInRegion(region, x, y)) {
+                    EXPECT_TRUE(red) << x << "," << y;
+                    ++inside;
+                } else {
+                    EXPECT_FALSE(red) << x << "," << y;
+                    ++outside;
+                }
+            }
+        EXPECT_GT(inside, 0);
+    }
+    keepPageBackgrounds = true;
+    DeleteObject(red);
 }
 
 // The picture never outlives what it was drawn from.
