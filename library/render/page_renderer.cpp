@@ -739,11 +739,12 @@ HRGN regionOfClass(const std::vector<uint8_t>& classes, int width, int height, u
 
 enum PixelClass : uint8_t { PIXEL_COVERED, PIXEL_UNTOUCHED, PIXEL_BLENDED };
 
-// Draws the background twice, on transparent black and on opaque white: a
+// Draws into a picture twice, on transparent black and on opaque white: a
 // pixel equal in both does not depend on what lies beneath, one that kept
-// both bases is untouched, any other is blended with the base.
-std::unique_ptr<PageBackgroundPicture> makePicture(const BackgroundKey& key, const LibraryBackground& facts,
-                                                   const RECT& area)
+// both bases is untouched, any other is blended with the base. `draw` draws
+// with the area in the DC's logical coordinates.
+template <typename Draw>
+std::unique_ptr<PageBackgroundPicture> makePicture(const BackgroundKey& key, const RECT& area, Draw draw)
 {
     const int width = key.width, height = key.height;
     auto picture = std::make_unique<PageBackgroundPicture>();
@@ -753,15 +754,11 @@ std::unique_ptr<PageBackgroundPicture> makePicture(const BackgroundKey& key, con
     if (!makeSectionDC(width, height, 0, picture->image, picture->dc) ||
         !makeSectionDC(width, height, 0xFFFFFFFFu, whiteImage, whiteDC))
         return nullptr;
-    const POINT borderAt{key.borderAtX, key.borderAtY};
     for (HDC dc : {picture->dc, whiteDC}) {
         SetWindowOrgEx(dc, area.left, area.top, nullptr);
-        HRGN saved = nullptr;
-        drawLibraryBackground(dc, facts, area, borderAt, saved);
+        draw(dc);
         SelectClipRgn(dc, nullptr);
         SetWindowOrgEx(dc, 0, 0, nullptr);
-        if (saved)
-            DeleteObject(saved);
     }
     GdiFlush();
     const uint32_t* onBlack = sectionPixels(picture->image);
@@ -797,28 +794,57 @@ std::unique_ptr<PageBackgroundPicture> makePicture(const BackgroundKey& key, con
     return picture;
 }
 
-// The page's picture for this render, made or remade as needed; 0 when the
-// background is drawn afresh.
-PageBackgroundPicture* currentPicture(const LibraryBackground& facts, const RECT& area, POINT borderAt)
+// The kept picture in `slot` for this key, made or remade as needed; 0 when it cannot be made.
+template <typename Draw>
+PageBackgroundPicture* keptPicture(std::unique_ptr<PageBackgroundPicture>& slot, const BackgroundKey& key,
+                                   const RECT& area, Draw draw)
 {
-    PanelExPage* page = facts.page;
-    // Old systems draw some themed parts through the alpha buffer itself.
-    if (!keepPageBackgrounds || drawsNoBackground(page) || (windowsVersion <= 60 && themesActive == 1))
-        return nullptr;
-    BackgroundKey key = backgroundKeyOf(facts, area, borderAt);
-    PageBackgroundCache& cache = page->backgroundCache;
-    if (!cache.picture || !(cache.picture->key == key)) {
-        cache.picture.reset();
-        cache.picture = makePicture(key, facts, area);
+    if (!slot || !(slot->key == key)) {
+        slot.reset();
+        slot = makePicture(key, area, draw);
     }
-    return cache.picture.get();
+    return slot.get();
 }
 
-// Steps 9 to 13 from the picture: its covered pixels copied, its blended
-// ones drawn afresh, only inside dc's clipping. With `zeroBase` what lies
-// beneath is known to be transparent black, so the picture is copied whole.
-void drawFromPicture(HDC drawDC, const PageBackgroundPicture& picture, const LibraryBackground& facts,
-                     const RECT& area, POINT borderAt, bool zeroBase)
+// Whether pictures are kept at all: old systems draw some themed parts
+// through the alpha buffer itself.
+bool picturesKept() { return keepPageBackgrounds && !(windowsVersion <= 60 && themesActive == 1); }
+
+// The page's background picture for this render; 0 when the background is drawn afresh.
+PageBackgroundPicture* currentBackgroundPicture(const LibraryBackground& facts, const RECT& area, POINT borderAt)
+{
+    if (!picturesKept() || drawsNoBackground(facts.page))
+        return nullptr;
+    return keptPicture(facts.page->backgroundCache.picture, backgroundKeyOf(facts, area, borderAt), area,
+                       [&](HDC dc) {
+                           HRGN saved = nullptr;
+                           drawLibraryBackground(dc, facts, area, borderAt, saved);
+                           if (saved)
+                               DeleteObject(saved);
+                       });
+}
+
+// The page's border picture for this render; 0 when the border is drawn afresh.
+PageBackgroundPicture* currentBorderPicture(PanelExPage* page, const RECT& area)
+{
+    if (!picturesKept() || !hasBorderImage(page->borderCache))
+        return nullptr;
+    BackgroundKey key;
+    key.width = area.right - area.left;
+    key.height = area.bottom - area.top;
+    key.borderCache = page->borderCache;
+    key.borderSerial = imagePartCacheSerial(page->borderCache);
+    return keptPicture(page->backgroundCache.border, key, area,
+                       [&](HDC dc) { drawBorderImage(dc, page->borderCache, area); });
+}
+
+// A kept picture drawn into dc inside its clipping: its covered pixels
+// copied, its blended ones drawn afresh by `drawAfresh`. With `zeroBase`
+// what lies beneath is known to be transparent black, so the picture is
+// copied whole.
+template <typename Draw>
+void drawFromPicture(HDC drawDC, const PageBackgroundPicture& picture, const RECT& area, bool zeroBase,
+                     Draw drawAfresh)
 {
     RECT box{};
     if (GetClipBox(drawDC, &box) == NULLREGION || !IntersectRect(&box, &box, &area))
@@ -829,27 +855,25 @@ void drawFromPicture(HDC drawDC, const PageBackgroundPicture& picture, const Lib
         BitBlt(drawDC, box.left, box.top, box.right - box.left, box.bottom - box.top, picture.dc, box.left - area.left,
                box.top - area.top, SRCCOPY);
     };
+    const auto clipTo = [&](HRGN region) {
+        OffsetRgn(region, at.x, at.y);
+        ExtSelectClipRgn(drawDC, region, RGN_AND);
+        OffsetRgn(region, -at.x, -at.y);
+    };
     if (zeroBase || !picture.covered) {
         copy();
     } else {
         const int state = SaveDC(drawDC);
-        OffsetRgn(picture.covered, at.x, at.y);
-        ExtSelectClipRgn(drawDC, picture.covered, RGN_AND);
-        OffsetRgn(picture.covered, -at.x, -at.y);
+        clipTo(picture.covered);
         copy();
         RestoreDC(drawDC, state);
     }
     if (zeroBase || !picture.blended)
         return;
     const int state = SaveDC(drawDC);
-    OffsetRgn(picture.blended, at.x, at.y);
-    ExtSelectClipRgn(drawDC, picture.blended, RGN_AND);
-    OffsetRgn(picture.blended, -at.x, -at.y);
-    HRGN saved = nullptr;
-    drawLibraryBackground(drawDC, facts, area, borderAt, saved);
+    clipTo(picture.blended);
+    drawAfresh();
     RestoreDC(drawDC, state);
-    if (saved)
-        DeleteObject(saved);
 }
 
 }  // namespace
@@ -1017,8 +1041,13 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
     POINT areaAt{area.left, area.top};
     LPtoDP(drawDC, &areaAt, 1);
     const POINT borderFromArea{borderAt.x - areaAt.x, borderAt.y - areaAt.y};
-    if (PageBackgroundPicture* picture = currentPicture(facts, area, borderFromArea)) {
-        drawFromPicture(drawDC, *picture, facts, area, borderAt, alpha < 255 && drawDC == panel->alphaDC);
+    if (PageBackgroundPicture* picture = currentBackgroundPicture(facts, area, borderFromArea)) {
+        drawFromPicture(drawDC, *picture, area, alpha < 255 && drawDC == panel->alphaDC, [&] {
+            HRGN saved = nullptr;
+            drawLibraryBackground(drawDC, facts, area, borderAt, saved);
+            if (saved)
+                DeleteObject(saved);
+        });
         borderClipped = clipToRegion(drawDC, facts.borderRegion, borderAt, savedBorderClip);
     } else {
         borderClipped = drawLibraryBackground(drawDC, facts, area, borderAt, savedBorderClip);
@@ -1084,7 +1113,10 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
     // 17. The border, outside the border clip.
     if (borderClipped)
         SelectClipRgn(drawDC, savedBorderClip);
-    drawBorderImage(drawDC, page->borderCache, area);
+    if (PageBackgroundPicture* picture = currentBorderPicture(page, area))
+        drawFromPicture(drawDC, *picture, area, false, [&] { drawBorderImage(drawDC, page->borderCache, area); });
+    else
+        drawBorderImage(drawDC, page->borderCache, area);
 
     // 18. The callback's foreground.
     callCallbackAtArea(panel, drawDC, page->window, WM_PAINT, area);

@@ -240,8 +240,8 @@ RECT placeImageLayer(int areaWidth, int areaHeight, int x, int y, int width, int
 int forceAlphaOpaque(HWND window, HDC dc, const RECT& rect);
 
 // A page's library background (gradient, themed part, image layers, drawn
-// inside the border clip) kept as a picture, so that a redraw copies it
-// rather than drawing it again. The picture is rebuilt whenever what it was
+// inside the border clip) and its border image kept as pictures, so that a
+// redraw copies them rather than drawing them again. The picture is rebuilt whenever what it was
 // drawn from differs: size, values, gradients, theme, system colours, the
 // border and the page's own changes (`invalidate`).
 struct PageBackgroundPicture;
@@ -254,6 +254,7 @@ struct PageBackgroundCache {
     void invalidate() { ++serial; }
     uint32_t serial = 0;
     std::unique_ptr<PageBackgroundPicture> picture;
+    std::unique_ptr<PageBackgroundPicture> border;  // the border image, drawn over everything but the paint
 };
 // The tests' seam: false draws every background afresh on every render, as
 // before the pictures were kept.

@@ -454,7 +454,16 @@ TEST_F(BackgroundPictureTest, DISABLED_TimingsOfKeptBackgrounds)
     } kinds[] = {
         {"gradient", [&] { setBackground(panel.panel, static_cast<int>(gradient)); }},
         {"tab pane", [&] { setBackground(panel.panel, 0); }},
-        {"tiled image", [&] { setBackground(panel.panel, 2, tile, 0x300); }},
+        {"gradient with a border", [&] {
+             setBackground(panel.panel, static_cast<int>(gradient));
+             static HBITMAP frame = makeFrame();
+             static const RECT slice{10, 10, 20, 20};
+             SetPanelExPageBorder(ref(panel.panel), 0, frame, 0, &slice, nullptr, 1);
+         }},
+        {"tiled image (no border)", [&] {
+             SetPanelExPageBorder(ref(panel.panel), 0, nullptr, -1, nullptr, nullptr, 1);
+             setBackground(panel.panel, 2, tile, 0x300);
+         }},
         {"tiled image under a translucent nested page", [&] {
              setBackground(panel.panel, 2, tile, 0x300);
              static auto inner = test::makePanel(panel.page, 100, 100, 1600, 800);
