@@ -681,6 +681,8 @@ struct PageBackgroundPicture {
     HBITMAP image = nullptr;
     HDC dc = nullptr;
     HRGN covered = nullptr, blended = nullptr;
+    // The blended pixels are exactly the picture blended over what lies beneath.
+    bool blendsOver = false;
     ~PageBackgroundPicture()
     {
         if (dc)
@@ -739,6 +741,56 @@ HRGN regionOfClass(const std::vector<uint8_t>& classes, int width, int height, u
 
 enum PixelClass : uint8_t { PIXEL_COVERED, PIXEL_UNTOUCHED, PIXEL_BLENDED };
 
+// Whether drawing afresh over a base gives, at every blended pixel, exactly
+// the picture (drawn on transparent black) blended over that base with
+// per-pixel alpha, as a single source-over drawing does. Tried on opaque
+// white and on a base of varied values, so that a drawing of several
+// blended steps, or one rounding otherwise, is drawn afresh instead.
+template <typename Draw>
+bool blendsOverExactly(const PageBackgroundPicture& picture, const std::vector<uint8_t>& classes, const RECT& area,
+                       Draw draw)
+{
+    if (!gdiAlphaBlend)
+        return false;
+    const int width = picture.key.width, height = picture.key.height;
+    const BLENDFUNCTION over{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    for (int base = 0; base < 2; ++base) {
+        HBITMAP drawnImage = nullptr, blendedImage = nullptr;
+        HDC drawnDC = nullptr, blendedDC = nullptr;
+        const bool made = makeSectionDC(width, height, 0xFFFFFFFFu, drawnImage, drawnDC) &&
+                          makeSectionDC(width, height, 0xFFFFFFFFu, blendedImage, blendedDC);
+        bool same = made;
+        if (made) {
+            uint32_t* drawn = sectionPixels(drawnImage);
+            uint32_t* blended = sectionPixels(blendedImage);
+            const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+            if (base == 1) {
+                uint32_t seed = 0x9E3779B9u;
+                for (size_t i = 0; i < count; ++i) {
+                    seed = seed * 1664525u + 1013904223u;
+                    drawn[i] = blended[i] = seed;
+                }
+            }
+            SetWindowOrgEx(drawnDC, area.left, area.top, nullptr);
+            draw(drawnDC);
+            SelectClipRgn(drawnDC, nullptr);
+            gdiAlphaBlend(blendedDC, 0, 0, width, height, picture.dc, 0, 0, width, height, over);
+            GdiFlush();
+            for (size_t i = 0; same && i < count; ++i)
+                same = classes[i] != PIXEL_BLENDED || drawn[i] == blended[i];
+        }
+        for (HDC dc : {drawnDC, blendedDC})
+            if (dc)
+                DeleteDC(dc);
+        for (HBITMAP image : {drawnImage, blendedImage})
+            if (image)
+                DeleteObject(image);
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
 // Draws into a picture twice, on transparent black and on opaque white: a
 // pixel equal in both does not depend on what lies beneath, one that kept
 // both bases is untouched, any other is blended with the base. `draw` draws
@@ -790,6 +842,7 @@ std::unique_ptr<PageBackgroundPicture> makePicture(const BackgroundKey& key, con
         picture->blended = regionOfClass(classes, width, height, PIXEL_BLENDED);
         if (!picture->blended)
             return nullptr;
+        picture->blendsOver = blendsOverExactly(*picture, classes, area, draw);
     }
     return picture;
 }
@@ -872,7 +925,13 @@ void drawFromPicture(HDC drawDC, const PageBackgroundPicture& picture, const REC
         return;
     const int state = SaveDC(drawDC);
     clipTo(picture.blended);
-    drawAfresh();
+    if (picture.blendsOver) {
+        const BLENDFUNCTION over{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        gdiAlphaBlend(drawDC, box.left, box.top, box.right - box.left, box.bottom - box.top, picture.dc,
+                      box.left - area.left, box.top - area.top, box.right - box.left, box.bottom - box.top, over);
+    } else {
+        drawAfresh();
+    }
     RestoreDC(drawDC, state);
 }
 

@@ -422,6 +422,7 @@ TEST_F(BackgroundPictureTest, DISABLED_TimingsOfKeptBackgrounds)
     test::TestWindow window(1000, 700);
     auto panel = test::makePanel(window.handle(), 0, 0, 1920, 1080);
     const INT_PTR gradient = CreateGradient(0, static_cast<int>(0xFF102030), static_cast<int>(0xFFF0E0D0));
+    const INT_PTR translucent = CreateGradient(1, static_cast<int>(0x80FF0000), static_cast<int>(0x2000FF00));
     HBITMAP tile = makeSoftImage(64);
     const auto median = [&](const std::function<void()>& work) {
         std::vector<double> times;
@@ -454,6 +455,7 @@ TEST_F(BackgroundPictureTest, DISABLED_TimingsOfKeptBackgrounds)
     } kinds[] = {
         {"gradient", [&] { setBackground(panel.panel, static_cast<int>(gradient)); }},
         {"tab pane", [&] { setBackground(panel.panel, 0); }},
+        {"translucent gradient over the parent", [&] { setBackground(panel.panel, static_cast<int>(translucent)); }},
         {"gradient with a border", [&] {
              setBackground(panel.panel, static_cast<int>(gradient));
              static HBITMAP frame = makeFrame();
@@ -485,5 +487,6 @@ TEST_F(BackgroundPictureTest, DISABLED_TimingsOfKeptBackgrounds)
     keepPageBackgrounds = true;
     copy.endDrawing();
     FreeGradient(gradient);
+    FreeGradient(translucent);
     DeleteObject(tile);
 }
