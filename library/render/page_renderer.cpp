@@ -847,16 +847,26 @@ std::unique_ptr<PageBackgroundPicture> makePicture(const BackgroundKey& key, con
     return picture;
 }
 
-// The kept picture in `slot` for this key, made or remade as needed; 0 when it cannot be made.
+// The kept picture in `slot` for this key; 0 when the drawing is done
+// afresh. A picture costs two drawings or more, so it is made at the second
+// render with the same key: while a page is being resized, or its values
+// change on every render, it is drawn afresh as before. The slot then holds
+// the key alone.
 template <typename Draw>
 PageBackgroundPicture* keptPicture(std::unique_ptr<PageBackgroundPicture>& slot, const BackgroundKey& key,
                                    const RECT& area, Draw draw)
 {
-    if (!slot || !(slot->key == key)) {
-        slot.reset();
-        slot = makePicture(key, area, draw);
+    if (slot && slot->key == key) {
+        if (!slot->dc) {
+            slot = makePicture(key, area, draw);
+            if (!slot)
+                return nullptr;  // tried again at the next render with this key
+        }
+        return slot.get();
     }
-    return slot.get();
+    slot = std::make_unique<PageBackgroundPicture>();
+    slot->key = key;
+    return nullptr;
 }
 
 // Whether pictures are kept at all: old systems draw some themed parts

@@ -263,6 +263,7 @@ TEST_F(BackgroundPictureTest, ThemePartImagesAreMadeOnceAndClipThemedPages)
         keepPageBackgrounds = keep;
         setBackground(second.panel, 8, red, 0x300);
         refreshWhole(second.panel);
+        refreshWhole(second.panel);
         int inside = 0, outside = 0;
         for (int y = 0; y < 80; y += 3)
             for (int x = 0; x < 120; x += 3) {
@@ -281,7 +282,8 @@ TEST_F(BackgroundPictureTest, ThemePartImagesAreMadeOnceAndClipThemedPages)
     DeleteObject(red);
 }
 
-// The picture never outlives what it was drawn from.
+// The picture never outlives what it was drawn from. Each change is
+// rendered twice: the second render draws from the picture of the new values.
 TEST_F(BackgroundPictureTest, ChangedValuesLeaveNoStalePixels)
 {
     // Made anew by each play, since the steps change it.
@@ -291,6 +293,7 @@ TEST_F(BackgroundPictureTest, ChangedValuesLeaveNoStalePixels)
     const auto resize = [](int width, int height) {
         return [width, height](HWND r) {
             SetWindowPos(r, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            refreshWhole(r);
             refreshWhole(r);
         };
     };
@@ -306,31 +309,38 @@ TEST_F(BackgroundPictureTest, ChangedValuesLeaveNoStalePixels)
          [&](HWND r) {
              SetGradientColour(gradient, 0.5f, static_cast<int>(0xFF00FF00));
              refreshWhole(r);
+             refreshWhole(r);
          },
          [&](HWND r) {
              SetGradientColour(gradient, 1.0f, static_cast<int>(0x80FF00FF));
+             refreshPart(r);
              refreshPart(r);
          },
          [&](HWND r) {
              SetPanelExPageBackground(ref(r), 0, static_cast<int>(0xF0000001u), other, 0, 0, 0, 0,
                                       static_cast<int>(0xF0000001u), 1);
              refreshWhole(r);
+             refreshWhole(r);
          },
          [&](HWND r) {
              SetPanelExPageBorder(ref(r), 0, frame, 0, &slice, nullptr, 1);
+             refreshWhole(r);
              refreshWhole(r);
          },
          [&](HWND r) {
              setBackground(r, 9);
              refreshWhole(r);
+             refreshWhole(r);
          },
          [&](HWND r) {
              SendMessageW(r, WM_THEMECHANGED, 0, 0);
+             refreshWhole(r);
              refreshWhole(r);
          },
          [&](HWND r) {
              const int mode = GetUIColourMode();
              SetUIColourMode(mode == 0 ? 1 : 0);
+             refreshWhole(r);
              refreshWhole(r);
              SetUIColourMode(mode);
          },
