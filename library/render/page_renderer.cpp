@@ -675,7 +675,8 @@ bool keepPageBackgrounds = true;
 
 // The drawing on transparent black, and how its pixels depend on what lies
 // beneath: `covered` pixels never do (0: every pixel is covered), `blended`
-// ones are mixed with it and drawn afresh (0: none); the rest are left alone.
+// ones are mixed with it (0: none), the rest are left alone. Blended pixels
+// are blended from the picture where that was found exact, else drawn afresh.
 struct PageBackgroundPicture {
     BackgroundKey key;
     HBITMAP image = nullptr;
@@ -744,33 +745,35 @@ enum PixelClass : uint8_t { PIXEL_COVERED, PIXEL_UNTOUCHED, PIXEL_BLENDED };
 // Whether drawing afresh over a base gives, at every blended pixel, exactly
 // the picture (drawn on transparent black) blended over that base with
 // per-pixel alpha, as a single source-over drawing does. Tried on opaque
-// white and on a base of varied values, so that a drawing of several
-// blended steps, or one rounding otherwise, is drawn afresh instead.
+// white (drawn already: `onWhite`) and on a base of varied values, so that a
+// drawing of several blended steps, or one that rounds otherwise, is drawn
+// afresh instead.
 template <typename Draw>
-bool blendsOverExactly(const PageBackgroundPicture& picture, const std::vector<uint8_t>& classes, const RECT& area,
-                       Draw draw)
+bool blendsOverExactly(const PageBackgroundPicture& picture, const std::vector<uint8_t>& classes,
+                       const uint32_t* onWhite, const RECT& area, Draw draw)
 {
     if (!gdiAlphaBlend)
         return false;
     const int width = picture.key.width, height = picture.key.height;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    HBITMAP drawnImage = nullptr, blendedImage = nullptr;
+    HDC drawnDC = nullptr, blendedDC = nullptr;
+    bool same = makeSectionDC(width, height, 0xFFFFFFFFu, drawnImage, drawnDC) &&
+                makeSectionDC(width, height, 0xFFFFFFFFu, blendedImage, blendedDC);
+    uint32_t* drawn = same ? sectionPixels(drawnImage) : nullptr;
+    uint32_t* blended = same ? sectionPixels(blendedImage) : nullptr;
     const BLENDFUNCTION over{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    for (int base = 0; base < 2; ++base) {
-        HBITMAP drawnImage = nullptr, blendedImage = nullptr;
-        HDC drawnDC = nullptr, blendedDC = nullptr;
-        const bool made = makeSectionDC(width, height, 0xFFFFFFFFu, drawnImage, drawnDC) &&
-                          makeSectionDC(width, height, 0xFFFFFFFFu, blendedImage, blendedDC);
-        bool same = made;
-        if (made) {
-            uint32_t* drawn = sectionPixels(drawnImage);
-            uint32_t* blended = sectionPixels(blendedImage);
-            const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-            if (base == 1) {
-                uint32_t seed = 0x9E3779B9u;
-                for (size_t i = 0; i < count; ++i) {
-                    seed = seed * 1664525u + 1013904223u;
-                    drawn[i] = blended[i] = seed;
-                }
-            }
+    if (drawn && blended) {
+        gdiAlphaBlend(blendedDC, 0, 0, width, height, picture.dc, 0, 0, width, height, over);
+        GdiFlush();
+        for (size_t i = 0; same && i < count; ++i)
+            same = classes[i] != PIXEL_BLENDED || onWhite[i] == blended[i];
+        uint32_t seed = 0x9E3779B9u;
+        for (size_t i = 0; same && i < count; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            drawn[i] = blended[i] = seed;
+        }
+        if (same) {
             SetWindowOrgEx(drawnDC, area.left, area.top, nullptr);
             draw(drawnDC);
             SelectClipRgn(drawnDC, nullptr);
@@ -779,16 +782,16 @@ bool blendsOverExactly(const PageBackgroundPicture& picture, const std::vector<u
             for (size_t i = 0; same && i < count; ++i)
                 same = classes[i] != PIXEL_BLENDED || drawn[i] == blended[i];
         }
-        for (HDC dc : {drawnDC, blendedDC})
-            if (dc)
-                DeleteDC(dc);
-        for (HBITMAP image : {drawnImage, blendedImage})
-            if (image)
-                DeleteObject(image);
-        if (!same)
-            return false;
+    } else {
+        same = false;
     }
-    return true;
+    for (HDC dc : {drawnDC, blendedDC})
+        if (dc)
+            DeleteDC(dc);
+    for (HBITMAP image : {drawnImage, blendedImage})
+        if (image)
+            DeleteObject(image);
+    return same;
 }
 
 // Draws into a picture twice, on transparent black and on opaque white: a
@@ -829,6 +832,8 @@ std::unique_ptr<PageBackgroundPicture> makePicture(const BackgroundKey& key, con
             ++(kept ? untouched : blended);
         }
     }
+    if (complete && blended > 0)
+        picture->blendsOver = blendsOverExactly(*picture, classes, onWhite, area, draw);
     DeleteDC(whiteDC);
     DeleteObject(whiteImage);
     if (!complete)
@@ -842,7 +847,6 @@ std::unique_ptr<PageBackgroundPicture> makePicture(const BackgroundKey& key, con
         picture->blended = regionOfClass(classes, width, height, PIXEL_BLENDED);
         if (!picture->blended)
             return nullptr;
-        picture->blendsOver = blendsOverExactly(*picture, classes, area, draw);
     }
     return picture;
 }
