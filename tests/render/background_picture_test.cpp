@@ -233,6 +233,68 @@ TEST_F(BackgroundPictureTest, BorderAndThemeClipsMatchInEveryPlacement)
     DeleteObject(tile);
 }
 
+// The border's clip region keeps the background out of the frame's cut
+// corners in each of its placements: a direct render, a nested page in its
+// root's drawing, and a page drawn into its own alpha buffer.
+TEST_F(BackgroundPictureTest, TheBorderClipCutsTheCornersInEveryPlacement)
+{
+    test::TestWindow window(400, 300);
+    HBITMAP frame = makeFrame();
+    const RECT slice{10, 10, 20, 20};
+    const INT_PTR red = CreateGradient(0, static_cast<int>(0xFFFF0000), static_cast<int>(0xFFFF0000));
+    const INT_PTR seeThrough = CreateGradient(0, static_cast<int>(0xFEFF0000), static_cast<int>(0xFEFF0000));
+    const COLORREF parent = GetSysColor(COLOR_WINDOW), frameColour = RGB(0x30, 0x50, 0xF0);
+    const auto isRed = [](COLORREF c) { return GetRValue(c) >= 0xF0 && GetGValue(c) < 0x10 && GetBValue(c) < 0x10; };
+    for (bool keep : {false, true}) {
+        keepPageBackgrounds = keep;
+        // Direct: a gradient with transparency, so the parent is filled in first.
+        auto direct = test::makePanel(window.handle(), 0, 0, 160, 120);
+        SetPanelExPageBackground(ref(direct.panel), 0, static_cast<int>(seeThrough), nullptr, 0, 0, 0, 0, 0, 1);
+        SetPanelExPageBorder(ref(direct.panel), 0, frame, 0, &slice, nullptr, 1);
+        // Nested in a root whose background is the highlight-text colour.
+        auto root = test::makePanel(window.handle(), 170, 0, 200, 150);
+        SetPanelExPageBackground(ref(root.panel), 0, 1, nullptr, 0, 0, 0, 0, 0, 1);
+        auto nested = test::makePanel(root.page, 20, 20, 120, 90);
+        SetPanelExPageBackground(ref(nested.panel), 0, static_cast<int>(red), nullptr, 0, 0, 0, 0, 0, 1);
+        SetPanelExPageBorder(ref(nested.panel), 0, frame, 0, &slice, nullptr, 1);
+        // Its own alpha buffer.
+        auto translucent = test::makePanel(window.handle(), 0, 160, 160, 120);
+        SetPanelExPageBackground(ref(translucent.panel), 0, static_cast<int>(red), nullptr, 0, 0, 0, 0, 0, 1);
+        SetPanelExPageBorder(ref(translucent.panel), 0, frame, 0, &slice, nullptr, 1);
+        SetPanelExPageAlpha(ref(translucent.panel), 0, 254, 1);
+        for (int i = 0; i < 2; ++i)
+            for (HWND panel : {direct.panel, root.panel, translucent.panel})
+                refreshWhole(panel);
+        const COLORREF rootColour = GetPixel(GetPanelExDC(ref(root.panel)), 5, 5);
+        const struct {
+            const char* name;
+            HWND buffer;
+            int x, y;
+            COLORREF corner;
+        } placements[] = {{"direct", direct.panel, 0, 0, parent},
+                          {"nested", root.panel, 20, 20, rootColour},
+                          {"own alpha buffer", translucent.panel, 0, 0, parent}};
+        for (const auto& placement : placements) {
+            HDC buffer = GetPanelExDC(ref(placement.buffer));
+            const int x = placement.x, y = placement.y;
+            EXPECT_EQ(GetPixel(buffer, x + 1, y + 1), placement.corner) << placement.name << (keep ? " kept" : "");
+            EXPECT_TRUE(isRed(GetPixel(buffer, x + 60, y + 45))) << placement.name << (keep ? " kept" : "");
+            // At alpha 254 the frame takes a trace of what lies beneath.
+            const COLORREF edge = GetPixel(buffer, x + 6, y + 45);
+            EXPECT_LE(std::abs(GetRValue(edge) - GetRValue(frameColour)) + std::abs(GetGValue(edge) - GetGValue(frameColour)) +
+                          std::abs(GetBValue(edge) - GetBValue(frameColour)),
+                      3)
+                << placement.name << (keep ? " kept" : "") << std::hex << " " << edge;
+        }
+        for (HWND panel : {direct.panel, root.panel, translucent.panel})
+            DestroyWindow(panel);
+    }
+    keepPageBackgrounds = true;
+    FreeGradient(red);
+    FreeGradient(seeThrough);
+    DeleteObject(frame);
+}
+
 // The five theme part images are made by the first panel while a style is
 // in use and kept for the process: a second panel and a theme change keep
 // them. Their regions clip a themed page's layers where no border does.
