@@ -671,8 +671,6 @@ bool drawsNoBackground(const PanelExPage* page)
 
 }  // namespace
 
-bool keepPageBackgrounds = true;
-
 // The drawing on transparent black, and how its pixels depend on what lies
 // beneath: `covered` pixels never do (0: every pixel is covered), `blended`
 // ones are mixed with it (0: none), the rest are left alone. Blended pixels
