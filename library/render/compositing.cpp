@@ -150,8 +150,12 @@ void compositeGeneral(TrackWin* record, HWND window, HDC dc, const RECT& v, cons
         HRGN stale = nullptr;
         if (EqualRect(&record->lastCompositeRect, &wr)) {
             // What of v lies outside both buffers' clip regions must be painted.
+            // A window buffer without a clip was drawn unclipped (the library
+            // prints or draws frames into it itself): it covers the window.
             HRGN covered = copyOrEmpty(record->clientClip);
-            HRGN frame = copyOrEmpty(record->windowClip);
+            HRGN frame = record->windowBuffer && !record->windowClip
+                             ? CreateRectRgn(0, 0, wr.right - wr.left, wr.bottom - wr.top)
+                             : copyOrEmpty(record->windowClip);
             stale = CreateRectRgnIndirect(&v);
             if (covered && frame && stale) {
                 OffsetRgn(covered, ox, oy);
