@@ -98,10 +98,22 @@ void freeTrackWin(TrackWin* record)
     if (record->ownPage && isLivePage(record->ownPage) && record->ownPage->trackingRecord == record)
         record->ownPage->trackingRecord = nullptr;
     // Windows re-parented away from this one still point at it.
-    for (TrackWin* other : liveTrackRecords)
-        if (other->parentTrack == record)
-            other->parentTrack = nullptr;
+    for (TrackWin* child : record->childTracks)
+        child->parentTrack = nullptr;
+    record->childTracks.clear();
+    setParentTrack(record, nullptr);
     delete record;
+}
+
+void setParentTrack(TrackWin* record, TrackWin* parent)
+{
+    if (!record || record->parentTrack == parent)
+        return;
+    if (record->parentTrack)
+        record->parentTrack->childTracks.erase(record);
+    record->parentTrack = parent;
+    if (parent)
+        parent->childTracks.insert(record);
 }
 
 void forgetPanelLinks(const PanelEx* panel)
@@ -338,7 +350,7 @@ int attachTrackWin(HWND window)
         return 0;
     record->window = window;
     record->parent = GetParent(window);
-    record->parentTrack = trackRecordOf(record->parent);
+    setParentTrack(record, trackRecordOf(record->parent));
     const LONG extendedStyle = GetWindowLongW(window, GWL_EXSTYLE);
     record->hadTransparentStyle = (extendedStyle & WS_EX_TRANSPARENT) ? 1 : 0;
 
@@ -403,6 +415,28 @@ void forEachTrackedChild(HWND window, Visit visit)
 
 int linkComposition(TrackWin* record, TrackWin* root, PanelEx* enclosing)
 {
+    // A hosted window whose parent is linked into the composition it belongs
+    // to takes its links from the parent: only its own subtree changes, so
+    // creating, showing or hiding many controls never walks the whole
+    // composition each time.
+    if (!root && record && !isPanelOrPage(record) && record->parentTrack && record->parentTrack->rootPanel) {
+        TrackWin* parent = record->parentTrack;
+        TrackWin* found = findCompositionRoot(record);
+        if (found && found->window == parent->rootWindow && found->ownPanel == parent->rootPanel &&
+            parent->rootPanel->currentPage == parent->rootPage) {
+            linkComposition(record, found, parent->kind == KIND_PANELEX ? parent->ownPanel : parent->enclosingPanel);
+            if (record->rootPanel && isPanelOrPage(parent)) {
+                int depth = 0;
+                for (TrackWin* link = parent; link && depth < 4096; link = link->parentTrack, ++depth) {
+                    if (isPanelOrPage(link))
+                        link->hasForeignChildren = 1;
+                    if (link == found)
+                        break;
+                }
+            }
+            return 0;
+        }
+    }
     if (!root) {
         root = findCompositionRoot(record);
         if (root) {
