@@ -74,6 +74,19 @@ void freeRecordObjects(TrackWin& record)
     record.nullDC = nullptr;
 }
 
+// Marks the panels and pages from `from` up to the root as holding foreign
+// children (windows that are neither panels nor pages).
+void markForeignChildren(TrackWin* from, const TrackWin* root)
+{
+    int depth = 0;
+    for (TrackWin* link = from; link && depth < 4096; link = link->parentTrack, ++depth) {
+        if (isPanelOrPage(link))
+            link->hasForeignChildren = 1;
+        if (link == root)
+            break;
+    }
+}
+
 }  // namespace
 
 // ---- 1. Records: lookup, freeing, forgetting stale links --------------------------
@@ -330,13 +343,7 @@ void linkFromParent(TrackWin* record)
     // As the walk would: a window that is neither directly on a panel or page is foreign.
     if (!record->rootPanel || isPanelOrPage(record) || !isPanelOrPage(parent))
         return;
-    int depth = 0;
-    for (TrackWin* link = parent; link && depth < 4096; link = link->parentTrack, ++depth) {
-        if (isPanelOrPage(link))
-            link->hasForeignChildren = 1;
-        if (link == root)
-            break;
-    }
+    markForeignChildren(parent, root);
 }
 
 }  // namespace
@@ -425,15 +432,8 @@ int linkComposition(TrackWin* record, TrackWin* root, PanelEx* enclosing)
         if (found && found->window == parent->rootWindow && found->ownPanel == parent->rootPanel &&
             parent->rootPanel->currentPage == parent->rootPage) {
             linkComposition(record, found, parent->kind == KIND_PANELEX ? parent->ownPanel : parent->enclosingPanel);
-            if (record->rootPanel && isPanelOrPage(parent)) {
-                int depth = 0;
-                for (TrackWin* link = parent; link && depth < 4096; link = link->parentTrack, ++depth) {
-                    if (isPanelOrPage(link))
-                        link->hasForeignChildren = 1;
-                    if (link == found)
-                        break;
-                }
-            }
+            if (record->rootPanel && isPanelOrPage(parent))
+                markForeignChildren(parent, found);
             return 0;
         }
     }
@@ -465,15 +465,8 @@ int linkComposition(TrackWin* record, TrackWin* root, PanelEx* enclosing)
                      classNameOf(child->window));
             linkComposition(child, root, child->kind == KIND_PANELEX ? child->ownPanel : enclosing);
         });
-        if (foreignChild) {
-            int depth = 0;
-            for (TrackWin* link = record; link && depth < 4096; link = link->parentTrack, ++depth) {
-                if (isPanelOrPage(link))
-                    link->hasForeignChildren = 1;
-                if (link == root)
-                    break;
-            }
-        }
+        if (foreignChild)
+            markForeignChildren(record, root);
         return 0;
     }
     if (!record)
