@@ -334,7 +334,7 @@ HWND WINAPI hookedSetParent(HWND window, HWND newParent)
     if (!record)
         return result;
     record->parent = GetParent(window);
-    record->parentTrack = trackRecordOf(record->parent);
+    setParentTrack(record, trackRecordOf(record->parent));
     if (formerParent && isLiveTrackWin(formerParent))
         linkComposition(formerParent, nullptr, nullptr);
     linkComposition(record, nullptr, nullptr);

@@ -47,7 +47,7 @@ void noteShown(TrackWin* record, HWND window, bool shown)
         oldParent = record->parent;
         TrackWin* oldParentTrack = record->parentTrack;
         record->parent = parent;
-        record->parentTrack = trackRecordOf(parent);
+        setParentTrack(record, trackRecordOf(parent));
         if (oldParentTrack)
             linkComposition(oldParentTrack, nullptr, nullptr);
         if (record->staticBrush)
