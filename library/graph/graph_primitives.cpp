@@ -1,0 +1,412 @@
+// The graph's drawing primitives. Each opens a GDI+ graphics object of its
+// own on the device context, sets the quality it needs, draws and deletes
+// every object it made. Fills keep their edges within +-2^24, where GDI+
+// still draws them; line ends are rounded with the same saturation.
+#include "graph_primitives.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graph_core.h"
+#include "graph_internal.h"
+#include "graph_numbers.h"
+
+namespace tavlin {
+
+namespace {
+
+using namespace Gdiplus;
+
+enum class Quality { Crisp, Smooth, Plain, Defaults };
+
+bool graphGdiPlusBound()
+{
+    const GdiPlusTable& g = graphcore::gdiPlus();
+    return g.GdipCreateFromHDC && g.GdipDeleteGraphics && g.GdipSetCompositingQuality && g.GdipSetPixelOffsetMode &&
+           g.GdipSetSmoothingMode && g.GdipCreateSolidFill && g.GdipDeleteBrush && g.GdipCreatePen1 &&
+           g.GdipDeletePen && g.GdipSetPenStartCap && g.GdipSetPenEndCap && g.GdipSetPenDashStyle &&
+           g.GdipFillRectangle && g.GdipDrawRectangle && g.GdipDrawLineI && g.GdipCreatePath &&
+           g.GdipAddPathArc && g.GdipClosePathFigure && g.GdipFillPath && g.GdipDrawPath && g.GdipDeletePath &&
+           g.GdipCreateLineBrush && g.GdipSetLinePresetBlend && g.GdipCreateFontFromDC && g.GdipDeleteFont &&
+           g.GdipMeasureString && g.GdipDrawString && g.GdipSetClipPath && g.GdipRotateWorldTransform &&
+           g.GdipTranslateWorldTransform && g.GdipResetWorldTransform;
+}
+
+// The graphics object of one primitive call.
+class Canvas {
+public:
+    Canvas(HDC dc, Quality quality)
+    {
+        if (!dc || !graphGdiPlusBound())
+            return;
+        const GdiPlusTable& g = graphcore::gdiPlus();
+        if (g.GdipCreateFromHDC(dc, &graphics) != Ok) {
+            graphics = nullptr;
+            return;
+        }
+        switch (quality) {
+        case Quality::Crisp:
+            g.GdipSetCompositingQuality(graphics, CompositingQualityHighSpeed);
+            g.GdipSetPixelOffsetMode(graphics, PixelOffsetModeNone);
+            g.GdipSetSmoothingMode(graphics, SmoothingModeNone);
+            break;
+        case Quality::Smooth:
+            g.GdipSetCompositingQuality(graphics, CompositingQualityHighQuality);
+            g.GdipSetSmoothingMode(graphics, SmoothingModeHighQuality);
+            break;
+        case Quality::Plain:
+            g.GdipSetCompositingQuality(graphics, CompositingQualityHighQuality);
+            break;
+        case Quality::Defaults:
+            break;
+        }
+    }
+    ~Canvas()
+    {
+        if (graphics)
+            graphcore::gdiPlus().GdipDeleteGraphics(graphics);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    explicit operator bool() const { return graphics != nullptr; }
+    GpGraphics* get() const { return graphics; }
+
+private:
+    GpGraphics* graphics = nullptr;
+};
+
+class SolidBrush {
+public:
+    explicit SolidBrush(uint32_t colour) { graphcore::gdiPlus().GdipCreateSolidFill(colour, &brush); }
+    ~SolidBrush()
+    {
+        if (brush)
+            graphcore::gdiPlus().GdipDeleteBrush(brush);
+    }
+    SolidBrush(const SolidBrush&) = delete;
+    SolidBrush& operator=(const SolidBrush&) = delete;
+    GpSolidFill* get() const { return brush; }
+
+private:
+    GpSolidFill* brush = nullptr;
+};
+
+// A pixel pen with round caps.
+class RoundPen {
+public:
+    RoundPen(uint32_t colour, float width)
+    {
+        const GdiPlusTable& g = graphcore::gdiPlus();
+        if (g.GdipCreatePen1(colour, width, UnitPixel, &pen) != Ok) {
+            pen = nullptr;
+            return;
+        }
+        g.GdipSetPenStartCap(pen, LineCapRound);
+        g.GdipSetPenEndCap(pen, LineCapRound);
+    }
+    ~RoundPen()
+    {
+        if (pen)
+            graphcore::gdiPlus().GdipDeletePen(pen);
+    }
+    RoundPen(const RoundPen&) = delete;
+    RoundPen& operator=(const RoundPen&) = delete;
+    GpPen* get() const { return pen; }
+
+private:
+    GpPen* pen = nullptr;
+};
+
+// The graph font selected for the call; the previous font goes back, so the
+// graph font is never left in a long-lived device context.
+class FontSelection {
+public:
+    FontSelection(HDC dc, const GraphFont* font) : dc(dc)
+    {
+        HFONT handle = graphFontHandle(font);
+        if (handle)
+            previous = static_cast<HFONT>(SelectObject(dc, handle));
+    }
+    ~FontSelection()
+    {
+        if (previous)
+            SelectObject(dc, previous);
+    }
+    FontSelection(const FontSelection&) = delete;
+    FontSelection& operator=(const FontSelection&) = delete;
+
+private:
+    HDC dc;
+    HFONT previous = nullptr;
+};
+
+class DcFont {
+public:
+    explicit DcFont(HDC dc) { graphcore::gdiPlus().GdipCreateFontFromDC(dc, &font); }
+    ~DcFont()
+    {
+        if (font)
+            graphcore::gdiPlus().GdipDeleteFont(font);
+    }
+    DcFont(const DcFont&) = delete;
+    DcFont& operator=(const DcFont&) = delete;
+    GpFont* get() const { return font; }
+
+private:
+    GpFont* font = nullptr;
+};
+
+float clampEdge(float value) { return std::clamp(value, -float(coordinateLimit), float(coordinateLimit)); }
+
+// A rectangle with its edges kept where GDI+ draws; false when it has none.
+bool clampRect(float& x, float& y, float& width, float& height)
+{
+    if (!std::isfinite(x + width) || !std::isfinite(y + height))
+        return false;
+    const float left = clampEdge(x), top = clampEdge(y), right = clampEdge(x + width), bottom = clampEdge(y + height);
+    x = left;
+    y = top;
+    width = right - left;
+    height = bottom - top;
+    return true;
+}
+
+RectF measureIn(GpGraphics* graphics, GpFont* font, const std::wstring& text, float x, float y)
+{
+    RectF layout(x, y, 0, 0), box(0, 0, 0, 0);
+    graphcore::gdiPlus().GdipMeasureString(graphics, text.c_str(), -1, font, &layout, nullptr, &box, nullptr,
+                                           nullptr);
+    return box;
+}
+
+int drawStraightLine(HDC dc, float x1, float y1, float x2, float y2, float width, uint32_t colour, int dashStyle,
+                     bool setDash, Quality quality)
+{
+    Canvas canvas(dc, quality);
+    if (!canvas)
+        return 0;
+    RoundPen pen(colour, width);
+    if (!pen.get())
+        return 0;
+    const GdiPlusTable& g = graphcore::gdiPlus();
+    if (setDash)
+        g.GdipSetPenDashStyle(pen.get(), static_cast<DashStyle>(dashStyle));
+    g.GdipDrawLineI(canvas.get(), pen.get(), roundCoordinate(x1), roundCoordinate(y1), roundCoordinate(x2),
+                    roundCoordinate(y2));
+    return 0;
+}
+
+}  // namespace
+
+int fillSolidRect(HDC dc, float x, float y, float width, float height, uint32_t colour)
+{
+    if (!clampRect(x, y, width, height))
+        return 0;
+    Canvas canvas(dc, Quality::Crisp);
+    if (!canvas)
+        return 0;
+    SolidBrush brush(colour);
+    graphcore::gdiPlus().GdipFillRectangle(canvas.get(), brush.get(), x, y, width, height);
+    return 0;
+}
+
+int fillVerticalLine(HDC dc, float x, float y, float length, float thickness, uint32_t colour, int scale)
+{
+    if (scale == 1)
+        thickness *= static_cast<float>(currentScale());
+    return fillSolidRect(dc, x, y, thickness, length, colour);
+}
+
+int fillHorizontalLine(HDC dc, float x, float y, float length, float thickness, uint32_t colour, int scale)
+{
+    if (scale == 1)
+        thickness *= static_cast<float>(currentScale());
+    return fillSolidRect(dc, x, y, length, thickness, colour);
+}
+
+int drawGraphLine(HDC dc, float x1, float y1, float x2, float y2, float width, uint32_t colour, int dashStyle,
+                  int antiAlias)
+{
+    return drawStraightLine(dc, x1, y1, x2, y2, width * static_cast<float>(currentScale()), colour, dashStyle,
+                            dashStyle != 0, antiAlias == 1 ? Quality::Smooth : Quality::Crisp);
+}
+
+int drawHorizontalLine(HDC dc, float x, float y, float length, float width, uint32_t colour, int dashStyle,
+                       int scale)
+{
+    if (scale == 1)
+        width *= static_cast<float>(currentScale());
+    return drawStraightLine(dc, x, y, x + length, y, width, colour, dashStyle, true, Quality::Crisp);
+}
+
+int drawVerticalLine(HDC dc, float x, float y, float length, float width, uint32_t colour, int dashStyle, int scale)
+{
+    if (scale == 1)
+        width *= static_cast<float>(currentScale());
+    return drawStraightLine(dc, x, y, x, y + length, width, colour, dashStyle, true, Quality::Crisp);
+}
+
+int drawRectOutline(HDC dc, float x, float y, float width, float height, float penWidth, uint32_t colour,
+                    int outside)
+{
+    const float pw = static_cast<float>(currentScale()) * penWidth;
+    if (outside == 1) {
+        x = x + std::floor(pw / 2) - pw;
+        y = y + std::floor(pw / 2) - pw;
+        width += pw;
+        height += pw;
+    }
+    if (!clampRect(x, y, width, height))
+        return 0;
+    Canvas canvas(dc, Quality::Plain);
+    if (!canvas)
+        return 0;
+    RoundPen pen(colour, pw);
+    if (pen.get())
+        graphcore::gdiPlus().GdipDrawRectangle(canvas.get(), pen.get(), x, y, width, height);
+    return 0;
+}
+
+int drawFilledRect(HDC dc, float x, float y, float width, float height, float penWidth, uint32_t fillColour,
+                   uint32_t outlineColour, int outside)
+{
+    const float pw = static_cast<float>(currentScale()) * penWidth;
+    x += std::floor(pw / 2);
+    y += std::floor(pw / 2);
+    width -= pw;
+    height -= pw;
+    if (outside == 1) {
+        x -= pw;
+        y -= pw;
+        width += 2 * pw;
+        height += 2 * pw;
+    }
+    if (!clampRect(x, y, width, height))
+        return 0;
+    Canvas canvas(dc, Quality::Plain);
+    if (!canvas)
+        return 0;
+    SolidBrush brush(fillColour);
+    RoundPen pen(outlineColour, pw);
+    const GdiPlusTable& g = graphcore::gdiPlus();
+    g.GdipFillRectangle(canvas.get(), brush.get(), x, y, width, height);
+    if (pen.get())
+        g.GdipDrawRectangle(canvas.get(), pen.get(), x, y, width, height);
+    return 0;
+}
+
+int drawRoundedRect(HDC dc, int x, int y, int width, int height, int cornerSize, int penWidth, uint32_t fillColour,
+                    uint32_t outlineColour)
+{
+    Canvas canvas(dc, Quality::Smooth);
+    if (!canvas)
+        return 0;
+    const GdiPlusTable& g = graphcore::gdiPlus();
+    GpPath* path = nullptr;
+    if (g.GdipCreatePath(FillModeAlternate, &path) != Ok || !path)
+        return 0;
+    const float d = static_cast<float>(cornerSize);
+    const float left = float(x), top = float(y), right = float(x) + float(width), bottom = float(y) + float(height);
+    g.GdipAddPathArc(path, left, top, d, d, 180, 90);
+    g.GdipAddPathArc(path, right - d, top, d, d, 270, 90);
+    g.GdipAddPathArc(path, right - d, bottom - d, d, d, 0, 90);
+    g.GdipAddPathArc(path, left, bottom - d, d, d, 90, 90);
+    g.GdipClosePathFigure(path);
+    {
+        SolidBrush brush(fillColour);
+        RoundPen pen(outlineColour, static_cast<float>(currentScale()) * float(penWidth));
+        g.GdipFillPath(canvas.get(), brush.get(), path);
+        if (pen.get())
+            g.GdipDrawPath(canvas.get(), pen.get(), path);
+    }
+    g.GdipDeletePath(path);
+    return 0;
+}
+
+int fillGradientRect(HDC dc, const RECT& rectangle, uint32_t edgeColour, uint32_t centreColour, int direction)
+{
+    Canvas canvas(dc, Quality::Defaults);
+    if (!canvas)
+        return 0;
+    const GdiPlusTable& g = graphcore::gdiPlus();
+    const PointF start(float(rectangle.left), float(rectangle.top));
+    const PointF end = direction == 0 ? PointF(float(rectangle.right), float(rectangle.top))
+                                      : PointF(float(rectangle.left), float(rectangle.bottom));
+    GpLineGradient* brush = nullptr;
+    if (g.GdipCreateLineBrush(&start, &end, edgeColour, edgeColour, WrapModeTileFlipX, &brush) != Ok || !brush)
+        return 0;
+    const ARGB colours[] = {edgeColour, centreColour, edgeColour};
+    const REAL positions[] = {0.0f, 0.5f, 1.0f};
+    g.GdipSetLinePresetBlend(brush, colours, positions, 3);
+    g.GdipFillRectangle(canvas.get(), brush, float(rectangle.left), float(rectangle.top),
+                        float(rectangle.right - rectangle.left), float(rectangle.bottom - rectangle.top));
+    g.GdipDeleteBrush(brush);
+    return 0;
+}
+
+int measureGraphText(HDC dc, const std::wstring& text, int* width, int* height, const GraphFont* font)
+{
+    int measuredWidth = 0, measuredHeight = 0;
+    {
+        FontSelection selection(dc, font);
+        Canvas canvas(dc, Quality::Defaults);
+        if (canvas) {
+            DcFont dcFont(dc);
+            const RectF box = measureIn(canvas.get(), dcFont.get(), text, 0, 0);
+            measuredWidth = roundToInt(box.Width - box.X);
+            measuredHeight = roundToInt(box.Height - box.Y);
+        }
+    }
+    if (width)
+        *width = measuredWidth;
+    if (height)
+        *height = measuredHeight;
+    return 1;
+}
+
+int drawGraphText(HDC dc, float x, float y, const std::wstring& text, uint32_t colour, const GraphFont* font,
+                  void* clipPath)
+{
+    FontSelection selection(dc, font);
+    Canvas canvas(dc, Quality::Smooth);
+    if (!canvas)
+        return 0;
+    const GdiPlusTable& g = graphcore::gdiPlus();
+    DcFont dcFont(dc);
+    SolidBrush brush(colour);
+    if (clipPath)
+        g.GdipSetClipPath(canvas.get(), static_cast<GpPath*>(clipPath), CombineModeReplace);
+    const RectF box = measureIn(canvas.get(), dcFont.get(), text, x, y);
+    g.GdipDrawString(canvas.get(), text.c_str(), -1, dcFont.get(), &box, nullptr, brush.get());
+    return 0;
+}
+
+int drawRotatedText(HDC dc, float x, float y, const std::wstring& text, uint32_t colour, const GraphFont* font,
+                    int angle)
+{
+    FontSelection selection(dc, font);
+    Canvas canvas(dc, Quality::Smooth);
+    if (!canvas)
+        return 0;
+    const GdiPlusTable& g = graphcore::gdiPlus();
+    DcFont dcFont(dc);
+    SolidBrush brush(colour);
+    const RectF box = measureIn(canvas.get(), dcFont.get(), text, 0, 0);
+    g.GdipRotateWorldTransform(canvas.get(), static_cast<REAL>(angle), MatrixOrderAppend);
+    g.GdipTranslateWorldTransform(canvas.get(), x, y, MatrixOrderAppend);
+    const RectF target(-(box.Width - box.X) / 2, -(box.Height - box.Y) / 2, box.Width, box.Height);
+    g.GdipDrawString(canvas.get(), text.c_str(), -1, dcFont.get(), &target, nullptr, brush.get());
+    g.GdipResetWorldTransform(canvas.get());
+    return 0;
+}
+
+std::wstring formatAxisNumber(HDC dc, double value, int maxWidth, const GraphFont* font)
+{
+    return formatAxisNumber(value, maxWidth, [dc, font](const std::wstring& text) {
+        int width = 0;
+        measureGraphText(dc, text, &width, nullptr, font);
+        return width;
+    });
+}
+
+}  // namespace tavlin
