@@ -83,7 +83,9 @@ void convertPan(double& pan, int distance, double step, double& minimum, double&
     }
     minimum -= direction * sign * step * steps;
     maximum -= direction * sign * step * steps;
-    pan -= sign * d * steps;
+    // The remainder exactly, as the repeated subtraction would leave it.
+    const double rest = std::fmod(std::fabs(pan), d);
+    pan = sign * (rest == 0 ? d : rest);
 }
 
 void paintContainer(GraphRecord& record, HWND window, HDC dc)
