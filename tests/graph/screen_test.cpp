@@ -25,7 +25,7 @@ TEST_F(GraphScreen, DemoGraphShowsGridTicksNumbersAndFrame)
     const auto at = [&](LONG x, LONG y) { return screen[size_t(y - area.top) * width + (x - area.left)]; };
     // The grid line of x = 0 runs along the plot's left edge; the minor line of x = 1 beside it.
     const double unit = double(plot.right - plot.left) / 16;
-    const LONG row = plot.top + 5;
+    const LONG row = plot.top + 20;  // below the tick marks, above the first line
     int major = 0, minor = 0;
     for (LONG x = plot.left; x < plot.right; ++x) {
         major += at(x, row) == 0xCCCCCC;
