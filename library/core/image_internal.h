@@ -123,6 +123,11 @@ uint32_t blendPixel(uint32_t under, uint32_t over, DrawMode mode);
 Image32 decodeImage(const uint8_t* data, size_t size);
 // Reads the file whole and decodes it.
 Image32 decodeImageFile(const std::wstring& path);
+// Reads a whole image file (at most 1 GiB); false when it cannot be read or is empty.
+bool readImageFile(const std::wstring& path, std::vector<uint8_t>& bytes);
+// True when the system's icon loader may take the bytes: by their first bytes
+// an icon or cursor file or an animated cursor. PNG, JPEG and BMP never are.
+bool mayBeIconFile(const uint8_t* data, size_t size);
 // The pixels of an icon; alpha from its mask when the colour bitmap has none.
 Image32 imageFromIcon(HICON icon);
 
