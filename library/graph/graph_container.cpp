@@ -109,7 +109,7 @@ void paintContainer(GraphRecord& record, HWND window, HDC dc)
     }
     // 2-5. The plot box, with the axis titles drawn beside it.
     const PlotBox box = currentPlotBox(record, dc, cw, ch);
-    PlotBox titled = computePlotBox(record, dc, cw, ch, -1);
+    const PlotBox titled = computePlotBox(record, dc, cw, ch, -1);
     if (!record.xAxisTitle.empty()) {
         int a = 0, b = 0;
         measureGraphText(dc, record.xAxisTitle, &a, &b, record.axisTitleFont);

@@ -41,13 +41,14 @@ int setFontSlot(INT_PTR graph, GraphFont* GraphRecord::*slot, const wchar_t* fac
     return 1;
 }
 
-template <typename Field>
-int setField(INT_PTR graph, Field GraphRecord::*field, Field value, uint8_t noRefresh)
+// Finds the graph, applies a change and refreshes unless told not to: 1, or 0 without a graph.
+template <typename Change>
+int changeGraph(INT_PTR graph, uint8_t noRefresh, Change change)
 {
     GraphRecord* record = findGraph(graph);
     if (!record)
         return 0;
-    record->*field = value;
+    change(*record);
     refreshUnless(record, noRefresh);
     return 1;
 }
@@ -237,24 +238,18 @@ try {
 
 int setGraphTitle(INT_PTR graph, const wchar_t* text, uint32_t colour, uint8_t noRefresh)
 try {
-    GraphRecord* record = findGraph(graph);
-    if (!record)
-        return 0;
-    record->title = copied(text);
-    record->titleColour = colour;
-    refreshUnless(record, noRefresh);
-    return 1;
+    return changeGraph(graph, noRefresh, [&](GraphRecord& r) {
+        r.title = copied(text);
+        r.titleColour = colour;
+    });
 } TAVLIN_EXPORT_GUARD(0)
 
 int setGraphAxisTitles(INT_PTR graph, const wchar_t* xTitle, const wchar_t* yTitle, uint8_t noRefresh)
 try {
-    GraphRecord* record = findGraph(graph);
-    if (!record)
-        return 0;
-    record->xAxisTitle = copied(xTitle);
-    record->yAxisTitle = copied(yTitle);
-    refreshUnless(record, noRefresh);
-    return 1;
+    return changeGraph(graph, noRefresh, [&](GraphRecord& r) {
+        r.xAxisTitle = copied(xTitle);
+        r.yAxisTitle = copied(yTitle);
+    });
 } TAVLIN_EXPORT_GUARD(0)
 
 int setGraphTitleFont(INT_PTR graph, const wchar_t* face, int points, int flags, uint8_t noRefresh)
@@ -279,77 +274,65 @@ try {
 
 int setGraphAxisTitleColour(INT_PTR graph, uint32_t colour, uint8_t noRefresh)
 try {
-    return setField(graph, &GraphRecord::axisTitleColour, colour, noRefresh);
+    return changeGraph(graph, noRefresh, [&](GraphRecord& r) { r.axisTitleColour = colour; });
 } TAVLIN_EXPORT_GUARD(0)
 
 int setGraphAxisNumberColour(INT_PTR graph, uint32_t colour, uint8_t noRefresh)
 try {
-    return setField(graph, &GraphRecord::axisNumberColour, colour, noRefresh);
+    return changeGraph(graph, noRefresh, [&](GraphRecord& r) { r.axisNumberColour = colour; });
 } TAVLIN_EXPORT_GUARD(0)
 
 int setGraphTickColour(INT_PTR graph, uint32_t colour, uint8_t noRefresh)
 try {
-    return setField(graph, &GraphRecord::tickColour, colour, noRefresh);
+    return changeGraph(graph, noRefresh, [&](GraphRecord& r) { r.tickColour = colour; });
 } TAVLIN_EXPORT_GUARD(0)
 
 int setGraphMargins(INT_PTR graph, int outerMargin, int labelGap, int axisTitlePadding, uint8_t noRefresh)
 try {
-    GraphRecord* record = findGraph(graph);
-    if (!record)
-        return 0;
-    record->outerMargin = outerMargin;
-    record->labelGap = labelGap;
-    record->axisTitlePadding = axisTitlePadding;
-    refreshUnless(record, noRefresh);
-    return 1;
+    return changeGraph(graph, noRefresh, [&](GraphRecord& r) {
+        r.outerMargin = outerMargin;
+        r.labelGap = labelGap;
+        r.axisTitlePadding = axisTitlePadding;
+    });
 } TAVLIN_EXPORT_GUARD(0)
 
 int setGraphFrame(INT_PTR graph, int width, uint32_t colour, uint8_t noRefresh)
 try {
-    GraphRecord* record = findGraph(graph);
-    if (!record)
-        return 0;
-    record->frameWidth = width;
-    record->frameColour = colour;
-    refreshUnless(record, noRefresh);
-    return 1;
+    return changeGraph(graph, noRefresh, [&](GraphRecord& r) {
+        r.frameWidth = width;
+        r.frameColour = colour;
+    });
 } TAVLIN_EXPORT_GUARD(0)
 
 int setGraphTicks(INT_PTR graph, int length, int width, int minimumSpacing, uint8_t noRefresh)
 try {
-    GraphRecord* record = findGraph(graph);
-    if (!record)
-        return 0;
-    record->tickLength = length;
-    record->tickWidth = width;
-    record->minTickSpacing = minimumSpacing;
-    refreshUnless(record, noRefresh);
-    return 1;
+    return changeGraph(graph, noRefresh, [&](GraphRecord& r) {
+        r.tickLength = length;
+        r.tickWidth = width;
+        r.minTickSpacing = minimumSpacing;
+    });
 } TAVLIN_EXPORT_GUARD(0)
 
 int setGraphTickMarksShown(INT_PTR graph, uint8_t shown, uint8_t noRefresh)
 try {
-    return setField(graph, &GraphRecord::tickMarksShown, shown, noRefresh);
+    return changeGraph(graph, noRefresh, [&](GraphRecord& r) { r.tickMarksShown = shown; });
 } TAVLIN_EXPORT_GUARD(0)
 
 int setGraphGrid(INT_PTR graph, uint8_t majorShown, uint32_t majorColour, int majorWidth, uint8_t minorShown,
                  uint32_t minorColour, int minorWidth, uint8_t originShown, uint32_t originColour, int originWidth,
                  uint8_t noRefresh)
 try {
-    GraphRecord* record = findGraph(graph);
-    if (!record)
-        return 0;
-    record->majorGridShown = majorShown;
-    record->majorGridColour = majorColour;
-    record->majorGridWidth = majorWidth;
-    record->minorGridShown = minorShown;
-    record->minorGridColour = minorColour;
-    record->minorGridWidth = minorWidth;
-    record->originLinesShown = originShown;
-    record->originLineColour = originColour;
-    record->originLineWidth = originWidth;
-    refreshUnless(record, noRefresh);
-    return 1;
+    return changeGraph(graph, noRefresh, [&](GraphRecord& r) {
+        r.majorGridShown = majorShown;
+        r.majorGridColour = majorColour;
+        r.majorGridWidth = majorWidth;
+        r.minorGridShown = minorShown;
+        r.minorGridColour = minorColour;
+        r.minorGridWidth = minorWidth;
+        r.originLinesShown = originShown;
+        r.originLineColour = originColour;
+        r.originLineWidth = originWidth;
+    });
 } TAVLIN_EXPORT_GUARD(0)
 
 int setGraphRanges(INT_PTR graph, double xMinimum, double xMaximum, double yMinimum, double yMaximum,
@@ -359,30 +342,24 @@ try {
                         std::isfinite(yMaximum);
     if (!finite || !(xMaximum > xMinimum) || !(yMaximum > yMinimum))
         return 0;
-    GraphRecord* record = findGraph(graph);
-    if (!record)
-        return 0;
-    record->defaultXMin = record->xMin = xMinimum;
-    record->defaultXMax = record->xMax = xMaximum;
-    record->defaultYMin = record->yMin = yMinimum;
-    record->defaultYMax = record->yMax = yMaximum;
-    record->panX = 0;
-    record->panY = 0;
-    refreshUnless(record, noRefresh);
-    return 1;
+    return changeGraph(graph, noRefresh, [&](GraphRecord& r) {
+        r.defaultXMin = r.xMin = xMinimum;
+        r.defaultXMax = r.xMax = xMaximum;
+        r.defaultYMin = r.yMin = yMinimum;
+        r.defaultYMax = r.yMax = yMaximum;
+        r.panX = 0;
+        r.panY = 0;
+    });
 } TAVLIN_EXPORT_GUARD(0)
 
 int scrollGraph(INT_PTR graph, double dx, double dy, uint8_t noRefresh)
 try {
     if (!std::isfinite(dx) || !std::isfinite(dy))
         return 0;
-    GraphRecord* record = findGraph(graph);
-    if (!record)
-        return 0;
-    record->panX += dx;
-    record->panY += dy;
-    refreshUnless(record, noRefresh);
-    return 1;
+    return changeGraph(graph, noRefresh, [&](GraphRecord& r) {
+        r.panX += dx;
+        r.panY += dy;
+    });
 } TAVLIN_EXPORT_GUARD(0)
 
 int setGraphDensityOptions(INT_PTR graph, GraphDensityPlot* plot, uint8_t cellGridShown, int cellGridWidth,
@@ -416,18 +393,15 @@ try {
 
 int clearGraph(INT_PTR graph, uint8_t noRefresh)
 try {
-    GraphRecord* record = findGraph(graph);
-    if (!record)
-        return 0;
-    record->lineSeries.clear();
-    record->ranges.clear();
-    record->polyRanges.clear();
-    record->densityPlots.clear();
-    record->barSets.clear();
-    record->features.clear();
-    record->rulers.clear();
-    refreshUnless(record, noRefresh);
-    return 1;
+    return changeGraph(graph, noRefresh, [&](GraphRecord& r) {
+        r.lineSeries.clear();
+        r.ranges.clear();
+        r.polyRanges.clear();
+        r.densityPlots.clear();
+        r.barSets.clear();
+        r.features.clear();
+        r.rulers.clear();
+    });
 } TAVLIN_EXPORT_GUARD(0)
 
 int resizeGraph(INT_PTR graph, int x, int y, int width, int height, uint8_t noRepaint)

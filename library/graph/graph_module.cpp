@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "graph_core.h"
 #include "graph_numbers.h"
 
 namespace tavlin {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "graph_core.h"
 #include "graph_internal.h"
@@ -75,47 +76,42 @@ private:
     GpGraphics* graphics = nullptr;
 };
 
-class SolidBrush {
-public:
-    explicit SolidBrush(uint32_t colour) { graphcore::gdiPlus().GdipCreateSolidFill(colour, &brush); }
-    ~SolidBrush()
-    {
-        if (brush)
-            graphcore::gdiPlus().GdipDeleteBrush(brush);
-    }
-    SolidBrush(const SolidBrush&) = delete;
-    SolidBrush& operator=(const SolidBrush&) = delete;
-    GpSolidFill* get() const { return brush; }
-
-private:
-    GpSolidFill* brush = nullptr;
+// A GDI+ object that the primitive made, deleted with it.
+template <typename Object, auto GdiPlusTable::*Delete>
+struct GdiPlusDeleter {
+    void operator()(Object* object) const { (graphcore::gdiPlus().*Delete)(object); }
 };
+using BrushPointer = std::unique_ptr<GpBrush, GdiPlusDeleter<GpBrush, &GdiPlusTable::GdipDeleteBrush>>;
+using PenPointer = std::unique_ptr<GpPen, GdiPlusDeleter<GpPen, &GdiPlusTable::GdipDeletePen>>;
+using FontPointer = std::unique_ptr<GpFont, GdiPlusDeleter<GpFont, &GdiPlusTable::GdipDeleteFont>>;
+using PathPointer = std::unique_ptr<GpPath, GdiPlusDeleter<GpPath, &GdiPlusTable::GdipDeletePath>>;
+
+BrushPointer solidBrush(uint32_t colour)
+{
+    GpSolidFill* brush = nullptr;
+    graphcore::gdiPlus().GdipCreateSolidFill(colour, &brush);
+    return BrushPointer(brush);
+}
 
 // A pixel pen with round caps.
-class RoundPen {
-public:
-    RoundPen(uint32_t colour, float width)
-    {
-        const GdiPlusTable& g = graphcore::gdiPlus();
-        if (g.GdipCreatePen1(colour, width, UnitPixel, &pen) != Ok) {
-            pen = nullptr;
-            return;
-        }
-        g.GdipSetPenStartCap(pen, LineCapRound);
-        g.GdipSetPenEndCap(pen, LineCapRound);
-    }
-    ~RoundPen()
-    {
-        if (pen)
-            graphcore::gdiPlus().GdipDeletePen(pen);
-    }
-    RoundPen(const RoundPen&) = delete;
-    RoundPen& operator=(const RoundPen&) = delete;
-    GpPen* get() const { return pen; }
-
-private:
+PenPointer roundPen(uint32_t colour, float width)
+{
+    const GdiPlusTable& g = graphcore::gdiPlus();
     GpPen* pen = nullptr;
-};
+    if (g.GdipCreatePen1(colour, width, UnitPixel, &pen) != Ok)
+        return nullptr;
+    g.GdipSetPenStartCap(pen, LineCapRound);
+    g.GdipSetPenEndCap(pen, LineCapRound);
+    return PenPointer(pen);
+}
+
+// A GDI+ font of the font selected in the device context.
+FontPointer fontOfDc(HDC dc)
+{
+    GpFont* font = nullptr;
+    graphcore::gdiPlus().GdipCreateFontFromDC(dc, &font);
+    return FontPointer(font);
+}
 
 // The graph font selected for the call; the previous font goes back, so the
 // graph font is never left in a long-lived device context.
@@ -138,22 +134,6 @@ public:
 private:
     HDC dc;
     HFONT previous = nullptr;
-};
-
-class DcFont {
-public:
-    explicit DcFont(HDC dc) { graphcore::gdiPlus().GdipCreateFontFromDC(dc, &font); }
-    ~DcFont()
-    {
-        if (font)
-            graphcore::gdiPlus().GdipDeleteFont(font);
-    }
-    DcFont(const DcFont&) = delete;
-    DcFont& operator=(const DcFont&) = delete;
-    GpFont* get() const { return font; }
-
-private:
-    GpFont* font = nullptr;
 };
 
 float clampEdge(float value) { return std::clamp(value, -float(coordinateLimit), float(coordinateLimit)); }
@@ -185,8 +165,8 @@ int drawStraightLine(HDC dc, float x1, float y1, float x2, float y2, float width
     Canvas canvas(dc, quality);
     if (!canvas)
         return 0;
-    RoundPen pen(colour, width);
-    if (!pen.get())
+    const PenPointer pen = roundPen(colour, width);
+    if (!pen)
         return 0;
     const GdiPlusTable& g = graphcore::gdiPlus();
     if (setDash)
@@ -205,7 +185,7 @@ int fillSolidRect(HDC dc, float x, float y, float width, float height, uint32_t 
     Canvas canvas(dc, Quality::Crisp);
     if (!canvas)
         return 0;
-    SolidBrush brush(colour);
+    const BrushPointer brush = solidBrush(colour);
     graphcore::gdiPlus().GdipFillRectangle(canvas.get(), brush.get(), x, y, width, height);
     return 0;
 }
@@ -261,8 +241,7 @@ int drawRectOutline(HDC dc, float x, float y, float width, float height, float p
     Canvas canvas(dc, Quality::Plain);
     if (!canvas)
         return 0;
-    RoundPen pen(colour, pw);
-    if (pen.get())
+    if (const PenPointer pen = roundPen(colour, pw))
         graphcore::gdiPlus().GdipDrawRectangle(canvas.get(), pen.get(), x, y, width, height);
     return 0;
 }
@@ -286,11 +265,11 @@ int drawFilledRect(HDC dc, float x, float y, float width, float height, float pe
     Canvas canvas(dc, Quality::Plain);
     if (!canvas)
         return 0;
-    SolidBrush brush(fillColour);
-    RoundPen pen(outlineColour, pw);
+    const BrushPointer brush = solidBrush(fillColour);
+    const PenPointer pen = roundPen(outlineColour, pw);
     const GdiPlusTable& g = graphcore::gdiPlus();
     g.GdipFillRectangle(canvas.get(), brush.get(), x, y, width, height);
-    if (pen.get())
+    if (pen)
         g.GdipDrawRectangle(canvas.get(), pen.get(), x, y, width, height);
     return 0;
 }
@@ -302,24 +281,22 @@ int drawRoundedRect(HDC dc, int x, int y, int width, int height, int cornerSize,
     if (!canvas)
         return 0;
     const GdiPlusTable& g = graphcore::gdiPlus();
-    GpPath* path = nullptr;
-    if (g.GdipCreatePath(FillModeAlternate, &path) != Ok || !path)
+    GpPath* created = nullptr;
+    if (g.GdipCreatePath(FillModeAlternate, &created) != Ok || !created)
         return 0;
+    const PathPointer path(created);
     const float d = static_cast<float>(cornerSize);
     const float left = float(x), top = float(y), right = float(x) + float(width), bottom = float(y) + float(height);
-    g.GdipAddPathArc(path, left, top, d, d, 180, 90);
-    g.GdipAddPathArc(path, right - d, top, d, d, 270, 90);
-    g.GdipAddPathArc(path, right - d, bottom - d, d, d, 0, 90);
-    g.GdipAddPathArc(path, left, bottom - d, d, d, 90, 90);
-    g.GdipClosePathFigure(path);
-    {
-        SolidBrush brush(fillColour);
-        RoundPen pen(outlineColour, static_cast<float>(currentScale()) * float(penWidth));
-        g.GdipFillPath(canvas.get(), brush.get(), path);
-        if (pen.get())
-            g.GdipDrawPath(canvas.get(), pen.get(), path);
-    }
-    g.GdipDeletePath(path);
+    g.GdipAddPathArc(path.get(), left, top, d, d, 180, 90);
+    g.GdipAddPathArc(path.get(), right - d, top, d, d, 270, 90);
+    g.GdipAddPathArc(path.get(), right - d, bottom - d, d, d, 0, 90);
+    g.GdipAddPathArc(path.get(), left, bottom - d, d, d, 90, 90);
+    g.GdipClosePathFigure(path.get());
+    const BrushPointer brush = solidBrush(fillColour);
+    const PenPointer pen = roundPen(outlineColour, static_cast<float>(currentScale()) * float(penWidth));
+    g.GdipFillPath(canvas.get(), brush.get(), path.get());
+    if (pen)
+        g.GdipDrawPath(canvas.get(), pen.get(), path.get());
     return 0;
 }
 
@@ -332,15 +309,15 @@ int fillGradientRect(HDC dc, const RECT& rectangle, uint32_t edgeColour, uint32_
     const PointF start(float(rectangle.left), float(rectangle.top));
     const PointF end = direction == 0 ? PointF(float(rectangle.right), float(rectangle.top))
                                       : PointF(float(rectangle.left), float(rectangle.bottom));
-    GpLineGradient* brush = nullptr;
-    if (g.GdipCreateLineBrush(&start, &end, edgeColour, edgeColour, WrapModeTileFlipX, &brush) != Ok || !brush)
+    GpLineGradient* gradient = nullptr;
+    if (g.GdipCreateLineBrush(&start, &end, edgeColour, edgeColour, WrapModeTileFlipX, &gradient) != Ok || !gradient)
         return 0;
+    const BrushPointer brush(gradient);
     const ARGB colours[] = {edgeColour, centreColour, edgeColour};
     const REAL positions[] = {0.0f, 0.5f, 1.0f};
-    g.GdipSetLinePresetBlend(brush, colours, positions, 3);
-    g.GdipFillRectangle(canvas.get(), brush, float(rectangle.left), float(rectangle.top),
+    g.GdipSetLinePresetBlend(gradient, colours, positions, 3);
+    g.GdipFillRectangle(canvas.get(), brush.get(), float(rectangle.left), float(rectangle.top),
                         float(rectangle.right - rectangle.left), float(rectangle.bottom - rectangle.top));
-    g.GdipDeleteBrush(brush);
     return 0;
 }
 
@@ -351,8 +328,8 @@ int measureGraphText(HDC dc, const std::wstring& text, int* width, int* height, 
         FontSelection selection(dc, font);
         Canvas canvas(dc, Quality::Defaults);
         if (canvas) {
-            DcFont dcFont(dc);
-            const RectF box = measureIn(canvas.get(), dcFont.get(), text, 0, 0);
+            const FontPointer font = fontOfDc(dc);
+            const RectF box = measureIn(canvas.get(), font.get(), text, 0, 0);
             measuredWidth = roundToInt(box.Width - box.X);
             measuredHeight = roundToInt(box.Height - box.Y);
         }
@@ -372,8 +349,8 @@ int drawGraphText(HDC dc, float x, float y, const std::wstring& text, uint32_t c
     if (!canvas)
         return 0;
     const GdiPlusTable& g = graphcore::gdiPlus();
-    DcFont dcFont(dc);
-    SolidBrush brush(colour);
+    const FontPointer dcFont = fontOfDc(dc);
+    const BrushPointer brush = solidBrush(colour);
     if (clipPath)
         g.GdipSetClipPath(canvas.get(), static_cast<GpPath*>(clipPath), CombineModeReplace);
     const RectF box = measureIn(canvas.get(), dcFont.get(), text, x, y);
@@ -389,8 +366,8 @@ int drawRotatedText(HDC dc, float x, float y, const std::wstring& text, uint32_t
     if (!canvas)
         return 0;
     const GdiPlusTable& g = graphcore::gdiPlus();
-    DcFont dcFont(dc);
-    SolidBrush brush(colour);
+    const FontPointer dcFont = fontOfDc(dc);
+    const BrushPointer brush = solidBrush(colour);
     const RectF box = measureIn(canvas.get(), dcFont.get(), text, 0, 0);
     g.GdipRotateWorldTransform(canvas.get(), static_cast<REAL>(angle), MatrixOrderAppend);
     g.GdipTranslateWorldTransform(canvas.get(), x, y, MatrixOrderAppend);

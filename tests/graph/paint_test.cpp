@@ -108,6 +108,29 @@ TEST_F(GraphPaint, GridLinesSitAtTheParsedTicks)
     EXPECT_EQ(countInPlot(white), plotSamples);
 }
 
+TEST_F(GraphPaint, TheHighPresetScalesMarginsTicksAndGrid)
+{
+    ASSERT_EQ(setGraphQuality(2), 0);
+    ASSERT_EQ(resizeGraph(graph, 0, 0, 1600, 1400, 1), 1);
+    showRanges(0, 16, 0, 100);
+    // The margin is 188 and the spacing 125: the same ticks on a plot of 1224 x 1024.
+    const RECT plot = plotRect();
+    EXPECT_EQ(plot.left, 188);
+    EXPECT_EQ(plot.right - plot.left, 1224);
+    EXPECT_EQ(record->xTickDistance, 153);
+    EXPECT_EQ(record->lastXTick, 18);
+    // Grid lines 3 wide, centred: the tick at 2 covers 152 to 154.
+    EXPECT_EQ(plotPixel(151, 130), white);
+    EXPECT_EQ(plotPixel(152, 130), majorGrey);
+    EXPECT_EQ(plotPixel(154, 130), majorGrey);
+    EXPECT_EQ(plotPixel(155, 130), white);
+    // Tick marks 25 long and 6 wide from the top edge: the tick at 2 starts at 188 + 153 - 3.
+    EXPECT_EQ(pixel(188 + 150, 188 + 24), RGB(0, 0, 0));
+    EXPECT_EQ(pixel(188 + 155, 188), RGB(0, 0, 0));
+    EXPECT_NE(pixel(188 + 156, 188), RGB(0, 0, 0));
+    EXPECT_NE(pixel(188 + 150, 188 + 26), RGB(0, 0, 0));
+}
+
 TEST_F(GraphPaint, OriginLinesPassThroughZeroButNotOnAnEdge)
 {
     setGraphGrid(graph, 0, 0, 1, 0, 0, 1, 1, 0xFF000000, 1, 1);
