@@ -136,6 +136,23 @@ private:
     HFONT previous = nullptr;
 };
 
+// What a text primitive draws with: the graph font selected, a smooth
+// graphics object, the GDI+ font of the selection and a brush.
+struct TextDrawing {
+    TextDrawing(HDC dc, const GraphFont* graphFont, uint32_t colour)
+        : selection(dc, graphFont), canvas(dc, Quality::Smooth)
+    {
+        if (canvas) {
+            font = fontOfDc(dc);
+            brush = solidBrush(colour);
+        }
+    }
+    FontSelection selection;
+    Canvas canvas;
+    FontPointer font;
+    BrushPointer brush;
+};
+
 float clampEdge(float value) { return std::clamp(value, -float(coordinateLimit), float(coordinateLimit)); }
 
 // A rectangle with its edges kept where GDI+ draws; false when it has none.
@@ -344,36 +361,32 @@ int measureGraphText(HDC dc, const std::wstring& text, int* width, int* height, 
 int drawGraphText(HDC dc, float x, float y, const std::wstring& text, uint32_t colour, const GraphFont* font,
                   void* clipPath)
 {
-    FontSelection selection(dc, font);
-    Canvas canvas(dc, Quality::Smooth);
-    if (!canvas)
+    const TextDrawing drawing(dc, font, colour);
+    if (!drawing.canvas)
         return 0;
     const GdiPlusTable& g = graphcore::gdiPlus();
-    const FontPointer dcFont = fontOfDc(dc);
-    const BrushPointer brush = solidBrush(colour);
+    GpGraphics* const graphics = drawing.canvas.get();
     if (clipPath)
-        g.GdipSetClipPath(canvas.get(), static_cast<GpPath*>(clipPath), CombineModeReplace);
-    const RectF box = measureIn(canvas.get(), dcFont.get(), text, x, y);
-    g.GdipDrawString(canvas.get(), text.c_str(), -1, dcFont.get(), &box, nullptr, brush.get());
+        g.GdipSetClipPath(graphics, static_cast<GpPath*>(clipPath), CombineModeReplace);
+    const RectF box = measureIn(graphics, drawing.font.get(), text, x, y);
+    g.GdipDrawString(graphics, text.c_str(), -1, drawing.font.get(), &box, nullptr, drawing.brush.get());
     return 0;
 }
 
 int drawRotatedText(HDC dc, float x, float y, const std::wstring& text, uint32_t colour, const GraphFont* font,
                     int angle)
 {
-    FontSelection selection(dc, font);
-    Canvas canvas(dc, Quality::Smooth);
-    if (!canvas)
+    const TextDrawing drawing(dc, font, colour);
+    if (!drawing.canvas)
         return 0;
     const GdiPlusTable& g = graphcore::gdiPlus();
-    const FontPointer dcFont = fontOfDc(dc);
-    const BrushPointer brush = solidBrush(colour);
-    const RectF box = measureIn(canvas.get(), dcFont.get(), text, 0, 0);
-    g.GdipRotateWorldTransform(canvas.get(), static_cast<REAL>(angle), MatrixOrderAppend);
-    g.GdipTranslateWorldTransform(canvas.get(), x, y, MatrixOrderAppend);
+    GpGraphics* const graphics = drawing.canvas.get();
+    const RectF box = measureIn(graphics, drawing.font.get(), text, 0, 0);
+    g.GdipRotateWorldTransform(graphics, static_cast<REAL>(angle), MatrixOrderAppend);
+    g.GdipTranslateWorldTransform(graphics, x, y, MatrixOrderAppend);
     const RectF target(-(box.Width - box.X) / 2, -(box.Height - box.Y) / 2, box.Width, box.Height);
-    g.GdipDrawString(canvas.get(), text.c_str(), -1, dcFont.get(), &target, nullptr, brush.get());
-    g.GdipResetWorldTransform(canvas.get());
+    g.GdipDrawString(graphics, text.c_str(), -1, drawing.font.get(), &target, nullptr, drawing.brush.get());
+    g.GdipResetWorldTransform(graphics);
     return 0;
 }
 
