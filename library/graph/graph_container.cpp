@@ -126,9 +126,7 @@ void paintContainer(GraphRecord& record, HWND window, HDC dc)
     const double W = box.width, H = box.height;
 
     // 6. Invalid ranges: titles and frame.
-    const bool valid = std::isfinite(record.xMin) && std::isfinite(record.xMax) && std::isfinite(record.yMin) &&
-                       std::isfinite(record.yMax) && record.xMax > record.xMin && record.yMax > record.yMin;
-    if (valid) {
+    if (graphRangesValid(record)) {
         // 7. Tick counts and values.
         PaintAxis xAxis{record.xMin, record.xMax};
         PaintAxis yAxis{record.yMin, record.yMax};

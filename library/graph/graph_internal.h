@@ -246,6 +246,8 @@ LRESULT CALLBACK graphCallback(HWND window, UINT message, WPARAM wParam, LPARAM 
 LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK graphLegendCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int layoutGraphLegend(GraphRecord& record);
+// Ranges that can be shown: finite, each maximum above its minimum.
+bool graphRangesValid(const GraphRecord& record);
 // Raises a MINMAXINFO's maximum tracking size to the current preset's page.
 void allowPresetPage(LPARAM minMaxInfo);
 

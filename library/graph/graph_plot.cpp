@@ -15,12 +15,6 @@ namespace {
 constexpr int originDashStyle = 2;  // dots
 constexpr uint32_t zoomBoxFill = 0x230000FF, zoomBoxOutline = 0xC80000C8;
 
-bool rangesValid(const GraphRecord& record)
-{
-    return std::isfinite(record.xMin) && std::isfinite(record.xMax) && std::isfinite(record.yMin) &&
-           std::isfinite(record.yMax) && record.xMin < record.xMax && record.yMin < record.yMax;
-}
-
 // The client size as the painting takes it, stored for the zoom code.
 void readPlotSize(GraphRecord& record, HWND window, double& width, double& height)
 {
@@ -41,7 +35,7 @@ void paintGrid(GraphRecord& record, HWND window, HDC dc)
     HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
     FillRect(dc, &client, white);
     DeleteObject(white);
-    if (!record.majorGridShown || !rangesValid(record))
+    if (!record.majorGridShown || !graphRangesValid(record))
         return;
     const int spacing = scaledSize(record.minTickSpacing);
     const int majorWidth = scaledSize(record.majorGridWidth), minorWidth = scaledSize(record.minorGridWidth);
@@ -87,7 +81,7 @@ void paintLayers(GraphRecord& record, HWND window, HDC dc)
 {
     double W = 0, H = 0;
     readPlotSize(record, window, W, H);
-    if (!rangesValid(record))
+    if (!graphRangesValid(record))
         return;
     // 2. Origin lines through data 0; none on an edge.
     if (record.originLinesShown == 1) {
@@ -115,6 +109,12 @@ void paintLayers(GraphRecord& record, HWND window, HDC dc)
 }
 
 }  // namespace
+
+bool graphRangesValid(const GraphRecord& record)
+{
+    return std::isfinite(record.xMin) && std::isfinite(record.xMax) && std::isfinite(record.yMin) &&
+           std::isfinite(record.yMax) && record.xMin < record.xMax && record.yMin < record.yMax;
+}
 
 LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
