@@ -237,6 +237,10 @@ int sliceBorderImage(ImagePartCache* cache, const Image32& image, INT_PTR mask, 
 HRGN getBorderClipRegion(ImagePartCache* cache, const RECT& area);
 // Draws the border pieces over the area; 1, or 0 when the cache has no border image.
 int drawBorderImage(HDC dc, ImagePartCache* cache, const RECT& area);
+// Whether drawBorderImage draws anything for the cache.
+bool hasBorderImage(const ImagePartCache* cache);
+// A number that changes whenever the cache's pieces or stretch flags change (0 for no cache).
+uint32_t imagePartCacheSerial(const ImagePartCache* cache);
 // The CRC-32 of zlib and PNG over the bytes.
 uint32_t bufferCrc32(const void* memory, size_t length);
 
