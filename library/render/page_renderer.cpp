@@ -708,7 +708,7 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
         SelectClipRgn(panel->alphaDC, nullptr);
         if (gdiAlphaBlend) {
             const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA};
-            gdiAlphaBlend(destination, x, y, width, height, panel->alphaDC, 0, 0, width, height, blend);
+            blendSourceOver(destination, x, y, width, height, panel->alphaDC, 0, 0, width, height, blend);
         } else {
             // Without GdiAlphaBlend the page is copied opaque.
             BitBlt(destination, x, y, width, height, panel->alphaDC, 0, 0, SRCCOPY);
