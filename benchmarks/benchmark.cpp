@@ -80,8 +80,9 @@ void printHeading(const std::string& title)
 
 void printRow(const std::string& figure, const SIZE& size, const std::string& measured, const std::string& target)
 {
-    char area[24];
-    std::snprintf(area, sizeof area, "%ldx%ld", size.cx, size.cy);
+    char area[24] = "-";
+    if (size.cx > 0)
+        std::snprintf(area, sizeof area, "%ldx%ld", size.cx, size.cy);
     std::printf("%-58s %-10s %-22s %s\n", figure.c_str(), area, measured.c_str(), target.c_str());
     std::fflush(stdout);
 }

@@ -109,21 +109,9 @@ std::vector<uint32_t> shownPixels(HWND window, int width, int height)
     if (std::wstring(display) == L"x11")
         return test::readScreen(RECT{0, 0, width, height});
     test::pumpMessages(50);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    void* bits = nullptr;
-    HBITMAP copy = test::makeDibSection(width, height, 32, &bits);
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(memory, copy);
     HDC dc = GetDC(window);
-    BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    std::vector<uint32_t> pixels = test::readPixels(dc, RECT{0, 0, width, height});
     ReleaseDC(window, dc);
-    GdiFlush();
-    const auto* source = static_cast<const uint32_t*>(bits);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = source[i] & 0xFFFFFF;
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-    DeleteObject(copy);
     return pixels;
 }
 
@@ -136,26 +124,18 @@ void checkScreenShowsBuffer(INT_PTR panel, HWND page, int width, int height, con
         fail(what + ": the panel has no buffer");
         return;
     }
-    void* bits = nullptr;
-    HBITMAP copy = test::makeDibSection(width, height, 32, &bits);
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(memory, copy);
-    BitBlt(memory, 0, 0, width, height, buffer, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* pixels = static_cast<const uint32_t*>(bits);
+    const std::vector<uint32_t> pixels = test::readPixels(buffer, RECT{0, 0, width, height});
     size_t differing = 0, first = 0;
     for (size_t i = 0; i < screen.size(); ++i)
-        if ((pixels[i] & 0xFFFFFF) != screen[i] && !differing++)
+        if (pixels[i] != screen[i] && !differing++)
             first = i;
     if (differing) {
         char text[160];
-        std::snprintf(text, sizeof text, ": %zu pixels on screen differ from the buffer, the first at (%zu, %zu): %06x for %06x",
-                      differing, first % width, first / width, screen[first], pixels[first] & 0xFFFFFF);
+        std::snprintf(text, sizeof text,
+                      ": %zu pixels on screen differ from the buffer, the first at (%zu, %zu): %06x for %06x",
+                      differing, first % width, first / width, screen[first], pixels[first]);
         fail(what + text);
     }
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-    DeleteObject(copy);
 }
 
 // A root panel filling a host window, its page holding `count` controls that

@@ -1,10 +1,12 @@
 // LoadSkin of a pack of 30 PNG images against LoadImg of the same 30 files.
-// The images are written with the tests' PNG writer, the pack with SaveSkin.
+// The images are written with the tests' PNG writer into a scratch folder,
+// the pack with SaveSkin.
 
 #include <cstdio>
 #include <string>
 
 #include "benchmark.h"
+#include "skin_file_fixtures.h"
 #include "tavlin.h"
 #include "test_support.h"
 
@@ -17,34 +19,13 @@ constexpr int imageCount = 30;
 std::wstring imageName(int i) { return L"image" + std::to_wstring(i) + L".png"; }
 std::wstring propertyName(int i) { return L"image" + std::to_wstring(i); }
 
-void removeFolder(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                removeFolder(folder + name + L"\\");
-            else
-                DeleteFileW((folder + name).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
 }  // namespace
 
 void runSkinLoading(const Settings& settings)
 {
     printHeading("Loading a skin pack of 30 PNG images against LoadImg of the files");
-    wchar_t temporary[MAX_PATH];
-    GetTempPathW(MAX_PATH, temporary);
-    const std::wstring folder = std::wstring(temporary) + L"tavlin-benchmark-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(folder.c_str(), nullptr);
+    const test::ScratchFolder scratch;
+    const std::wstring& folder = scratch.path();
     CreateDirectoryW((folder + L"img").c_str(), nullptr);
     for (int i = 0; i < imageCount; ++i) {
         const int side = 32 + i * 4;
@@ -97,8 +78,9 @@ void runSkinLoading(const Settings& settings)
     printRow("LoadSkin of the pack (LoadImg of the 30 files)", none,
              millisecondsText(load) + " (" + millisecondsText(files) + ")", "");
     printRow("LoadSkin of the pack against LoadImg of the files", none, ratioText(load / files), "<= 1.3x");
+    wchar_t temporary[MAX_PATH];
+    GetTempPathW(MAX_PATH, temporary);
     SetSkinPath(temporary);
-    removeFolder(folder);
 }
 
 }  // namespace tavlin::benchmark

@@ -94,20 +94,22 @@ struct DibSurface {
 
 // GDI reports a positive height for top-down sections too, so the order of the
 // rows is asked of GDI itself: the first memory row gets a marker for a moment
-// and GetDIBits says whether it is the bottom scan line.
-bool isBottomUp(HDC dc, HBITMAP bitmap, uint32_t* firstRow, const uint32_t* lastRow, int width, int height)
+// and GetDIBits says whether it is the bottom scan line. False when GDI cannot say.
+bool readRowOrder(HDC dc, HBITMAP bitmap, uint32_t* firstRow, const uint32_t* lastRow, int width, int height,
+                  bool& bottomUp)
 {
+    bottomUp = false;
     if (height < 2)
-        return false;
+        return true;
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 32, BI_RGB};
     std::vector<uint32_t> bottomLine(static_cast<size_t>(width));
     const uint32_t kept = firstRow[0];
     firstRow[0] = ~lastRow[0];
     const bool read = GetDIBits(dc, bitmap, 0, 1, bottomLine.data(), &info, DIB_RGB_COLORS) == 1;
-    const bool bottomUp = read && bottomLine[0] == firstRow[0];
+    bottomUp = bottomLine[0] == firstRow[0];
     firstRow[0] = kept;
-    return bottomUp;
+    return read;
 }
 
 bool surfaceOf(HDC dc, DibSurface& surface)
@@ -128,7 +130,11 @@ bool surfaceOf(HDC dc, DibSurface& surface)
     auto* bits = static_cast<uint8_t*>(section.dsBm.bmBits);
     auto* lastRow = reinterpret_cast<uint32_t*>(bits + rowBytes * (surface.height - 1));
     GdiFlush();
-    if (isBottomUp(dc, surface.bitmap, reinterpret_cast<uint32_t*>(bits), lastRow, surface.width, surface.height)) {
+    bool bottomUp = false;
+    if (!readRowOrder(dc, surface.bitmap, reinterpret_cast<uint32_t*>(bits), lastRow, surface.width, surface.height,
+                      bottomUp))
+        return false;
+    if (bottomUp) {
         surface.bits = reinterpret_cast<uint8_t*>(lastRow);
         surface.stride = -rowBytes;
     } else {

@@ -32,6 +32,10 @@ bool waitUntil(Predicate done, DWORD bound = 20000, const MessageObserver& obser
     return true;
 }
 
+// Pixels (0x00RRGGBB) of a rectangle of a DC (device units), copied with
+// BitBlt. Rows top to bottom.
+std::vector<uint32_t> readPixels(HDC dc, const RECT& rect);
+
 // Pixels (0x00RRGGBB) of a screen rectangle, read after pumping ~200 ms so
 // that Wine's surfaces have been flushed. Rows top to bottom.
 std::vector<uint32_t> readScreen(const RECT& screenRect, DWORD settleMilliseconds = 200);
