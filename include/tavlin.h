@@ -4,8 +4,9 @@
  * The public interface of Tavlin.dll and of the static library. Every function
  * uses the standard Windows calling convention and plain values; none throws.
  * Failure is a return value of 0 (or -1 where 0 is a valid result). Functions
- * that return text return a pointer into one library buffer that stays valid
- * until the next library call that returns text.
+ * that return text return a pointer into a library buffer of the calling
+ * thread that stays valid until that thread's next library call that returns
+ * text; other threads' calls leave it alone.
  *
  * Sections:
  *   1. Constants and messages
@@ -60,11 +61,14 @@ extern "C" {
 int TAVLIN_API Tavlin_Init(void);
 
 /* Installs the window-creation hook on the calling (GUI) thread and starts the
- * animation thread. Only the first call acts. Returns 0. */
+ * animation thread; Tavlin.dll then stays loaded until the process ends. Only
+ * the first call acts. Returns 0. */
 int TAVLIN_API StartTavlin(void);
 
 /* Stops the library's threads, frees menus, toolbars and rebars, removes the
- * hooks and destroys the process's top-level windows. Returns 0. */
+ * hooks and destroys the process's top-level windows. Returns 0. Afterwards
+ * only Tavlin_Init or StartTavlin start the library again; other calls answer
+ * from what is left (colour tables, skins) or fail. */
 int TAVLIN_API Tavlin_End(void);
 
 /* ---- 3. Utility functions ----------------------------------------------- */
@@ -337,6 +341,23 @@ int TAVLIN_API RefreshPanelEx(INT_PTR panel, RECT *rectangle, int flags);
 int TAVLIN_API ShowPanelExPage(INT_PTR panel, INT_PTR page);
 /* Position of the current page; -1 without pages; 0 for no such panel. */
 int TAVLIN_API PanelExPageIndex(INT_PTR panel);
+
+/* Page background values (of a page and of its second layer): the part of the
+ * visual style drawn, or its classic look when visual styles are off. Any
+ * value below -1 or above 11 is a gradient handle (CreateGradient). */
+#define PAGEBG_NONE               (-1)
+#define PAGEBG_TABPANE            0
+#define PAGEBG_EXPLORERBAR        1
+#define PAGEBG_EXPLORERBARHEADER  2
+#define PAGEBG_GROUP              3
+#define PAGEBG_GROUPHEAD          4
+#define PAGEBG_SPECIALGROUP       5
+#define PAGEBG_SPECIALGROUPHEAD   6
+#define PAGEBG_REBAR              7
+#define PAGEBG_BUTTON             8
+#define PAGEBG_BUTTONHOT          9
+#define PAGEBG_BUTTONPRESSED      10
+#define PAGEBG_BUTTONDISABLED     11
 
 /* Page flags (the flags of AddPanelExImagePage and SetPanelExPageBackground). */
 #define PANELEXPAGE_WHITETRANSPARENT 0x1000  /* a bitmap is added with white transparent */

@@ -1,5 +1,7 @@
-// debugLog, the one message-box function and the shared result text.
+// debugLog, the one message-box function and the result text of each thread.
 #include "core_internal.h"
+
+#include <atomic>
 
 namespace tavlin {
 
@@ -7,7 +9,9 @@ namespace {
 DebugLogObserver logObserver = nullptr;
 bool captureMessageBoxes = false;
 std::vector<CapturedMessageBox> capturedBoxes;
-std::wstring resultText;
+// Each thread its own, so text exports may be called from any thread.
+thread_local std::wstring resultText;
+std::atomic<long> escapedExceptions{0};
 }  // namespace
 
 void debugLog(std::wstring_view text)
@@ -35,6 +39,17 @@ std::vector<CapturedMessageBox> takeCapturedMessageBoxes()
     boxes.swap(capturedBoxes);
     return boxes;
 }
+
+void noteEscapedException() noexcept
+{
+    ++escapedExceptions;
+    try {
+        debugLog(L"an exception stopped at the export boundary");
+    } catch (...) {
+    }
+}
+
+long escapedExceptionCount() noexcept { return escapedExceptions.load(); }
 
 const wchar_t* returnText(std::wstring text)
 {

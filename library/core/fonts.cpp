@@ -50,7 +50,7 @@ using namespace tavlin;
 extern "C" {
 
 HFONT TAVLIN_API LoadFontEx(const wchar_t* face, int points, int flags)
-{
+try {
     const int height = -MulDiv(points, getScreenDpi(0), 72);
     int quality = DEFAULT_QUALITY;
     if (flags & fontAntialiased) {
@@ -96,12 +96,12 @@ HFONT TAVLIN_API LoadFontEx(const wchar_t* face, int points, int flags)
         italic = TRUE;
     return CreateFontW(height, 0, 0, 0, weight, italic, underline, strikeout, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, static_cast<DWORD>(quality), VARIABLE_PITCH, face ? face : L"");
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
-int TAVLIN_API FreeFontEx(HFONT font) { return DeleteObject(font) ? 1 : 0; }
+int TAVLIN_API FreeFontEx(HFONT font) try { return DeleteObject(font) ? 1 : 0; } TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API GetFontSize(HFONT font)
-{
+try {
     LOGFONTW logFont;
     if (!readFont(font, &logFont))
         return 0;
@@ -110,8 +110,8 @@ int TAVLIN_API GetFontSize(HFONT font)
         return 0;
     const double height = std::fabs(static_cast<double>(logFont.lfHeight));
     return static_cast<int>(std::nearbyint(height * 72.0 / dpi));
-}
+} TAVLIN_EXPORT_GUARD(0)
 
-const wchar_t* TAVLIN_API GetFontName(HFONT font) { return getFontFaceName(font); }
+const wchar_t* TAVLIN_API GetFontName(HFONT font) try { return getFontFaceName(font); } TAVLIN_EXPORT_GUARD(L"")
 
 }  // extern "C"

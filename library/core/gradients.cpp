@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -223,6 +224,15 @@ void drawPathGradientByHand(HDC dc, const Gradient& gradient, const RECT& rect)
     }
 }
 
+// GDI+ takes x, y, width and height as int: a rectangle whose extents do not
+// fit (an edge subtraction that overflows) cannot be filled.
+bool extentsFitGdiPlus(const RECT& rect)
+{
+    const int64_t width = static_cast<int64_t>(rect.right) - rect.left;
+    const int64_t height = static_cast<int64_t>(rect.bottom) - rect.top;
+    return width >= INT32_MIN && width <= INT32_MAX && height >= INT32_MIN && height <= INT32_MAX;
+}
+
 }  // namespace
 
 bool isLiveGradient(intptr_t handle)
@@ -254,7 +264,7 @@ using namespace tavlin;
 extern "C" {
 
 INT_PTR TAVLIN_API CreateGradient(int type, int colour0, int colour1)
-{
+try {
     auto* gradient = new (std::nothrow) Gradient;
     if (!gradient)
         return 0;
@@ -270,20 +280,20 @@ INT_PTR TAVLIN_API CreateGradient(int type, int colour0, int colour1)
         return 0;
     }
     return reinterpret_cast<INT_PTR>(gradient);
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetGradient(INT_PTR handle, int type)
-{
+try {
     LockGuard guard(gradientLock);
     Gradient* gradient = findGradient(handle);
     if (!gradient)
         return 0;
     gradient->type = type;
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetGradientColour(INT_PTR handle, float position, int colour)
-{
+try {
     LockGuard guard(gradientLock);
     Gradient* gradient = findGradient(handle);
     if (!gradient || std::isnan(position) || position < 0.0f || position > 1.0f)
@@ -321,10 +331,10 @@ int TAVLIN_API SetGradientColour(INT_PTR handle, float position, int colour)
     }
     updateTransparency(*gradient);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API GetGradientColour(INT_PTR handle, float position)
-{
+try {
     LockGuard guard(gradientLock);
     const Gradient* gradient = findGradient(handle);
     if (!gradient)
@@ -338,10 +348,10 @@ int TAVLIN_API GetGradientColour(INT_PTR handle, float position)
     if (same == positions.end())
         return -1;
     return static_cast<int>(gradient->colours[static_cast<size_t>(same - positions.begin())]);
-}
+} TAVLIN_EXPORT_GUARD(-2)
 
 int TAVLIN_API RemoveGradientColour(INT_PTR handle, float position)
-{
+try {
     LockGuard guard(gradientLock);
     Gradient* gradient = findGradient(handle);
     if (!gradient || std::isnan(position) || position == 0.0f || position < -1.0f || position >= 1.0f)
@@ -367,10 +377,10 @@ int TAVLIN_API RemoveGradientColour(INT_PTR handle, float position)
     }
     updateTransparency(*gradient);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API FreeGradient(INT_PTR handle)
-{
+try {
     Gradient* gradient;
     {
         LockGuard guard(gradientLock);
@@ -381,11 +391,11 @@ int TAVLIN_API FreeGradient(INT_PTR handle)
     }
     delete gradient;
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API DrawGradient(HDC dc, INT_PTR handle, const RECT* rect)
-{
-    if (!dc || !rect)
+try {
+    if (!dc || !rect || !extentsFitGdiPlus(*rect))
         return 0;
     Gradient gradient;
     if (!copyLiveGradient(handle, &gradient))
@@ -403,6 +413,6 @@ int TAVLIN_API DrawGradient(HDC dc, INT_PTR handle, const RECT* rect)
     }
     fillGradient(dc, gradient, *rect);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

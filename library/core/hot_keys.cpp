@@ -230,8 +230,10 @@ LRESULT CALLBACK hotKeyMessageHook(int code, WPARAM wParam, LPARAM lParam)
 using namespace tavlin;
 
 extern "C" int TAVLIN_API HotKey(HWND window, int command, const wchar_t* keyText)
-{
-    ensureLibraryInitialized();
+try {
+    // After shut-down no binding is made: it would install the hook again.
+    if (!ensureLibraryInitialized())
+        return 0;
     if (window && !IsWindow(window))
         return 0;
     const std::wstring text = textOf(keyText);
@@ -263,4 +265,4 @@ extern "C" int TAVLIN_API HotKey(HWND window, int command, const wchar_t* keyTex
     if (!hotKeyHookHandle)
         hotKeyHookHandle = SetWindowsHookExW(WH_GETMESSAGE, hotKeyMessageHook, nullptr, GetCurrentThreadId());
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)

@@ -279,15 +279,15 @@ using namespace tavlin;
 extern "C" {
 
 int TAVLIN_API ImgPath(const wchar_t* folder)
-{
+try {
     imagePath = textOf(folder);
     if (imagePath.empty() || imagePath.back() != L'\\')
         imagePath += L'\\';
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 HANDLE TAVLIN_API LoadImg(const wchar_t* path, int width, int height, int flags)
-{
+try {
     const std::wstring key = textOf(path);
     if (flags & 4) {
         const auto known = sharedImagePaths.find(key);
@@ -304,10 +304,10 @@ HANDLE TAVLIN_API LoadImg(const wchar_t* path, int width, int height, int flags)
         sharedImagePaths[key] = image;
     }
     return image;
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
 int TAVLIN_API FreeImg(HANDLE image)
-{
+try {
     const auto shared = sharedImages.find(image);
     if (shared != sharedImages.end()) {
         if (shared->second.referenceCount > 1) {
@@ -322,20 +322,20 @@ int TAVLIN_API FreeImg(HANDLE image)
     if (DestroyIcon(static_cast<HICON>(image)))
         return 1;
     return DeleteObject(image) ? 1 : 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API ImgWidth(HANDLE image)
-{
+try {
     int width = 0, height = 0;
     reportedSize(image, &width, &height);
     return width;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API ImgHeight(HANDLE image)
-{
+try {
     int width = 0, height = 0;
     reportedSize(image, &width, &height);
     return height;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -102,9 +102,12 @@ HANDLE recolour(HANDLE image, double alpha, PixelRecipe recipe, const void* sett
     uint32_t* out = result.pixels();
     for (size_t i = 0; i < source.pixels.size(); ++i)
         out[i] = (resultAlpha(source, i, alpha) << 24) | (recipe(source.pixels[i] & 0x00FFFFFF, settings) & 0x00FFFFFF);
-    HANDLE finished = (flags & 2) ? static_cast<HANDLE>(makeIconFromImage(result)) : result.release();
-    // Through FreeImg, so a shared source only loses one reference.
-    if (flags & 4)
+    HANDLE finished = nullptr;
+    if (!recolouredCopyFails)
+        finished = (flags & 2) ? static_cast<HANDLE>(makeIconFromImage(result)) : result.release();
+    // Through FreeImg, so a shared source only loses one reference; a failed
+    // copy leaves the caller the source.
+    if ((flags & 4) && finished)
         FreeImg(image);
     return finished;
 }
@@ -259,7 +262,7 @@ extern "C" {
 
 HANDLE TAVLIN_API ImgBlend(HANDLE image, float alpha, float contrast, float brightness, int colour,
                            float colourAmount, int flags)
-{
+try {
     // Contrast 259 would divide by zero, and outside -255..258 the factor turns negative.
     const double clampedContrast = std::clamp(numberOr(contrast, 0.0), -255.0, 258.0);
     const BlendSettings settings{
@@ -270,11 +273,11 @@ HANDLE TAVLIN_API ImgBlend(HANDLE image, float alpha, float contrast, float brig
         numberOr(brightness, 0.0),
     };
     return recolour(image, alphaArgument(alpha), blendRecipe, &settings, flags);
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
 HANDLE TAVLIN_API ImgHueBlend(HANDLE image, float alpha, int hueColour, float saturationOffset, float lightness,
                               int blendColour, float blendAmount, int flags)
-{
+try {
     HueColour hue;
     colourToHueSatValue(static_cast<COLORREF>(hueColour), &hue);
     const double saturation = std::clamp(hue.saturation + numberOr(saturationOffset, 0.0), 0.0, 1.0);
@@ -286,6 +289,6 @@ HANDLE TAVLIN_API ImgHueBlend(HANDLE image, float alpha, int hueColour, float sa
         tintAmount(blendAmount),
     };
     return recolour(image, alphaArgument(alpha), hueRecipe, &settings, flags);
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
 }  // extern "C"

@@ -205,10 +205,11 @@ void removeHook(HHOOK& hook)
 
 }  // namespace
 
-void ensureLibraryInitialized()
+bool ensureLibraryInitialized()
 {
-    if (!libraryInitialized)
+    if (!libraryInitialized && !libraryEnded)
         Tavlin_Init();
+    return libraryInitialized;
 }
 
 void pinLibraryModule()
@@ -268,25 +269,35 @@ using namespace tavlin;
 extern "C" {
 
 int TAVLIN_API Tavlin_Init(void)
-{
+try {
     if (libraryInitialized)
         return 0;
     libraryInitialized = true;
+    libraryEnded = false;
     addAtoms();
     makeProcessResources();
     bindUxTheme();
     bindDwm();
     initGdiPlus();
-    initGraphModule();
+    // The graph module's hook outlives shut-down, so a restart leaves it be.
+    static bool graphModuleReady = false;
+    if (!graphModuleReady) {
+        graphModuleReady = true;
+        initGraphModule();
+    }
     installApiHooks();
     return 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API StartTavlin(void)
-{
-    ensureLibraryInitialized();
+try {
+    if (!libraryInitialized)
+        Tavlin_Init();
     if (libraryStarted)
         return 0;
+    // The hook and the animation threads run this module's code until the
+    // process ends, whatever the program unloads.
+    pinLibraryModule();
     if (!callWndProcHookHandle) {
         callWndProcHookHandle = SetWindowsHookExW(WH_CALLWNDPROC, callWndProcHook, nullptr, GetCurrentThreadId());
         if (callWndProcHookHandle)
@@ -295,10 +306,10 @@ int TAVLIN_API StartTavlin(void)
     libraryStarted = true;
     startAnimationThread();
     return 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API Tavlin_End(void)
-{
+try {
     stopAnimationThread();
     const LPARAM process = static_cast<LPARAM>(GetCurrentProcessId());
     EnumWindows(hideProcessWindow, process);
@@ -326,10 +337,11 @@ int TAVLIN_API Tavlin_End(void)
     unbindDwm();
     deleteAtoms();
 
-    // A later start-up binds and adds the atoms again.
+    // Only an explicit start-up binds and adds the atoms again.
     libraryStarted = false;
     libraryInitialized = false;
+    libraryEnded = true;
     return 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

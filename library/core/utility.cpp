@@ -65,40 +65,40 @@ using namespace tavlin;
 
 extern "C" {
 
-int TAVLIN_API LWord(int value) { return value & 0xFFFF; }
-int TAVLIN_API HWord(int value) { return static_cast<int>((static_cast<uint32_t>(value) >> 16) & 0xFFFF); }
+int TAVLIN_API LWord(int value) try { return value & 0xFFFF; } TAVLIN_EXPORT_GUARD(0)
+int TAVLIN_API HWord(int value) try { return static_cast<int>((static_cast<uint32_t>(value) >> 16) & 0xFFFF); } TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API MakeRGB(int red, int green, int blue)
-{
+try {
     return static_cast<int>(static_cast<uint32_t>(red) + static_cast<uint32_t>(green) * 256u +
                             static_cast<uint32_t>(blue) * 65536u);
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API MakeColour(int alpha, int red, int green, int blue)
-{
+try {
     return static_cast<int>((static_cast<uint32_t>(alpha) << 24) | (static_cast<uint32_t>(red) << 16) |
                             (static_cast<uint32_t>(green) << 8) | static_cast<uint32_t>(blue));
-}
+} TAVLIN_EXPORT_GUARD(0)
 
-int TAVLIN_API MakeColor(int alpha, int red, int green, int blue) { return MakeColour(alpha, red, green, blue); }
+int TAVLIN_API MakeColor(int alpha, int red, int green, int blue) try { return MakeColour(alpha, red, green, blue); } TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API AlphaBlendColour(int colour1, int colour2, int alpha)
-{
+try {
     return static_cast<int>(alphaBlendColour(static_cast<COLORREF>(colour1), static_cast<COLORREF>(colour2), alpha));
-}
+} TAVLIN_EXPORT_GUARD(0)
 
-int TAVLIN_API AlphaBlendColor(int colour1, int colour2, int alpha) { return AlphaBlendColour(colour1, colour2, alpha); }
+int TAVLIN_API AlphaBlendColor(int colour1, int colour2, int alpha) try { return AlphaBlendColour(colour1, colour2, alpha); } TAVLIN_EXPORT_GUARD(0)
 
-float TAVLIN_API TavlinVersion(void) { return 2.0f; }
+float TAVLIN_API TavlinVersion(void) try { return 2.0f; } TAVLIN_EXPORT_GUARD(0.0f)
 
 int TAVLIN_API SetWindowFont(HWND window, HFONT font)
-{
+try {
     return static_cast<int>(SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE));
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 HWND TAVLIN_API OpenWindowEx(const wchar_t* title, int x, int y, int innerWidth, int innerHeight, int flags,
                              int unused, HWND parent)
-{
+try {
     if (!registerOpenWindowClass())
         return nullptr;
     DWORD style = flags ? static_cast<DWORD>(flags) : (WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -109,12 +109,12 @@ HWND TAVLIN_API OpenWindowEx(const wchar_t* title, int x, int y, int innerWidth,
     AdjustWindowRectEx(&outer, style, FALSE, 0);
     return CreateWindowExW(0, openWindowClass, title ? title : L"", style, x, y, outer.right - outer.left,
                            outer.bottom - outer.top, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
 }  // extern "C"
 
 extern "C" int TAVLIN_API LimitWindowSize(HWND window, int minWidth, int minHeight, int maxWidth, int maxHeight)
-{
+try {
     TrackWin* record = IsWindow(window) ? trackRecordOf(window) : nullptr;
     if (!record)
         return 1;
@@ -137,4 +137,4 @@ extern "C" int TAVLIN_API LimitWindowSize(HWND window, int minWidth, int minHeig
     if (newWidth != width || newHeight != height)
         SetWindowPos(window, nullptr, 0, 0, newWidth, newHeight, SWP_NOMOVE);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)

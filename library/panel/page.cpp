@@ -168,35 +168,35 @@ using namespace tavlin;
 extern "C" {
 
 HWND TAVLIN_API AddPanelExPage(INT_PTR panelReference, int background)
-{
+try {
     ensureLibraryInitialized();
     return addPage(panelOf(panelReference), background, nullptr);
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
 HWND TAVLIN_API AddPanelExImagePage(INT_PTR panelReference, int background, HANDLE image, int x, int y, int width,
                                     int height, int flags)
-{
+try {
     ensureLibraryInitialized();
     const PageImage layer{image, x, y, width, height, static_cast<uint32_t>(flags)};
     return addPage(panelOf(panelReference), background, &layer);
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
 HWND TAVLIN_API InsertPanelExPage(INT_PTR panelReference, INT_PTR position, int background)
-{
+try {
     ensureLibraryInitialized();
     return insertPage(panelReference, position, background, nullptr);
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
 HWND TAVLIN_API InsertPanelExImagePage(INT_PTR panelReference, INT_PTR position, int background, HANDLE image, int x,
                                        int y, int width, int height, int flags)
-{
+try {
     ensureLibraryInitialized();
     const PageImage layer{image, x, y, width, height, static_cast<uint32_t>(flags)};
     return insertPage(panelReference, position, background, &layer);
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
 int TAVLIN_API FreePanelExPage(INT_PTR panelReference, int position)
-{
+try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
     if (!panel)
@@ -219,11 +219,11 @@ int TAVLIN_API FreePanelExPage(INT_PTR panelReference, int position)
         return 0;
     DestroyWindow(panel->pages[static_cast<size_t>(position)]->window);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 // Animation callbacks may call this from the animation and render threads.
 int TAVLIN_API SetPanelExPageAlpha(INT_PTR panelReference, INT_PTR page, int alpha, int noRedraw)
-{
+try {
     ensureLibraryInitialized();
     const HWND panelWindow = resolveControlWindow(panelReference);
     bool refresh = false;
@@ -239,10 +239,10 @@ int TAVLIN_API SetPanelExPageAlpha(INT_PTR panelReference, INT_PTR page, int alp
     if (refresh)
         refreshPanelWindow(panelWindow, nullptr, 0);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 INT_PTR TAVLIN_API SetPanelExPageCursor(INT_PTR panelReference, INT_PTR page, INT_PTR cursor)
-{
+try {
     ensureLibraryInitialized();
     PanelExPage* target = findPage(panelOf(panelReference), page);
     if (!target)
@@ -254,11 +254,11 @@ INT_PTR TAVLIN_API SetPanelExPageCursor(INT_PTR panelReference, INT_PTR page, IN
     if (GetCursorPos(&pointer) && WindowFromPoint(pointer) == target->window)
         applyPageCursor(target);
     return cursor;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetPanelExPageBackground(INT_PTR panelReference, INT_PTR page, int background, HANDLE image, int x,
                                         int y, int width, int height, int flags, int noRedraw)
-{
+try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
     PanelExPage* target = findPage(panel, page);
@@ -299,6 +299,6 @@ int TAVLIN_API SetPanelExPageBackground(INT_PTR panelReference, INT_PTR page, in
     if ((noRedraw & 0xFF) == 0 && panel->currentPage == target)
         refreshPanelWindow(panel->window, nullptr, 0);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -9,7 +9,7 @@ using namespace tavlin;
 
 extern "C" int TAVLIN_API SetPanelExPageBorder(INT_PTR panelReference, INT_PTR page, HBITMAP image, INT_PTR mask,
                                                 const RECT* slice, const int* stretch, int noRedraw)
-{
+try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
     PanelExPage* target = findPage(panel, page);
@@ -20,4 +20,4 @@ extern "C" int TAVLIN_API SetPanelExPageBorder(INT_PTR panelReference, INT_PTR p
     if ((noRedraw & 0xFF) == 0 && panel->currentPage == target)
         refreshPanelWindow(panel->window, nullptr, 0);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)

@@ -409,17 +409,17 @@ void ensureSizeBox(PanelExPage* page, HWND panelWindow, const RECT& client)
 extern "C" {
 
 HWND TAVLIN_API createScrollbarBox(HWND parent, int x, int y, int visible)
-{
+try {
     ensureLibraryInitialized();
     if (!registerScrollbarBoxClass())
         return nullptr;
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (visible ? WS_VISIBLE : 0);
     return CreateWindowExW(WS_EX_TRANSPARENT, scrollbarBoxClassName, nullptr, style, x, y, scrollBarWidth,
                            scrollBarHeight, parent, nullptr, panelModule(), nullptr);
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
 INT_PTR TAVLIN_API GetPanelExPageScrolling(INT_PTR panelReference, INT_PTR pageReference, int what)
-{
+try {
     ensureLibraryInitialized();
     const PanelExPage* page = findPage(panelOf(panelReference), pageReference);
     if (!page)
@@ -438,10 +438,10 @@ INT_PTR TAVLIN_API GetPanelExPageScrolling(INT_PTR panelReference, INT_PTR pageR
     default:
         return 0;
     }
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetPanelExPageScrolling(INT_PTR panelReference, INT_PTR pageReference, int flags, int state)
-{
+try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
     PanelExPage* page = findPage(panel, pageReference);
@@ -534,6 +534,6 @@ int TAVLIN_API SetPanelExPageScrolling(INT_PTR panelReference, INT_PTR pageRefer
     }
     layoutScrollBars(page);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

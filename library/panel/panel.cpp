@@ -187,9 +187,9 @@ using namespace tavlin;
 extern "C" {
 
 INT_PTR TAVLIN_API CreatePanelEx(int number, HWND parent, int x, int y, int width, int height, WNDPROC callback)
-{
-    ensureLibraryInitialized();
-    if (!IsWindow(parent))
+try {
+    // After shut-down the panel's property atom is gone: no panel can be made.
+    if (!ensureLibraryInitialized() || !IsWindow(parent))
         return 0;
     ControlIdEntry* entry = allocateControlId(number);
     if (!entry)
@@ -225,10 +225,10 @@ INT_PTR TAVLIN_API CreatePanelEx(int number, HWND parent, int x, int y, int widt
         panel->trackingRecord = record;
     }
     return number == Tavlin_Any ? static_cast<INT_PTR>(id) : reinterpret_cast<INT_PTR>(window);
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API FreePanelEx(INT_PTR panelReference)
-{
+try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
     if (!panel)
@@ -236,10 +236,10 @@ int TAVLIN_API FreePanelEx(INT_PTR panelReference)
     if (!panel->destroying)
         DestroyWindow(panel->window);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 HWND TAVLIN_API PanelExID(INT_PTR panelReference, int index)
-{
+try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
     if (!panel)
@@ -248,80 +248,80 @@ HWND TAVLIN_API PanelExID(INT_PTR panelReference, int index)
         return panel->window;
     return static_cast<size_t>(index) < panel->pages.size() ? panel->pages[static_cast<size_t>(index)]->window
                                                            : nullptr;
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
 int TAVLIN_API PanelExWidth(INT_PTR panelReference)
-{
+try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
     RECT outer{};
     if (!panel || !GetWindowRect(panel->window, &outer))
         return 0;
     return outer.right - outer.left;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API PanelExHeight(INT_PTR panelReference)
-{
+try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
     RECT outer{};
     if (!panel || !GetWindowRect(panel->window, &outer))
         return 0;
     return outer.bottom - outer.top;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetPanelExUserCallback(INT_PTR panelReference, WNDPROC callback)
-{
+try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
     if (!panel)
         return 0;
     panel->userCallback = callback;
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 WNDPROC TAVLIN_API GetPanelExUserCallback(INT_PTR panelReference)
-{
+try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
     return panel ? panel->userCallback : nullptr;
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
 HBITMAP TAVLIN_API GetPanelExBitmap(INT_PTR panelReference)
-{
+try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
     return panel ? panel->bufferImage : nullptr;
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
 HDC TAVLIN_API GetPanelExDC(INT_PTR panelReference)
-{
+try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
     return panel ? panel->bufferDC : nullptr;
-}
+} TAVLIN_EXPORT_GUARD(nullptr)
 
 int TAVLIN_API RefreshPanelEx(INT_PTR panelReference, RECT* rectangle, int flags)
-{
+try {
     ensureLibraryInitialized();
     return refreshPanelWindow(resolveControlWindow(panelReference), rectangle, flags);
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API ShowPanelExPage(INT_PTR panelReference, INT_PTR page)
-{
+try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
     PanelExPage* target = findPage(panel, page);
     return target ? showPanelPage(panel, target) : 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API PanelExPageIndex(INT_PTR panelReference)
-{
+try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
     if (!panel)
         return 0;
     return panel->currentPage ? pagePosition(panel, panel->currentPage) : -1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -122,7 +122,7 @@ extern "C" {
 // ---- Exported functions ---------------------------------------------------------------
 
 int TAVLIN_API SetUIColourMode(int mode)
-{
+try {
     if (mode < UICOLOURMODE_DEFAULT || mode > UICOLOURMODE_CUSTOM_GREY)
         return 0;
     ensureLibraryInitialized();
@@ -134,19 +134,19 @@ int TAVLIN_API SetUIColourMode(int mode)
     resetMenuSizes();
     SetGlobalSkinColourTheme(colourWordOfMode(mode));
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
-int TAVLIN_API GetUIColourMode(void) { return uiColourMode; }
+int TAVLIN_API GetUIColourMode(void) try { return uiColourMode; } TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API GetCurrentColourScheme(void)
-{
+try {
     ensureLibraryInitialized();
     const int scheme = static_cast<int>(getOfficeUiColour(UISTYLE_OFFICE2003, -1, 1));
     return uiColourMode == UICOLOURMODE_CUSTOM ? scheme : scheme - 5;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetUIColour(int style, int slot, int colour, int variant, BYTE noRedraw)
-{
+try {
     if (variant < 5)
         variant += 5;
     if (variant < 5 || variant > 9 || slot < 0 || slot > 55)
@@ -172,6 +172,6 @@ int TAVLIN_API SetUIColour(int style, int slot, int colour, int variant, BYTE no
             RedrawWindow(host->window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     resetMenuSizes();
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -30,22 +30,22 @@ using namespace tavlin;
 extern "C" {
 
 const wchar_t* TAVLIN_API GetGlobalSkinColourTheme(void)
-{
+try {
     ensureLibraryInitialized();
     return returnText(skinColourThemeInEffect());
-}
+} TAVLIN_EXPORT_GUARD(L"")
 
 int TAVLIN_API SetGlobalSkinColourTheme(const wchar_t* theme)
-{
+try {
     globalSkinColourTheme = lowerCase(trimSpaces(textOf(theme)));
     updateSkins(0);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 const wchar_t* TAVLIN_API GetDefaultGlobalSkinColourTheme(void)
-{
+try {
     ensureLibraryInitialized();
     return returnText(defaultSkinColourTheme);
-}
+} TAVLIN_EXPORT_GUARD(L"")
 
 }  // extern "C"

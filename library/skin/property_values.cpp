@@ -326,61 +326,61 @@ extern "C" {
 
 const wchar_t* TAVLIN_API GetSkinProperty(int skin, const wchar_t* component, const wchar_t* state,
                                           const wchar_t* property)
-{
+try {
     const std::wstring componentText = textOf(component), stateText = textOf(state), propertyText = textOf(property);
     ensureLibraryInitialized();
     return returnText(getSkinPropertyText(skin, componentText, stateText, propertyText));
-}
+} TAVLIN_EXPORT_GUARD(L"")
 
 int TAVLIN_API GetSkinPropertyColour(int skin, const wchar_t* component, const wchar_t* state,
                                      const wchar_t* property)
-{
+try {
     const std::wstring componentText = textOf(component), stateText = textOf(state), propertyText = textOf(property);
     ensureLibraryInitialized();
     return getSkinPropertyColour(skin, componentText, stateText, propertyText);
-}
+} TAVLIN_EXPORT_GUARD(-1)
 
 const wchar_t* TAVLIN_API GetSkinPropertyParam(int skin, const wchar_t* component, const wchar_t* state,
                                                const wchar_t* property, const wchar_t* param)
-{
+try {
     const std::wstring componentText = textOf(component), stateText = textOf(state), propertyText = textOf(property),
                        paramText = textOf(param);
     ensureLibraryInitialized();
     return returnText(getSkinPropertyParamText(skin, componentText, stateText, propertyText, paramText));
-}
+} TAVLIN_EXPORT_GUARD(L"")
 
 const wchar_t* TAVLIN_API GetSkinPropertySubParam(int skin, const wchar_t* component, const wchar_t* state,
                                                   const wchar_t* property, const wchar_t* param, int n)
-{
+try {
     const std::wstring componentText = textOf(component), stateText = textOf(state), propertyText = textOf(property),
                        paramText = textOf(param);
     ensureLibraryInitialized();
     return returnText(getSkinPropertySubParamText(skin, componentText, stateText, propertyText, paramText, n));
-}
+} TAVLIN_EXPORT_GUARD(L"")
 
 int TAVLIN_API GetSkinPropertySubParamColour(int skin, const wchar_t* component, const wchar_t* state,
                                              const wchar_t* property, const wchar_t* param, int n)
-{
+try {
     const std::wstring componentText = textOf(component), stateText = textOf(state), propertyText = textOf(property),
                        paramText = textOf(param);
     ensureLibraryInitialized();
     return getSkinPropertySubParamColour(skin, componentText, stateText, propertyText, paramText, n);
-}
+} TAVLIN_EXPORT_GUARD(-1)
 
 int TAVLIN_API CountSkinPropertySubParams(int skin, const wchar_t* component, const wchar_t* state,
                                           const wchar_t* property, const wchar_t* param)
-{
+try {
     const std::wstring componentText = textOf(component), stateText = textOf(state), propertyText = textOf(property),
                        paramText = textOf(param);
     ensureLibraryInitialized();
     return countSkinPropertySubParams(skin, componentText, stateText, propertyText, paramText);
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetSkinPropertyParam(int skin, const wchar_t* component, const wchar_t* state,
                                     const wchar_t* property, const wchar_t* param, const wchar_t* value)
-{
+try {
     return setSkinPropertyParam(skin, textOf(component), textOf(state), textOf(property), textOf(param),
                                 textOf(value));
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

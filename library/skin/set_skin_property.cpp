@@ -166,8 +166,8 @@ extern "C" {
 
 int TAVLIN_API SetSkinProperty(int skin, const wchar_t* component, const wchar_t* state, const wchar_t* property,
                                const wchar_t* value)
-{
+try {
     return setSkinProperty(skin, textOf(component), textOf(state), textOf(property), textOf(value));
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -485,7 +485,7 @@ extern "C" {
 // ---- 5. Exported functions -------------------------------------------------------------------
 
 int TAVLIN_API SetSkinPath(const wchar_t* path)
-{
+try {
     const std::wstring folder = textOf(path);
     if (folder.empty())
         return 0;
@@ -497,18 +497,18 @@ int TAVLIN_API SetSkinPath(const wchar_t* path)
         full += L'\\';
     skinPath = full;
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API LoadSkin(const wchar_t* fileName)
-{
+try {
     ensureLibraryInitialized();
     return loadSkin(textOf(fileName));
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SaveSkin(int skin, const wchar_t* fileName, int flags)
-{
+try {
     ensureLibraryInitialized();
     return saveSkin(skin, textOf(fileName), flags);
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

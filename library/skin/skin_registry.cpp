@@ -230,7 +230,7 @@ extern "C" {
 // ---- 3. Exported functions: skins -------------------------------------------
 
 int TAVLIN_API CreateSkin(const wchar_t* name)
-{
+try {
     const std::wstring nameText = textOf(name);
     if (nextSkinId <= 0)
         return 0;  // every positive handle has been used
@@ -242,10 +242,10 @@ int TAVLIN_API CreateSkin(const wchar_t* name)
     } catch (const std::bad_alloc&) {
         return 0;
     }
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API CopySkin(int skin)
-{
+try {
     const Skin* source = findSkin(skin);
     if (!source || nextSkinId <= 0)
         return 0;
@@ -258,10 +258,10 @@ int TAVLIN_API CopySkin(int skin)
     } catch (const std::bad_alloc&) {
         return 0;
     }
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API CopySkinComponent(int skin, const wchar_t* component, const wchar_t* newName)
-{
+try {
     const std::wstring wanted = lowerCase(trimSpaces(textOf(component)));
     const std::wstring newNameText = textOf(newName);
     Skin* target = findSkin(skin);
@@ -280,10 +280,10 @@ int TAVLIN_API CopySkinComponent(int skin, const wchar_t* component, const wchar
     target->components.insert(target->components.begin() + position, std::move(copy));
     target->currentComponent = position;
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API MergeSkins(int source, int destination)
-{
+try {
     Skin* from = findSkin(source);
     Skin* to = findSkin(destination);
     if (!from || !to)
@@ -305,10 +305,10 @@ int TAVLIN_API MergeSkins(int source, int destination)
         target.dataSize = entry.property.dataSize;
     }
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API FreeSkin(int skin)
-{
+try {
     for (auto it = skinList.begin(); it != skinList.end(); ++it) {
         if (it->id != skin)
             continue;
@@ -321,89 +321,89 @@ int TAVLIN_API FreeSkin(int skin)
         return 1;
     }
     return 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
-int TAVLIN_API IsSkin(int skin) { return findSkin(skin) ? 1 : 0; }
+int TAVLIN_API IsSkin(int skin) try { return findSkin(skin) ? 1 : 0; } TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API GetSkinHandle(const wchar_t* name)
-{
+try {
     const std::wstring wanted = lowerCase(trimSpaces(textOf(name)));
     for (const Skin& skin : skinList)
         if (lowerCase(trimSpaces(skin.name)) == wanted)
             return skin.id;
     return 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 const wchar_t* TAVLIN_API GetSkinName(int skin)
-{
+try {
     const Skin* found = findSkin(skin);
     return returnText(found ? found->name : std::wstring());
-}
+} TAVLIN_EXPORT_GUARD(L"")
 
 int TAVLIN_API SetSkinName(int skin, const wchar_t* name)
-{
+try {
     const std::wstring nameText = textOf(name);
     Skin* found = findSkin(skin);
     if (!found)
         return 0;
     found->name = nameText;
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetSkinAutoUpdate(int skin, BYTE flag)
-{
+try {
     Skin* found = findSkin(skin);
     if (!found)
         return 0;
     if (flag == 0 || flag == 1)
         found->autoUpdate = flag;
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API GetSkinAutoUpdate(int skin)
-{
+try {
     const Skin* found = findSkin(skin);
     return found ? found->autoUpdate : 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 // ---- 4. Exported functions: property data -----------------------------------
 
 int TAVLIN_API SetSkinPropertyData(int skin, const wchar_t* component, const wchar_t* state,
                                    const wchar_t* property, INT_PTR data)
-{
+try {
     SkinProperty* target = selectWrittenProperty(skin, textOf(component), textOf(state), textOf(property));
     if (!target)
         return 0;
     // Whatever a program stores here stays the program's.
     assignData(*target, static_cast<uintptr_t>(data), SkinDataOwner::Foreign, SKINDATA_OTHER);
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API SetSkinPropertyDataSize(int skin, const wchar_t* component, const wchar_t* state,
                                        const wchar_t* property, int size)
-{
+try {
     SkinProperty* target = selectWrittenProperty(skin, textOf(component), textOf(state), textOf(property));
     if (!target)
         return 0;
     target->dataSize = size;
     return 1;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 INT_PTR TAVLIN_API GetSkinPropertyData(int skin, const wchar_t* component, const wchar_t* state,
                                        const wchar_t* property)
-{
+try {
     ensureLibraryInitialized();
     const SkinProperty* found = findReadProperty(skin, textOf(component), textOf(state), textOf(property));
     // An image is held as its bitmap, which is what callers draw with.
     return found ? static_cast<INT_PTR>(found->data) : 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API GetSkinPropertyDataSize(int skin, const wchar_t* component, const wchar_t* state,
                                        const wchar_t* property)
-{
+try {
     ensureLibraryInitialized();
     const SkinProperty* found = findReadProperty(skin, textOf(component), textOf(state), textOf(property));
     return found ? found->dataSize : 0;
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -117,6 +117,6 @@ extern "C" {
 
 // ---- Exported function ----------------------------------------------------------------
 
-int TAVLIN_API UpdateSkins(int skin) { return updateSkins(skin); }
+int TAVLIN_API UpdateSkins(int skin) try { return updateSkins(skin); } TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -214,10 +214,10 @@ extern "C" {
 // ---- Exported function ------------------------------------------------------------
 
 int TAVLIN_API GetUIColour(int style, int slot, int scheme)
-{
+try {
     // The automatic family follows the visual style, which start-up binds.
     ensureLibraryInitialized();
     return getUiColour(style, slot, scheme);
-}
+} TAVLIN_EXPORT_GUARD(0)
 
 }  // extern "C"
