@@ -3,6 +3,7 @@
 // hosted repaints of every composite cost alone. Each timed redraw must be one
 // render, and the screen must show the panel's buffer afterwards.
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -189,6 +190,42 @@ double hostedRepaintsAlone(int width, int height, int repetitions)
     return cost;
 }
 
+struct BlendCosts {
+    double reference = 0, sse2 = 0;
+};
+
+// One translucent page's blend of the whole area: GdiAlphaBlend against the
+// library's SSE2 source-over, between two 32-bit DIB sections.
+BlendCosts blendCosts(int width, int height, int repetitions)
+{
+    HBITMAP source = test::makeBitmap(width, height, [](int x, int y) {
+        const uint32_t alpha = static_cast<uint32_t>(x + y) & 0xFF;
+        return alpha << 24 | (alpha / 2) << 16 | (alpha / 3) << 8 | alpha / 4;
+    });
+    HBITMAP target = test::makeBitmap(width, height, [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x * y); });
+    HDC sourceDC = CreateCompatibleDC(nullptr), targetDC = CreateCompatibleDC(nullptr);
+    HGDIOBJ previousSource = SelectObject(sourceDC, source), previousTarget = SelectObject(targetDC, target);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 128, AC_SRC_ALPHA};
+    const auto timed = [&](auto function) {
+        return medianOf(std::max(repetitions, 5), [&] {
+            const double start = nowMilliseconds();
+            function(targetDC, 0, 0, width, height, sourceDC, 0, 0, width, height, blend);
+            GdiFlush();
+            return nowMilliseconds() - start;
+        });
+    };
+    BlendCosts costs;
+    costs.reference = timed(GdiAlphaBlend);
+    costs.sse2 = timed(blendSourceOver);
+    SelectObject(sourceDC, previousSource);
+    SelectObject(targetDC, previousTarget);
+    DeleteDC(sourceDC);
+    DeleteDC(targetDC);
+    DeleteObject(source);
+    DeleteObject(target);
+    return costs;
+}
+
 }  // namespace
 
 void runRedraws(const Settings& settings)
@@ -261,6 +298,12 @@ void runRedraws(const Settings& settings)
             printRow(what, size, ratioText(redraw / floor) + " (" + millisecondsText(redraw) + ")", "<= 4x");
             FreePanelEx(nested);
         }
+
+        const BlendCosts blends = blendCosts(width, height, settings.repetitions);
+        printRow("GdiAlphaBlend of the area (per-pixel and constant alpha)", size,
+                 ratioText(blends.reference / floor) + " (" + millisecondsText(blends.reference) + ")", "");
+        printRow("the SSE2 source-over of the same pixels", size,
+                 ratioText(blends.sse2 / floor) + " (" + millisecondsText(blends.sse2) + ")", "");
 
         const double hosted = hostedRepaintsAlone(width, height, settings.repetitions);
         printRow("hosted repaints of every composite alone (20 controls:", size,
