@@ -161,12 +161,14 @@ bool clipRectangles(HDC dc, const DibSurface& surface, const RECT& target, std::
         const DWORD size = GetRegionData(region, 0, nullptr);
         std::vector<uint8_t> data(size);
         auto* regionData = reinterpret_cast<RGNDATA*>(data.data());
-        read = size && GetRegionData(region, size, regionData) == size;
-        const auto* rects = reinterpret_cast<const RECT*>(regionData->Buffer);
-        for (DWORD i = 0; read && i < regionData->rdh.nCount; ++i) {
-            RECT part{};
-            if (IntersectRect(&part, &rects[i], &limited))
-                rectangles.push_back(part);
+        read = size >= sizeof(RGNDATAHEADER) && GetRegionData(region, size, regionData) == size;
+        if (read) {
+            const auto* rects = reinterpret_cast<const RECT*>(regionData->Buffer);
+            for (DWORD i = 0; i < regionData->rdh.nCount; ++i) {
+                RECT part{};
+                if (IntersectRect(&part, &rects[i], &limited))
+                    rectangles.push_back(part);
+            }
         }
     } else if (kind == 0) {
         rectangles.push_back(limited);

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "panel_fixture.h"
 #include "render/render_internal.h"
 #include "tavlin.h"
 #include "test_support.h"
@@ -16,7 +17,7 @@
 namespace tavlin::test {
 namespace {
 
-// A 32-bit DIB section in its own memory DC; negative height: bottom-up.
+// A 32-bit DIB section in its own memory DC, top-down unless asked otherwise.
 struct Surface {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
@@ -157,6 +158,52 @@ TEST_F(AlphaBlend, OffsetsOriginsClipsAndBottomUpBitmapsMatch)
         compare.expectSame(0, 0, 80, 60, 0, 0, 255, 40, 30);
         compare.expectSame(0, 0, 0, 10, 0, 0, 255);
     }
+}
+
+// A nested page of alpha 1 to 254 over its root page: the root's buffer holds
+// exactly GdiAlphaBlend of the page's opaque pixels over what lies behind it.
+class TranslucentPage : public TrackedTest {};
+
+TEST_F(TranslucentPage, ANestedPageBlendsAsGdiAlphaBlendWould)
+{
+    TestWindow window(300, 200);
+    const PanelAndPage root = makePanel(window.handle(), 0, 0, 240, 160);
+    const INT_PTR rootPanel = reinterpret_cast<INT_PTR>(root.panel);
+    const INT_PTR under = CreateGradient(GRADIENT_HORIZONTAL, static_cast<int>(0xFFFF2000u), static_cast<int>(0xFF0020FFu));
+    const INT_PTR over = CreateGradient(GRADIENT_VERTICAL, static_cast<int>(0xFF20FF40u), static_cast<int>(0xFFFFFF00u));
+    SetPanelExPageBackground(rootPanel, 0, static_cast<int>(under), nullptr, 0, 0, 0, 0, 0, 1);
+    const RECT box{20, 10, 220, 130};
+    const INT_PTR nested = CreatePanelEx(Tavlin_Any, root.page, box.left, box.top, box.right - box.left,
+                                         box.bottom - box.top, nullptr);
+    AddPanelExPage(nested, static_cast<int>(over));
+    const RECT whole{0, 0, 240, 160};
+    const auto renderWithAlpha = [&](int alpha) {
+        SetPanelExPageAlpha(nested, 0, alpha, 1);
+        EXPECT_EQ(RefreshPanelEx(rootPanel, nullptr, 0), 1);
+        return readPixels(GetPanelExDC(rootPanel), whole);
+    };
+    const std::vector<uint32_t> opaque = renderWithAlpha(255), behind = renderWithAlpha(0);
+    ASSERT_NE(opaque, behind);
+    for (const int alpha : {1, 77, 128, 254}) {
+        SCOPED_TRACE(alpha);
+        const std::vector<uint32_t> blended = renderWithAlpha(alpha);
+        Surface page(240, 160), expected(240, 160);
+        std::vector<uint32_t> opaquePixels = opaque;
+        for (uint32_t& pixel : opaquePixels)
+            pixel |= 0xFF000000u;
+        page.fill(opaquePixels);
+        expected.fill(behind);
+        const int width = box.right - box.left, height = box.bottom - box.top;
+        GdiAlphaBlend(expected.dc, box.left, box.top, width, height, page.dc, box.left, box.top, width, height,
+                      BLENDFUNCTION{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA});
+        std::vector<uint32_t> want = expected.copy();
+        for (uint32_t& pixel : want)
+            pixel &= 0xFFFFFF;
+        EXPECT_EQ(blended, want);
+    }
+    FreePanelEx(nested);
+    FreeGradient(under);
+    FreeGradient(over);
 }
 
 }  // namespace
