@@ -939,7 +939,7 @@ void drawFromPicture(HDC drawDC, const PageBackgroundPicture& picture, const REC
     clipTo(picture.blended);
     if (picture.blendsOver) {
         const BLENDFUNCTION over{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        gdiAlphaBlend(drawDC, box.left, box.top, box.right - box.left, box.bottom - box.top, picture.dc,
+        blendSourceOver(drawDC, box.left, box.top, box.right - box.left, box.bottom - box.top, picture.dc,
                       box.left - area.left, box.top - area.top, box.right - box.left, box.bottom - box.top, over);
     } else {
         drawAfresh();
