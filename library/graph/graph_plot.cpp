@@ -7,6 +7,7 @@
 #include "graph_core.h"
 #include "graph_numbers.h"
 #include "graph_primitives.h"
+#include "graph_series.h"
 
 namespace tavlin {
 
@@ -94,7 +95,14 @@ void paintLayers(GraphRecord& record, HWND window, HDC dc)
             drawVerticalLine(dc, float(ox), 0, float(H), float(record.originLineWidth), record.originLineColour,
                              originDashStyle, 1);
     }
-    // 3-11. The element layers come with their painting.
+    // 3-6. Density plots, ranges and bars come with their painting.
+    // 7-8. Line series; their name boxes are moved apart now and drawn after
+    // the rulers and features.
+    std::vector<SeriesLabelBox> labels = paintLineSeries(record, dc, W, H);
+    layoutSeriesLabels(labels);
+    // 9-10. Rulers and features come with their painting.
+    // 11. The series name boxes.
+    drawSeriesLabels(record, dc, labels, W, H);
     // 12. The zoom box, the same from either corner.
     if (record.zoomBoxShown == 1) {
         int x1 = record.zoomBoxStartX, y1 = record.zoomBoxStartY;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
 
 #include <cstdint>
 #include <string>
@@ -27,6 +29,11 @@ int drawFilledRect(HDC dc, float x, float y, float width, float height, float pe
                    uint32_t outlineColour, int outside);
 int drawRoundedRect(HDC dc, int x, int y, int width, int height, int cornerSize, int penWidth, uint32_t fillColour,
                     uint32_t outlineColour);
+// count points of a polyline, width in unscaled pixels; the rectangle is not used.
+int drawPolyline(HDC dc, const RECT& rectangle, const Gdiplus::PointF* points, int count, int width, uint32_t colour,
+                 int dashStyle);
+// One series marker of shape 1..11 centred on (x, y); other shapes draw nothing.
+int drawMarker(HDC dc, float x, float y, int shape, uint32_t colour, int size);
 int fillGradientRect(HDC dc, const RECT& rectangle, uint32_t edgeColour, uint32_t centreColour, int direction);
 // Width and height of a text in the font (0 means the default graph font); 1.
 int measureGraphText(HDC dc, const std::wstring& text, int* width, int* height, const GraphFont* font);
