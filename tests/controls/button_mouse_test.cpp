@@ -223,8 +223,9 @@ TEST_F(ButtonMouseTest, ScreenshotOfEveryKindInItsNormalSelectedAndDisabledLooks
         return ::ButtonEx(parent, Tavlin_Any, x, y, 90, 40, L"\\bPush\\b", icon, nullptr, nullptr, nullptr, 0);
     }, false, false);
     row(60, [&](int x, int y) {
+        // The sticky skin, whose selected look differs from the normal one.
         return ::ToggleButtonEx(parent, Tavlin_Any, x, y, 90, 40, L"Toggle", icon, nullptr, nullptr, nullptr, nullptr,
-                                nullptr, nullptr, 0);
+                                nullptr, nullptr, 1);
     }, true, false);
     row(110, [&](int x, int y) { return CheckButtonEx(parent, Tavlin_Any, x, y, 90, 30, L"Check", 0); }, true, true);
     RadioButtonEx(nullptr, 0, 0, 0, 0, 0, nullptr, 0);
