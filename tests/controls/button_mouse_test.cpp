@@ -7,6 +7,7 @@
 #include "controls/controls_internal.h"
 #include "core/core_internal.h"
 #include "panel_fixture.h"
+#include "solid_button_skin.h"
 
 #include <algorithm>
 
@@ -17,11 +18,7 @@ namespace {
 
 INT_PTR ref(HWND window) { return reinterpret_cast<INT_PTR>(window); }
 
-// GDI colours of the test skin's states.
-constexpr COLORREF stateColours[BUTTONSTATE_COUNT] = {
-    RGB(200, 0, 0),   RGB(0, 200, 0),    RGB(0, 0, 200),    RGB(100, 100, 100), RGB(200, 200, 0),
-    RGB(0, 200, 200), RGB(200, 0, 200),  RGB(50, 100, 150), RGB(150, 100, 50),  RGB(100, 150, 50),
-};
+constexpr const COLORREF (&stateColours)[BUTTONSTATE_COUNT] = test::solidStateColours;
 
 class ButtonMouseTest : public TrackedTest {
 protected:
@@ -30,14 +27,7 @@ protected:
         TrackedTest::SetUp();
         window = std::make_unique<test::TestWindow>(420, 300, WS_POPUP | WS_VISIBLE);
         SetWindowPos(window->handle(), HWND_TOPMOST, 40, 40, 420, 300, SWP_SHOWWINDOW);
-        skin = CreateSkin(L"solid buttons");
-        for (int state = 0; state < BUTTONSTATE_COUNT; ++state) {
-            const COLORREF colour = stateColours[state];
-            const std::wstring value = L"rgb(" + std::to_wstring(GetRValue(colour)) + L"," +
-                                       std::to_wstring(GetGValue(colour)) + L"," +
-                                       std::to_wstring(GetBValue(colour)) + L");";
-            SetSkinProperty(skin, L"solid", buttonStateNames[state], L"background", value.c_str());
-        }
+        skin = test::solidButtonSkin();
         test::movePointerTo(outside());
         test::pumpMessages(100);
     }

@@ -9,6 +9,7 @@
 #include "core/graphics_internal.h"
 #include "panel_fixture.h"
 #include "skin/skin_internal.h"
+#include "solid_button_skin.h"
 
 #include <climits>
 
@@ -19,31 +20,9 @@ namespace {
 
 INT_PTR ref(HWND window) { return reinterpret_cast<INT_PTR>(window); }
 
-// GDI colours of the solid test skin, by visual state.
-constexpr COLORREF stateColours[BUTTONSTATE_COUNT] = {
-    RGB(200, 0, 0),   RGB(0, 200, 0),    RGB(0, 0, 200),    RGB(100, 100, 100), RGB(200, 200, 0),
-    RGB(0, 200, 200), RGB(200, 0, 200),  RGB(50, 100, 150), RGB(150, 100, 50),  RGB(100, 150, 50),
-};
-
-std::wstring rgbText(COLORREF colour)
-{
-    return L"rgb(" + std::to_wstring(GetRValue(colour)) + L"," + std::to_wstring(GetGValue(colour)) + L"," +
-           std::to_wstring(GetBValue(colour)) + L");";
-}
-
-// A skin whose component "solid" gives every state its own opaque colour,
-// image and text at the top-left corner and no paddings.
-int solidSkin()
-{
-    const int skin = CreateSkin(L"solid buttons");
-    for (int state = 0; state < BUTTONSTATE_COUNT; ++state) {
-        const wchar_t* name = buttonStateNames[state];
-        SetSkinProperty(skin, L"solid", name, L"background", rgbText(stateColours[state]).c_str());
-        SetSkinProperty(skin, L"solid", name, L"image position", L"x: 0; y: 0;");
-        SetSkinProperty(skin, L"solid", name, L"text position", L"x: 0; y: 0;");
-    }
-    return skin;
-}
+using test::rgbText;
+constexpr const COLORREF (&stateColours)[BUTTONSTATE_COUNT] = test::solidStateColours;
+int solidSkin() { return test::solidButtonSkin(); }
 
 HICON solidIcon(int size, uint32_t argb)
 {
