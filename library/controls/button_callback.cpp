@@ -98,19 +98,20 @@ LRESULT onButtonUp(ButtonEx* button)
     return 0;
 }
 
-// The box of an image or text in a W x H page, before the padding limits.
+// The box of an image or text in a W x H page, before the padding limits;
+// skin values of any size stay inside the int range.
 POINT placeElement(const ElementPosition& position, int width, int height, int boxWidth, int boxHeight)
 {
-    int x = position.x, y = position.y;
+    double x = position.x, y = position.y;
     if (position.xPercent)
-        x = clampedInt(std::floor(width / 100.0 * x - boxWidth / 2.0));
+        x = std::floor(width / 100.0 * x - boxWidth / 2.0);
     if (position.yPercent)
-        y = clampedInt(std::floor(height / 100.0 * y - boxHeight / 2.0));
+        y = std::floor(height / 100.0 * y - boxHeight / 2.0);
     if (position.alignment & ALIGN_FROM_RIGHT)
-        x = width - boxWidth - x;
+        x = static_cast<double>(width) - boxWidth - x;
     if (position.alignment & ALIGN_FROM_BOTTOM)
-        y = height - boxHeight - y;
-    return {x, y};
+        y = static_cast<double>(height) - boxHeight - y;
+    return {clampedInt(x), clampedInt(y)};
 }
 
 // Keeps a box between the paddings of one axis.
@@ -118,12 +119,12 @@ void limitToPadding(LONG& at, int size, int extent, int before, int after)
 {
     if (at < before)
         at = before;
-    else if (at + size > extent - after)
-        at = extent - size - after;
+    else if (static_cast<int64_t>(at) + size > static_cast<int64_t>(extent) - after)
+        at = clampedInt(static_cast<double>(extent) - size - after);
 }
 
-bool spansOverlap(int imageAt, int imageSize, const int imageBefore, int imageAfter, int textAt, int textSize,
-                  int textBefore, int textAfter)
+bool spansOverlap(int64_t imageAt, int64_t imageSize, int64_t imageBefore, int64_t imageAfter, int64_t textAt,
+                  int64_t textSize, int64_t textBefore, int64_t textAfter)
 {
     return (textAt >= imageAt - imageBefore && textAt <= imageAt + imageSize + imageAfter) ||
            (imageAt >= textAt - textBefore && imageAt <= textAt + textSize + textAfter);
@@ -162,16 +163,18 @@ LRESULT onPaint(ButtonEx* button, HWND page, HDC dc)
                      textPad.right) &&
         spansOverlap(image.y, imageHeight, imagePad.top, imagePad.bottom, text.y, textHeight, textPad.top,
                      textPad.bottom)) {
+        // In 64 bits: paddings come from skins and may be of any size.
+        const int64_t half = width / 2;
         if (look.imagePosition.alignment & ALIGN_FROM_RIGHT) {
             if (look.imagePosition.x == 50 && look.imagePosition.xPercent)
-                text.x = std::max(width / 2 - (textWidth + textPad.right + imagePad.left + imageWidth) / 2,
-                                  textPad.left);
-            image.x = text.x + textWidth + textPad.right + imagePad.left;
+                text.x = clampedInt(static_cast<double>(std::max<int64_t>(
+                    half - (int64_t{textWidth} + textPad.right + imagePad.left + imageWidth) / 2, textPad.left)));
+            image.x = clampedInt(static_cast<double>(int64_t{text.x} + textWidth + textPad.right + imagePad.left));
         } else {
             if (look.textPosition.x == 50 && look.textPosition.xPercent)
-                image.x = std::max(width / 2 - (imageWidth + imagePad.right + textPad.left + textWidth) / 2,
-                                   imagePad.left);
-            text.x = image.x + imageWidth + imagePad.right + textPad.left;
+                image.x = clampedInt(static_cast<double>(std::max<int64_t>(
+                    half - (int64_t{imageWidth} + imagePad.right + textPad.left + textWidth) / 2, imagePad.left)));
+            text.x = clampedInt(static_cast<double>(int64_t{image.x} + imageWidth + imagePad.right + textPad.left));
         }
     }
 
@@ -180,8 +183,9 @@ LRESULT onPaint(ButtonEx* button, HWND page, HDC dc)
         colour = GetSysColor(button->disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
     SetTextColor(dc, colour);
     SetBkMode(dc, TRANSPARENT);
-    RECT textBox{std::max<LONG>(text.x, client.left + textPad.left), text.y, client.right - textPad.right,
-                 text.y + textHeight};
+    RECT textBox{clampedInt(std::max<double>(text.x, static_cast<double>(client.left) + textPad.left)), text.y,
+                 clampedInt(static_cast<double>(client.right) - textPad.right),
+                 clampedInt(static_cast<double>(text.y) + textHeight)};
     uint32_t flags = MARKUP_TOP | DT_END_ELLIPSIS;
     if (button->disabled)
         flags |= MARKUP_NOCOLOUR;

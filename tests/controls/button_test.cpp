@@ -479,6 +479,23 @@ TEST_F(ButtonTest, ANumberBackgroundOutsideTheBuiltInsDrawsNothing)
     EXPECT_EQ(record(button)->looks[BUTTONSTATE_NORMAL].background, 0);
 }
 
+TEST_F(ButtonTest, SkinValuesOfAnySizeAreClampedWhereTheButtonIsDrawn)
+{
+    const int skin = solidSkin();
+    SetSkinProperty(skin, L"solid", L"normal", L"image position", L"x: 1e30%; bottom: -99999999999;");
+    SetSkinProperty(skin, L"solid", L"normal", L"image padding", L"left: 2147483647; right: 2147483647;");
+    SetSkinProperty(skin, L"solid", L"normal", L"text position", L"x: centre; right: 1e40;");
+    SetSkinProperty(skin, L"solid", L"normal", L"text padding", L"left: -2147483648; right: 2147483647;");
+    HWND button = push(60, 20, L"text", red);
+    ASSERT_EQ(SetButtonExSkin(ref(button), skin, L"solid", 0), 1);
+    const ButtonLook& look = record(button)->looks[BUTTONSTATE_NORMAL];
+    EXPECT_EQ(look.imagePosition.x, INT_MAX);
+    EXPECT_EQ(look.imagePosition.y, INT_MIN);
+    EXPECT_EQ(look.textPosition.x, INT_MAX);
+    EXPECT_EQ(RefreshPanelEx(ref(button), nullptr, 0), 1);
+    EXPECT_EQ(pixel(button, 30, 10), stateColours[BUTTONSTATE_NORMAL]);
+}
+
 TEST_F(ButtonTest, ADefaultSkinNameTakenBeforeTheFirstBuildIsStillUsed)
 {
     const int own = CreateSkin(L"sysButtonSkin");
