@@ -49,6 +49,31 @@ std::vector<uint32_t> readScreen(const RECT& rect, DWORD settleMilliseconds)
     return pixels;
 }
 
+bool waitHandlingSentMessages(HANDLE handle, DWORD bound)
+{
+    const DWORD deadline = GetTickCount() + bound;
+    for (;;) {
+        const LONG left = static_cast<LONG>(deadline - GetTickCount());
+        const DWORD woken =
+            MsgWaitForMultipleObjects(1, &handle, FALSE, left > 0 ? static_cast<DWORD>(left) : 0, QS_SENDMESSAGE);
+        if (woken != WAIT_OBJECT_0 + 1)
+            return woken == WAIT_OBJECT_0;
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+std::vector<uint32_t> readScreenUntil(const RECT& screenRect,
+                                      const std::function<bool(const std::vector<uint32_t>&)>& expected, DWORD bound)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        std::vector<uint32_t> pixels = readScreen(screenRect, 20);
+        if (expected(pixels) || GetTickCount() - start > bound)
+            return pixels;
+    }
+}
+
 bool savePng(const std::wstring& path, const std::vector<uint32_t>& pixels, int width, int height)
 {
     FILE* file = _wfopen(path.c_str(), L"wb");
