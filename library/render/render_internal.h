@@ -535,4 +535,10 @@ extern RebarBackground office2003RebarBackground, office2007RebarBackground;
 // The widest desktop seen so far, in pixels; it only grows.
 extern int widestDesktopWidth;
 
+// GdiAlphaBlend's own pixels for a same-size AC_SRC_ALPHA source-over between
+// 32-bit DIB sections in memory DCs, blended with SSE2; any other call goes to
+// GdiAlphaBlend itself (the reference path). Same arguments and result.
+BOOL blendSourceOver(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                     int sourceWidth, int sourceHeight, BLENDFUNCTION blend);
+
 }  // namespace tavlin

@@ -27,17 +27,15 @@ void pumpMessages(DWORD milliseconds, const MessageObserver& observe)
     }
 }
 
-std::vector<uint32_t> readScreen(const RECT& rect, DWORD settleMilliseconds)
+std::vector<uint32_t> readPixels(HDC dc, const RECT& rect)
 {
-    pumpMessages(settleMilliseconds);
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
+    HDC memory = CreateCompatibleDC(dc);
     void* bits = nullptr;
     HBITMAP bitmap = makeDibSection(width, height, 32, &bits);
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    BitBlt(memory, 0, 0, width, height, dc, rect.left, rect.top, SRCCOPY);
     GdiFlush();
     const auto* source = static_cast<const uint32_t*>(bits);
     for (size_t i = 0; i < pixels.size(); ++i)
@@ -45,6 +43,14 @@ std::vector<uint32_t> readScreen(const RECT& rect, DWORD settleMilliseconds)
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
+    return pixels;
+}
+
+std::vector<uint32_t> readScreen(const RECT& rect, DWORD settleMilliseconds)
+{
+    pumpMessages(settleMilliseconds);
+    HDC screen = GetDC(nullptr);
+    std::vector<uint32_t> pixels = readPixels(screen, rect);
     ReleaseDC(nullptr, screen);
     return pixels;
 }

@@ -32,6 +32,10 @@ bool waitUntil(Predicate done, DWORD bound = 20000, const MessageObserver& obser
     return true;
 }
 
+// Pixels (0x00RRGGBB) of a rectangle of a DC (device units), copied with
+// BitBlt. Rows top to bottom.
+std::vector<uint32_t> readPixels(HDC dc, const RECT& rect);
+
 // Waits up to `bound` ms for `handle` while handling only the messages other
 // threads send this one (posted messages stay queued): a worker blocked
 // sending here is served until the handle is signalled. True when it was.
