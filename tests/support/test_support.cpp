@@ -175,4 +175,11 @@ TestWindow::~TestWindow()
         DestroyWindow(window);
 }
 
+void postKey(HWND target, UINT message, WPARAM key, LPARAM flags)
+{
+    const LPARAM up = (message == WM_KEYUP || message == WM_SYSKEYUP) ? (3u << 30) : 0;
+    PostMessageW(target, message, key, 1 | (static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), 0)) << 16) |
+                                            flags | up);
+}
+
 }  // namespace tavlin::test
