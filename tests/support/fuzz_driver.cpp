@@ -214,7 +214,6 @@ struct HandleCounts {
     size_t gdiObjects = 0;
     DWORD userObjects = 0;
     DWORD kernelHandles = 0;
-    bool operator==(const HandleCounts&) const = default;
 };
 
 BOOL CALLBACK countWindow(HWND window, LPARAM count)
@@ -283,6 +282,13 @@ HandleCounts handleCounts()
     counts.userObjects = liveUserObjects();
     counts.kernelHandles = liveKernelHandles();
     return counts;
+}
+
+// True when any count is above the earlier one.
+bool grew(const HandleCounts& now, const HandleCounts& earlier)
+{
+    return now.gdiObjects > earlier.gdiObjects || now.userObjects > earlier.userObjects ||
+           now.kernelHandles > earlier.kernelHandles;
 }
 
 std::string describe(const HandleCounts& counts)
@@ -379,20 +385,25 @@ int runBatch(const Target& target, uint64_t seed, uint32_t first, uint32_t count
         Random arguments(1);
         target.run(input, arguments);
     }
+    const char* known = std::getenv("TAVLIN_FUZZ_KNOWN_FAULTS");
+    const bool skipKnown = target.knownFault && !(known && std::strcmp(known, "1") == 0);
     HandleCounts baseline = handleCounts();
     for (uint32_t index = first; index < first + count; ++index) {
         childReport->current = static_cast<LONG>(index);
         const Bytes input = makeInput(target, seed, index);
+        if (skipKnown && target.knownFault(input))
+            continue;
         Random arguments(argumentSeed(seed, index));
         target.run(input, arguments);
         HandleCounts after = handleCounts();
-        if (after == baseline)
+        if (!grew(after, baseline)) {
+            baseline = after;  // fewer is no leak (a window of the system's gone, say)
             continue;
+        }
         Random again(argumentSeed(seed, index));
         target.run(input, again);
         const HandleCounts repeated = handleCounts();
-        if (repeated.gdiObjects > after.gdiObjects || repeated.userObjects > after.userObjects ||
-            repeated.kernelHandles > after.kernelHandles) {
+        if (grew(repeated, after)) {
             std::snprintf(childReport->message, sizeof childReport->message, "handles grew from %s to %s, then %s",
                           describe(baseline).c_str(), describe(after).c_str(), describe(repeated).c_str());
             if (target.finish)

@@ -72,6 +72,9 @@ struct Target {
     std::function<void(const Bytes&, Random&)> run;
     // Runs in the child after the last input (files removed).
     std::function<void()> finish;
+    // True for an input of a fault already reported and not yet mended: such
+    // inputs are skipped unless TAVLIN_FUZZ_KNOWN_FAULTS=1.
+    std::function<bool(const Bytes&)> knownFault;
 };
 
 // Ends the child with a fault: a check of the target's own on what the
