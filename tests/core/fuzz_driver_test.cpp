@@ -52,6 +52,7 @@ bool registerFaultyTarget(Fault fault)
         [fault](const fuzz::Bytes& input, fuzz::Random&) {
             if (input.size() == 1 && input[0] == static_cast<uint8_t>(fault))
                 setOff(fault);
+            return true;
         },
         nullptr,
     });

@@ -27,17 +27,18 @@ fuzz::Corpus keyTextCorpus()
 
 HWND keyWindow = nullptr;
 
-void bindKeyText(const fuzz::Bytes& input, fuzz::Random& random)
+bool bindKeyText(const fuzz::Bytes& input, fuzz::Random& random)
 {
     const std::wstring text = fuzz::wideText(input);
     HWND window = random.oneIn(3) ? nullptr : keyWindow;
     const int command = random.oneIn(8) ? -1 : static_cast<int>(1 + random.below(60000));
-    HotKey(window, command, text.c_str());
+    const bool bound = HotKey(window, command, text.c_str()) == 1;
     if (random.oneIn(4))
         HotKey(window, -1, text.c_str());
     // Every binding of both roots removed again.
     HotKey(keyWindow, 1, L"");
     HotKey(nullptr, 1, L"");
+    return bound;
 }
 
 const bool keyTextsRegistered = fuzz::registerTarget({
@@ -57,7 +58,7 @@ const bool keyTextsRegistered = fuzz::registerTarget({
 
 TEST(HotKeyFuzzTest, MutatedKeyTextsBindOrAreRefusedAndLeaveNothingBehind)
 {
-    EXPECT_EQ(fuzz::runCampaign("key-texts", fuzz::settingsFromEnvironment(4000)), "");
+    fuzz::expectCampaignHolds("key-texts", 4000);
 }
 
 }  // namespace tavlin::test

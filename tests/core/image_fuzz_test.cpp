@@ -162,10 +162,12 @@ fuzz::Corpus imageCorpus()
     corpus.seeds.push_back(iconFileOf(iconBitmap(4, 0x80336699), 4));
     corpus.seeds.push_back(iconFileOf(fileBytes(pngContribFile("pngsuite/basn6a08.png")), 32));
     corpus.seeds.push_back(fileBytes(pngContribFile("visupng/VisualPng.ico")));
-    // Bit depths, palettes, transparency, interlacing and text chunks.
-    for (const char* name : {"basn0g01", "basn0g16", "basn2c16", "basn3p04", "basn4a08", "basn6a16", "ibasn3p08",
-                             "tbbn3p08", "s01n3p01", "ctzn0g04", "cs3n2c16", "ch1n3p04"})
-        corpus.seeds.push_back(fileBytes(pngContribFile(std::string("pngsuite/") + name + ".png")));
+    // Bit depths, palettes, transparency, interlacing, gamma, and hostile chunks.
+    for (const char* name : {"pngsuite/basn0g01", "pngsuite/basn0g16", "pngsuite/basn2c16", "pngsuite/basn3p04",
+                             "pngsuite/basn4a08", "pngsuite/basn6a16", "pngsuite/ibasn3p08", "pngsuite/ftbbn3p08",
+                             "pngsuite/ftp0n3p08", "testpngs/gray-16-1.8-tRNS", "testpngs/crashers/bad_iCCP",
+                             "testpngs/crashers/empty_ancillary_chunks", "testpngs/crashers/huge_iTXt_chunk"})
+        corpus.seeds.push_back(fileBytes(pngContribFile(std::string(name) + ".png")));
     // Baseline, arithmetic-coded and progressive JPEG.
     for (const char* name : {"testimgint.jpg", "testimgari.jpg", "testorig.jpg"})
         corpus.seeds.push_back(fileBytes(winePath(std::string(TAVLIN_JPEG_TEST_IMAGE_DIR) + "/" + name)));
@@ -174,8 +176,6 @@ fuzz::Corpus imageCorpus()
                          std::string("\xFF\xDA", 2), std::string("\xFF\xDB", 2), std::string("\xFF\xC4", 2),
                          std::string("\xFF\xD9", 2), "BM", std::string("\0\0\1\0", 4)};
     corpus.maxSize = 16384;
-    for (const Bytes& seed : corpus.seeds)
-        EXPECT_FALSE(seed.empty());
     return corpus;
 }
 
@@ -183,7 +183,7 @@ std::wstring imageFolder;
 
 // Loads the file at a size and in a form picked by `random`, looks at it,
 // copies it and frees everything.
-void loadImageInput(const Bytes& input, fuzz::Random& random)
+bool loadImageInput(const Bytes& input, fuzz::Random& random)
 {
     writeFile(imageFolder + L"input.img", input);
     static const SIZE sizes[] = {{0, 0}, {0, 0}, {16, 16}, {1, 1}, {0, 20}, {33, 0}, {48, 7}};
@@ -192,7 +192,7 @@ void loadImageInput(const Bytes& input, fuzz::Random& random)
     const bool shared = random.oneIn(4);
     HANDLE image = LoadImg(L"input.img", size.cx, size.cy, flags | (shared ? LOADIMG_SHARED : 0));
     if (!image)
-        return;
+        return false;
     if (shared) {
         // A second load shares the first; the one path stays known until both are freed.
         HANDLE again = LoadImg(L"input.img", size.cx, size.cy, flags | LOADIMG_SHARED);
@@ -209,6 +209,7 @@ void loadImageInput(const Bytes& input, fuzz::Random& random)
     }
     if (FreeImg(image) != 1 || alive(image))
         fuzz::failCheck("an image LoadImg made outlives FreeImg");
+    return true;
 }
 
 const bool imagesRegistered = fuzz::registerTarget({
@@ -236,7 +237,7 @@ const bool imagesRegistered = fuzz::registerTarget({
 
 TEST(ImageFuzzTest, MutatedImageFilesLoadOrFailAndGiveBackTheirHandles)
 {
-    EXPECT_EQ(fuzz::runCampaign("images", fuzz::settingsFromEnvironment(3000)), "");
+    fuzz::expectCampaignHolds("images", 3000);
 }
 
 }  // namespace tavlin::test

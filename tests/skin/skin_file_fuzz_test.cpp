@@ -54,18 +54,20 @@ fuzz::Corpus documentCorpus()
                          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "xmlns:a=\"urn:a\" a:id=\"x\"",
                          "e.ico", "p.png", "d.txt", "font:", "gradient:", "rgba(255,255,255,1.0)", "\\..\\", ":"};
     corpus.maxSize = 16384;
+    // The structure is strict: fewer mutations at once keep more documents readable.
+    corpus.maxRounds = 3;
     return corpus;
 }
 
 // Loads the skin of that name; when it loads, reads some values and
 // sometimes saves it (folder or pack form) and loads the saved copy.
-void loadFuzzSkin(const wchar_t* name, fuzz::Random& random)
+bool loadFuzzSkin(const wchar_t* name, fuzz::Random& random)
 {
     const int skin = LoadSkin(name);
     if (skin <= 0) {
         if (skin != 0 && skin != -1 && skin != -2)
             fuzz::failCheck("LoadSkin gave " + std::to_string(skin));
-        return;
+        return false;
     }
     GetSkinName(skin);
     readPropertyBack(skin, L"buttonex", L"normal", L"padding", random);
@@ -80,6 +82,7 @@ void loadFuzzSkin(const wchar_t* name, fuzz::Random& random)
         removeTree(fuzzSkinFolder() + L"saved");
     }
     freeFuzzSkin(skin);
+    return true;
 }
 
 // True when a component, state and property repeat in the document (by
@@ -104,10 +107,10 @@ bool repeatsAProperty(const fuzz::Bytes& input)
     return false;
 }
 
-void loadDocument(const fuzz::Bytes& input, fuzz::Random& random)
+bool loadDocument(const fuzz::Bytes& input, fuzz::Random& random)
 {
     writeFile(fuzzSkinFolder() + L"fuzz.skn", std::string(input.begin(), input.end()));
-    loadFuzzSkin(L"fuzz", random);
+    return loadFuzzSkin(L"fuzz", random);
 }
 
 // ---- Packs ---------------------------------------------------------------------------
@@ -126,7 +129,8 @@ PackEntries seedPackEntries()
 // The pack's bytes, written by the library's pack writer.
 fuzz::Bytes packBytes(const PackEntries& entries)
 {
-    const std::wstring path = ScratchFolder() / L"made.sknz";
+    const ScratchFolder folder;
+    const std::wstring path = folder / L"made.sknz";
     fuzz::Bytes bytes;
     if (writePack(path, entries)) {
         const std::string written = readFile(path);
@@ -179,10 +183,10 @@ fuzz::Bytes makePack(const fuzz::Corpus& corpus, fuzz::Random& random)
     return packBytes(entries);
 }
 
-void loadPack(const fuzz::Bytes& input, fuzz::Random& random)
+bool loadPack(const fuzz::Bytes& input, fuzz::Random& random)
 {
     writeFile(fuzzSkinFolder() + L"fuzzpack.sknz", std::string(input.begin(), input.end()));
-    loadFuzzSkin(L"fuzzpack", random);
+    return loadFuzzSkin(L"fuzzpack", random);
 }
 
 const bool skinFilesRegistered =
@@ -194,12 +198,12 @@ const bool skinFilesRegistered =
 
 TEST(SkinFileFuzzTest, MutatedSkinDocumentsLoadOrAreRefusedAndFreeWhatTheyMade)
 {
-    EXPECT_EQ(fuzz::runCampaign("skin-documents", fuzz::settingsFromEnvironment(2500)), "");
+    fuzz::expectCampaignHolds("skin-documents", 2500);
 }
 
 TEST(SkinFileFuzzTest, MutatedAndRepackedSkinPacksLoadOrAreRefusedAndFreeWhatTheyMade)
 {
-    EXPECT_EQ(fuzz::runCampaign("skin-packs", fuzz::settingsFromEnvironment(2000)), "");
+    fuzz::expectCampaignHolds("skin-packs", 2000);
 }
 
 }  // namespace tavlin::test

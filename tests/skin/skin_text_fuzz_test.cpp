@@ -32,11 +32,12 @@ fuzz::Corpus colourCorpus()
 }
 
 // A colour alone, and the same text as a gradient's colours and a border's.
-void setColourText(const fuzz::Bytes& input, fuzz::Random& random)
+bool setColourText(const fuzz::Bytes& input, fuzz::Random& random)
 {
     const std::wstring text = fuzz::wideText(input);
     const int skin = CreateSkin(L"colours");
     SetSkinProperty(skin, L"c", L"s", L"colour", text.c_str());
+    const bool colour = GetSkinPropertyColour(skin, L"c", L"s", L"colour") != -1;
     readPropertyBack(skin, L"c", L"s", L"colour", random);
     const std::wstring gradient = L"gradient: " + std::wstring(random.oneIn(2) ? L"vertical" : L"ellipse") + L", " +
                                   text + L", " + text + L";";
@@ -46,6 +47,7 @@ void setColourText(const fuzz::Bytes& input, fuzz::Random& random)
     SetSkinProperty(skin, L"c", L"s", L"border", (L"border: 1, " + text).c_str());
     GetSkinPropertySubParamColour(skin, L"c", L"s", L"border", L"border", 2);
     freeFuzzSkin(skin);
+    return colour;
 }
 
 fuzz::Corpus propertyCorpus()
@@ -69,13 +71,15 @@ fuzz::Corpus propertyCorpus()
 // The value on a property of a plain component or a colour-theme variant,
 // and as one parameter of a value without data, read back. Each property is
 // set once: data a new value replaces is kept by design, not freed.
-void setPropertyText(const fuzz::Bytes& input, fuzz::Random& random)
+bool setPropertyText(const fuzz::Bytes& input, fuzz::Random& random)
 {
     const std::wstring text = fuzz::wideText(input);
     static const wchar_t* const components[] = {L"buttonex", L"splitterex:blue", L"c"};
     const wchar_t* component = components[random.below(std::size(components))];
     const int skin = CreateSkin(L"properties");
     SetSkinProperty(skin, component, L"normal", L"background", text.c_str());
+    // Accepted: the value made an object (image, icon, file data, gradient, font).
+    const bool madeData = GetSkinPropertyData(skin, component, L"normal", L"background") != 0;
     readPropertyBack(skin, component, L"normal", L"background", random);
     if (random.oneIn(3)) {
         static const wchar_t* const params[] = {L"top", L"font", L"gradient", L"colour"};
@@ -86,6 +90,7 @@ void setPropertyText(const fuzz::Bytes& input, fuzz::Random& random)
     if (random.oneIn(8))
         FreeSkin(CopySkin(skin));
     freeFuzzSkin(skin);
+    return madeData;
 }
 
 const bool skinTextsRegistered = fuzz::registerTarget({"colour-texts", colourCorpus, nullptr, makeFuzzSkinFolder,
@@ -97,12 +102,12 @@ const bool skinTextsRegistered = fuzz::registerTarget({"colour-texts", colourCor
 
 TEST(SkinTextFuzzTest, MutatedColourTextsAreReadOrRefusedAndLeaveNothingBehind)
 {
-    EXPECT_EQ(fuzz::runCampaign("colour-texts", fuzz::settingsFromEnvironment(4000)), "");
+    fuzz::expectCampaignHolds("colour-texts", 4000);
 }
 
 TEST(SkinTextFuzzTest, MutatedPropertyTextsAreStoredAndTheirObjectsFreedWithTheSkin)
 {
-    EXPECT_EQ(fuzz::runCampaign("property-texts", fuzz::settingsFromEnvironment(3000)), "");
+    fuzz::expectCampaignHolds("property-texts", 3000);
 }
 
 }  // namespace tavlin::test

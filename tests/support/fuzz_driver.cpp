@@ -2,6 +2,8 @@
 
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -305,6 +307,7 @@ std::string describe(const HandleCounts& counts)
 // for a fault the child noticed itself, what it was.
 struct ChildReport {
     volatile LONG current;  // number of the input running
+    volatile LONG ran, accepted, skipped;
     volatile LONG exceptionCode;
     volatile ULONG_PTR exceptionAddress;
     char message[512];
@@ -382,6 +385,8 @@ int runBatch(const Target& target, uint64_t seed, uint32_t first, uint32_t count
         target.prepare();
     // The seeds once as they are, so that what the library makes once is made.
     for (const Bytes& input : corpusOf(target).seeds) {
+        if (input.empty())
+            failCheck("a seed of the corpus is empty (a file of it not found?)");
         Random arguments(1);
         target.run(input, arguments);
     }
@@ -391,10 +396,13 @@ int runBatch(const Target& target, uint64_t seed, uint32_t first, uint32_t count
     for (uint32_t index = first; index < first + count; ++index) {
         childReport->current = static_cast<LONG>(index);
         const Bytes input = makeInput(target, seed, index);
-        if (skipKnown && target.knownFault(input))
+        if (skipKnown && target.knownFault(input)) {
+            ++childReport->skipped;
             continue;
+        }
         Random arguments(argumentSeed(seed, index));
-        target.run(input, arguments);
+        ++childReport->ran;
+        childReport->accepted += target.run(input, arguments) ? 1 : 0;
         HandleCounts after = handleCounts();
         if (!grew(after, baseline)) {
             baseline = after;  // fewer is no leak (a window of the system's gone, say)
@@ -458,7 +466,7 @@ uint32_t Random::below(uint32_t bound) { return bound ? next() % bound : 0; }
 Bytes mutate(const Bytes& input, const Corpus& corpus, Random& random)
 {
     Bytes data = input;
-    for (uint32_t rounds = 1 + random.below(8); rounds; --rounds) {
+    for (uint32_t rounds = 1 + random.below(corpus.maxRounds); rounds; --rounds) {
         applyOne(data, corpus, random);
         if (data.size() > corpus.maxSize)
             data.resize(corpus.maxSize);
@@ -492,7 +500,7 @@ Bytes inputAt(const std::string& name, uint64_t seed, uint32_t index)
     return target ? makeInput(*target, seed, index) : Bytes();
 }
 
-std::string runCampaign(const std::string& name, const Settings& settings)
+std::string runCampaign(const std::string& name, const Settings& settings, Tally* tally)
 {
     std::vector<std::string> faults;
     if (!findTarget(name))
@@ -541,6 +549,11 @@ std::string runCampaign(const std::string& name, const Settings& settings)
         }
         DWORD exitCode = 0;
         GetExitCodeProcess(process.hProcess, &exitCode);
+        if (tally) {
+            tally->ran += static_cast<uint32_t>(report->ran);
+            tally->accepted += static_cast<uint32_t>(report->accepted);
+            tally->skipped += static_cast<uint32_t>(report->skipped);
+        }
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);
         if (!hung && exitCode == ChildHeld) {
@@ -584,6 +597,19 @@ std::string runCampaign(const std::string& name, const Settings& settings)
     return lines;
 }
 
+void expectCampaignHolds(const std::string& target, uint32_t defaultCount)
+{
+    const Settings settings = settingsFromEnvironment(defaultCount);
+    Tally tally;
+    EXPECT_EQ(runCampaign(target, settings, &tally), "");
+    std::printf("fuzz: %s ran %u inputs of seed %llu from %u: %u accepted, %u skipped as known faults\n",
+                target.c_str(), tally.ran, static_cast<unsigned long long>(settings.seed), settings.first,
+                tally.accepted, tally.skipped);
+    EXPECT_GE(tally.ran + tally.skipped, settings.count);
+    EXPECT_GE(tally.accepted, tally.ran / 50) << "too few inputs reach past the first checks";
+    EXPECT_LT(tally.accepted, tally.ran) << "no input was refused";
+}
+
 int runChildIfAsked(int argc, char** argv)
 {
     if (argc >= 4 && std::strcmp(argv[1], "--fuzz-replay") == 0) {
@@ -593,10 +619,10 @@ int runChildIfAsked(int argc, char** argv)
         if (target->prepare)
             target->prepare();
         Random arguments(argc >= 5 ? std::strtoull(argv[4], nullptr, 0) : 1);
-        target->run(readWholeFile(argv[3]), arguments);
+        const bool accepted = target->run(readWholeFile(argv[3]), arguments);
         if (target->finish)
             target->finish();
-        std::printf("fuzz: %s ran %s\n", argv[2], argv[3]);
+        std::printf("fuzz: %s %s %s\n", argv[2], accepted ? "accepted" : "refused", argv[3]);
         return 0;
     }
     if (argc < 7 || std::strcmp(argv[1], "--fuzz-child") != 0)

@@ -49,9 +49,10 @@ struct Corpus {
     // Tokens of the format (keywords, markup, names) inserted or written over the input.
     std::vector<std::string> dictionary;
     size_t maxSize = 4096;  // longer inputs are cut
+    uint32_t maxRounds = 8;  // mutations stacked on one input, at most
 };
 
-// One to eight stacked mutations of the input: bit flips, bytes set, inserted
+// One to corpus.maxRounds stacked mutations of the input: bit flips, bytes set, inserted
 // and deleted, chunks duplicated, splices with another seed, boundary integers
 // (1, 2 and 4 bytes, both byte orders), dictionary tokens, truncation, and for
 // markup whole elements duplicated, dropped or moved.
@@ -67,9 +68,10 @@ struct Target {
     std::function<Bytes(const Corpus&, Random&)> makeInput;
     // Runs once in the child before the first input (folders, windows).
     std::function<void()> prepare;
-    // Feeds one input to the exports and frees whatever they handed out.
+    // Feeds one input to the exports and frees whatever they handed out;
+    // true when the exports accepted it (an image loaded, a skin made).
     // `random` picks the call's other arguments.
-    std::function<void(const Bytes&, Random&)> run;
+    std::function<bool(const Bytes&, Random&)> run;
     // Runs in the child after the last input (files removed).
     std::function<void()> finish;
     // True for an input of a fault already reported and not yet mended: such
@@ -101,7 +103,18 @@ Bytes inputAt(const std::string& target, uint64_t seed, uint32_t index);
 
 // Runs the inputs in child processes; one line per fault found (crash, hang,
 // leak), naming the input and the file it was kept in. Empty when all held.
-std::string runCampaign(const std::string& target, const Settings& settings);
+// `tally`, when given, receives how many inputs ran, were accepted and were
+// skipped as known faults: inputs that are all refused test little.
+struct Tally {
+    uint32_t ran = 0;
+    uint32_t accepted = 0;
+    uint32_t skipped = 0;
+};
+std::string runCampaign(const std::string& target, const Settings& settings, Tally* tally = nullptr);
+
+// The test of a target: no faults in its inputs (settingsFromEnvironment
+// with the default count), and some inputs accepted and some refused.
+void expectCampaignHolds(const std::string& target, uint32_t defaultCount);
 
 // For the test main: the process was started as a child ("--fuzz-child"
 // runs a batch, "--fuzz-replay TARGET FILE" one kept input): its exit code.
