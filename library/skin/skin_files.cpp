@@ -147,8 +147,9 @@ int fillSkinFromDocument(int32_t skin, const XmlElement& root, size_t firstCompo
                 if (lowerCase(property.name) != L"property")
                     return -1;
                 // A property the document sets again: the skin is not handed out
-                // yet, so the file object its earlier value made goes now, or a
-                // file repeating a value would hold a handle per repetition.
+                // yet, so the object its earlier value made (icon, image, font,
+                // gradient, file bytes) goes now, or a file repeating a value
+                // would hold a handle per repetition.
                 const std::wstring propertyName = lowerCase(idOf(property));
                 SkinDataOwner earlierOwner = SkinDataOwner::None;
                 uintptr_t earlierData = 0;
@@ -161,9 +162,7 @@ int fillSkinFromDocument(int32_t skin, const XmlElement& root, size_t firstCompo
                 suppressSkinUpdates = true;
                 const int result = setSkinProperty(skin, componentName, stateName, propertyName, propertyText(property));
                 suppressSkinUpdates = suppressed;
-                if (earlierOwner == SkinDataOwner::Icon || earlierOwner == SkinDataOwner::Image ||
-                    earlierOwner == SkinDataOwner::Block)
-                    freeUnreferencedSkinData(earlierOwner, earlierData);
+                freeUnreferencedSkinData(earlierOwner, earlierData);
                 if (result < 0)
                     return -2;
             }

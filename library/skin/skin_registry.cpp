@@ -223,7 +223,8 @@ int skinDataReferenceCount(SkinDataOwner owner, uintptr_t data)
 
 void freeUnreferencedSkinData(SkinDataOwner owner, uintptr_t data)
 {
-    if (data && skinDataReferenceCount(owner, data) == 0)
+    if (data && owner != SkinDataOwner::None && owner != SkinDataOwner::Foreign &&
+        skinDataReferenceCount(owner, data) == 0)
         freeObject(owner, data);
 }
 

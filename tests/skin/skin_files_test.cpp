@@ -169,15 +169,16 @@ TEST_F(SkinFilesTest, ARepeatedPropertyFreesTheObjectsItsLaterValuesReplace)
     ASSERT_TRUE(writeFile(folder / L"e.ico", icoBytes(16, 0xFF3366CC)));
     ASSERT_TRUE(writeFile(folder / L"d.txt", "data"));
     std::string properties;
-    for (int i = 0; i < 42; ++i)
-        properties += std::string("<Property id=\"Image\">") + (i % 3 == 0 ? "p.png" : i % 3 == 1 ? "e.ico" : "d.txt") +
-                      "</Property>";
+    const char* const values[] = {"p.png", "e.ico", "font: Liberation Sans, 9, bold;", "d.txt"};
+    for (int i = 0; i < 44; ++i)
+        properties += std::string("<Property id=\"Image\">") + values[i % 4] + "</Property>";
     // The same state again, in a second component element of the same name.
     const std::string component = "<Component id=\"ButtonEx\"><State id=\"Normal\">" + properties + "</State></Component>";
     ASSERT_TRUE(writeFile(folder / L"repeated.skn", document("<Skin>" + component + component + "</Skin>")));
     // A first load of each kind makes what is made once.
     ASSERT_TRUE(writeFile(folder / L"once.skn", document("<Skin><Component id=\"c\"><State id=\"s\"><Property id=\"a\">"
-                                                         "p.png</Property><Property id=\"b\">e.ico</Property>"
+                                                         "p.png</Property><Property id=\"b\">e.ico</Property><Property id=\"f\">"
+                                                         "font: Liberation Sans, 9, bold;</Property>"
                                                          "</State></Component></Skin>")));
     FreeSkin(LoadSkin(L"once"));
     const size_t objects = test::liveGdiObjects();
