@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the mutation tests' driver longer than ctest does, by hand.
 #
-#   scripts/fuzz.sh [-s SEED] [-n COUNT] [-f FIRST] [-k] [-m MODE] [TARGET...]
+#   scripts/fuzz.sh [-s SEED] [-n COUNT] [-f FIRST] [-m MODE] [TARGET...]
 #   scripts/fuzz.sh -r TARGET FILE      runs one kept input in the foreground
 #
 # Targets: images key-texts colour-texts property-texts skin-documents
@@ -9,20 +9,21 @@
 # number FIRST (default 0) of the run with SEED (default 1) go through each
 # target, in batches in child processes; each fault found (crash, hang,
 # leaked handle) is printed with the input it was kept in, under
-# <build>/artifacts/fuzz. -k also runs the inputs of faults reported and not
-# yet mended. MODE is the Wine prefix, default or classic. The tree must be
-# built (scripts/test.sh); TAVLIN_BUILD_DIR picks it (default build/).
+# <build>/artifacts/fuzz. MODE is the Wine prefix, default or classic. The
+# tree must be built (scripts/test.sh); TAVLIN_BUILD_DIR picks it (default
+# build/). A replay takes a kept input's seed and number from its file name.
+# The runs use Wine prefixes of their own (<build>/wine-fuzz), so a test run
+# ending its Wine sessions meanwhile does not end these.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVLIN_BUILD_DIR:-$root/build}
 
-seed=1 count=100000 first=0 known=0 mode=default replay=""
-while getopts "s:n:f:km:r:h" option; do
+seed=1 count=100000 first=0 mode=default replay=""
+while getopts "s:n:f:m:r:h" option; do
   case $option in
     s) seed=$OPTARG ;;
     n) count=$OPTARG ;;
     f) first=$OPTARG ;;
-    k) known=1 ;;
     m) mode=$OPTARG ;;
     r) replay=$OPTARG ;;
     *) sed -n '2,15p' "$0"; exit 2 ;;
@@ -48,6 +49,7 @@ program_of() {
 }
 
 export TAVLIN_WINE_MODE=$mode
+export TAVLIN_WINE_ROOT=${TAVLIN_WINE_ROOT:-$build/wine-fuzz}
 if [ -n "$replay" ]; then
   file=${1:?usage: fuzz.sh -r TARGET FILE}
   case $file in /*) ;; *) file=$(pwd)/$file ;; esac
@@ -56,7 +58,6 @@ fi
 
 [ $# -gt 0 ] || set -- images key-texts colour-texts property-texts skin-documents skin-packs
 export TAVLIN_FUZZ_SEED=$seed TAVLIN_FUZZ_COUNT=$count TAVLIN_FUZZ_FIRST=$first
-[ "$known" = 1 ] && export TAVLIN_FUZZ_KNOWN_FAULTS=1
 # A long run is not a hung test.
 export TAVLIN_TEST_WATCHDOG_MS=2000000000
 status=0
@@ -67,4 +68,5 @@ for target in "$@"; do
   bash "$root/scripts/wine-run.sh" "$program" --gtest_filter="${tests[$target]}" --gtest_brief=1 || status=1
   echo "fuzz: $target took $((SECONDS - start)) s"
 done
+bash "$root/scripts/wine-stop.sh" "$TAVLIN_WINE_ROOT"
 exit $status

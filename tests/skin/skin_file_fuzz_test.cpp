@@ -5,9 +5,6 @@
 
 #include <windows.h>
 
-#include <cctype>
-#include <set>
-
 #include "fuzz_driver.h"
 #include "skin_file_fixtures.h"
 #include "skin_fuzz_support.h"
@@ -83,28 +80,6 @@ bool loadFuzzSkin(const wchar_t* name, fuzz::Random& random)
     }
     freeFuzzSkin(skin);
     return true;
-}
-
-// True when a component, state and property repeat in the document (by
-// their tags' texts, case ignored): the later value replaces the earlier
-// one's image or icon, which nothing frees (reported, not yet mended).
-bool repeatsAProperty(const fuzz::Bytes& input)
-{
-    std::string text(input.begin(), input.end());
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    auto tagAt = [&](size_t at) { return text.substr(at, text.find('>', at) - at); };
-    std::string component, state;
-    std::set<std::string> seen;
-    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
-        if (text.compare(at, 10, "<component") == 0)
-            component = tagAt(at);
-        else if (text.compare(at, 6, "<state") == 0)
-            state = tagAt(at);
-        else if (text.compare(at, 9, "<property") == 0 && !seen.insert(component + state + tagAt(at)).second)
-            return true;
-    }
-    return false;
 }
 
 bool loadDocument(const fuzz::Bytes& input, fuzz::Random& random)
@@ -191,7 +166,7 @@ bool loadPack(const fuzz::Bytes& input, fuzz::Random& random)
 
 const bool skinFilesRegistered =
     fuzz::registerTarget({"skin-documents", documentCorpus, nullptr, makeFuzzSkinFolder, loadDocument,
-                          removeFuzzSkinFolder, repeatsAProperty}) &&
+                          removeFuzzSkinFolder}) &&
     fuzz::registerTarget({"skin-packs", packCorpus, makePack, makeFuzzSkinFolder, loadPack, removeFuzzSkinFolder});
 
 }  // namespace

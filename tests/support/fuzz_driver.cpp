@@ -307,7 +307,7 @@ std::string describe(const HandleCounts& counts)
 // for a fault the child noticed itself, what it was.
 struct ChildReport {
     volatile LONG current;  // number of the input running
-    volatile LONG ran, accepted, skipped;
+    volatile LONG ran, accepted;
     volatile LONG exceptionCode;
     volatile ULONG_PTR exceptionAddress;
     char message[512];
@@ -390,19 +390,14 @@ int runBatch(const Target& target, uint64_t seed, uint32_t first, uint32_t count
         Random arguments(1);
         target.run(input, arguments);
     }
-    const char* known = std::getenv("TAVLIN_FUZZ_KNOWN_FAULTS");
-    const bool skipKnown = target.knownFault && !(known && std::strcmp(known, "1") == 0);
     HandleCounts baseline = handleCounts();
     for (uint32_t index = first; index < first + count; ++index) {
         childReport->current = static_cast<LONG>(index);
         const Bytes input = makeInput(target, seed, index);
-        if (skipKnown && target.knownFault(input)) {
-            ++childReport->skipped;
-            continue;
-        }
         Random arguments(argumentSeed(seed, index));
-        ++childReport->ran;
-        childReport->accepted += target.run(input, arguments) ? 1 : 0;
+        InterlockedIncrement(&childReport->ran);
+        if (target.run(input, arguments))
+            InterlockedIncrement(&childReport->accepted);
         HandleCounts after = handleCounts();
         if (!grew(after, baseline)) {
             baseline = after;  // fewer is no leak (a window of the system's gone, say)
@@ -552,7 +547,6 @@ std::string runCampaign(const std::string& name, const Settings& settings, Tally
         if (tally) {
             tally->ran += static_cast<uint32_t>(report->ran);
             tally->accepted += static_cast<uint32_t>(report->accepted);
-            tally->skipped += static_cast<uint32_t>(report->skipped);
         }
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);
@@ -602,10 +596,9 @@ void expectCampaignHolds(const std::string& target, uint32_t defaultCount)
     const Settings settings = settingsFromEnvironment(defaultCount);
     Tally tally;
     EXPECT_EQ(runCampaign(target, settings, &tally), "");
-    std::printf("fuzz: %s ran %u inputs of seed %llu from %u: %u accepted, %u skipped as known faults\n",
-                target.c_str(), tally.ran, static_cast<unsigned long long>(settings.seed), settings.first,
-                tally.accepted, tally.skipped);
-    EXPECT_GE(tally.ran + tally.skipped, settings.count);
+    std::printf("fuzz: %s ran %u inputs of seed %llu from %u: %u accepted\n", target.c_str(), tally.ran,
+                static_cast<unsigned long long>(settings.seed), settings.first, tally.accepted);
+    EXPECT_GE(tally.ran, settings.count);
     EXPECT_GE(tally.accepted, tally.ran / 50) << "too few inputs reach past the first checks";
     EXPECT_LT(tally.accepted, tally.ran) << "no input was refused";
 }
@@ -618,7 +611,15 @@ int runChildIfAsked(int argc, char** argv)
             return ChildBadArguments;
         if (target->prepare)
             target->prepare();
-        Random arguments(argc >= 5 ? std::strtoull(argv[4], nullptr, 0) : 1);
+        // A kept input's name ends in "-<seed>-<index>.bin": its arguments are made again too.
+        uint64_t seed = 1;
+        unsigned index = 0;
+        const char* name = std::strrchr(argv[3], '\\') ? std::strrchr(argv[3], '\\') + 1 : argv[3];
+        const std::string prefix = std::string(argv[2]) + "-%llu-%u.bin";
+        unsigned long long keptSeed = 0;
+        if (std::sscanf(name, prefix.c_str(), &keptSeed, &index) == 2)
+            seed = keptSeed;
+        Random arguments(argumentSeed(seed, index));
         const bool accepted = target->run(readWholeFile(argv[3]), arguments);
         if (target->finish)
             target->finish();

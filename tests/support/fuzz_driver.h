@@ -74,9 +74,6 @@ struct Target {
     std::function<bool(const Bytes&, Random&)> run;
     // Runs in the child after the last input (files removed).
     std::function<void()> finish;
-    // True for an input of a fault already reported and not yet mended: such
-    // inputs are skipped unless TAVLIN_FUZZ_KNOWN_FAULTS=1.
-    std::function<bool(const Bytes&)> knownFault;
 };
 
 // Ends the child with a fault: a check of the target's own on what the
@@ -103,12 +100,11 @@ Bytes inputAt(const std::string& target, uint64_t seed, uint32_t index);
 
 // Runs the inputs in child processes; one line per fault found (crash, hang,
 // leak), naming the input and the file it was kept in. Empty when all held.
-// `tally`, when given, receives how many inputs ran, were accepted and were
-// skipped as known faults: inputs that are all refused test little.
+// `tally`, when given, receives how many inputs ran and how many were
+// accepted: inputs that are all refused test little.
 struct Tally {
     uint32_t ran = 0;
     uint32_t accepted = 0;
-    uint32_t skipped = 0;
 };
 std::string runCampaign(const std::string& target, const Settings& settings, Tally* tally = nullptr);
 
