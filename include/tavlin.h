@@ -4,8 +4,9 @@
  * The public interface of Tavlin.dll and of the static library. Every function
  * uses the standard Windows calling convention and plain values; none throws.
  * Failure is a return value of 0 (or -1 where 0 is a valid result). Functions
- * that return text return a pointer into one library buffer that stays valid
- * until the next library call that returns text.
+ * that return text return a pointer into a library buffer of the calling
+ * thread that stays valid until that thread's next library call that returns
+ * text; other threads' calls leave it alone.
  *
  * Sections:
  *   1. Constants and messages
@@ -17,6 +18,7 @@
  *   7. Skins
  *   8. UI colours
  *   9. Panels and pages
+ *  10. Text controls and list-view icons
  */
 #ifndef TAVLIN_H
 #define TAVLIN_H
@@ -60,11 +62,14 @@ extern "C" {
 int TAVLIN_API Tavlin_Init(void);
 
 /* Installs the window-creation hook on the calling (GUI) thread and starts the
- * animation thread. Only the first call acts. Returns 0. */
+ * animation thread; Tavlin.dll then stays loaded until the process ends. Only
+ * the first call acts. Returns 0. */
 int TAVLIN_API StartTavlin(void);
 
 /* Stops the library's threads, frees menus, toolbars and rebars, removes the
- * hooks and destroys the process's top-level windows. Returns 0. */
+ * hooks and destroys the process's top-level windows. Returns 0. Afterwards
+ * only Tavlin_Init or StartTavlin start the library again; other calls answer
+ * from what is left (colour tables, skins) or fail. */
 int TAVLIN_API Tavlin_End(void);
 
 /* ---- 3. Utility functions ----------------------------------------------- */
@@ -338,6 +343,23 @@ int TAVLIN_API ShowPanelExPage(INT_PTR panel, INT_PTR page);
 /* Position of the current page; -1 without pages; 0 for no such panel. */
 int TAVLIN_API PanelExPageIndex(INT_PTR panel);
 
+/* Page background values (of a page and of its second layer): the part of the
+ * visual style drawn, or its classic look when visual styles are off. Any
+ * value below -1 or above 11 is a gradient handle (CreateGradient). */
+#define PAGEBG_NONE               (-1)
+#define PAGEBG_TABPANE            0
+#define PAGEBG_EXPLORERBAR        1
+#define PAGEBG_EXPLORERBARHEADER  2
+#define PAGEBG_GROUP              3
+#define PAGEBG_GROUPHEAD          4
+#define PAGEBG_SPECIALGROUP       5
+#define PAGEBG_SPECIALGROUPHEAD   6
+#define PAGEBG_REBAR              7
+#define PAGEBG_BUTTON             8
+#define PAGEBG_BUTTONHOT          9
+#define PAGEBG_BUTTONPRESSED      10
+#define PAGEBG_BUTTONDISABLED     11
+
 /* Page flags (the flags of AddPanelExImagePage and SetPanelExPageBackground). */
 #define PANELEXPAGE_WHITETRANSPARENT 0x1000  /* a bitmap is added with white transparent */
 #define PANELEXPAGE_SECONDLAYER      0x2000  /* SetPanelExPageBackground: the second layer */
@@ -396,6 +418,62 @@ INT_PTR TAVLIN_API GetPanelExPageScrolling(INT_PTR panel, INT_PTR page, int what
 /* The size box of page scrolling ("Tavlin_ScrollbarBox", scroll-bar sized):
  * visible when visible is non-zero. 0 on failure. */
 HWND TAVLIN_API createScrollbarBox(HWND parent, int x, int y, int visible);
+
+/* ---- 10. Text controls and list-view icons ------------------------------ */
+
+/* A text control shows one text with inline codes: \b bold, \u underline,
+ * \s strike-out, \i italic (each toggles), \n back to the starting font and
+ * colour, \cRRGGBB a colour, \| a line break, \\ a backslash, and links
+ * written \l<number>text\l, whose text may be "display|hover". Codes are
+ * read in either case. Moving over a link posts WM_LINKHOVER (wParam the
+ * link's number, -1 when the pointer leaves it) to the control's parent;
+ * pressing the left button on one posts WM_LINKCLICK. A control is named by
+ * its number or its window; the setters marked "or -1" change, with -1, the
+ * defaults that later controls start with. */
+#define TEXTCONTROLEX_CENTRE       0x10
+#define TEXTCONTROLEX_VCENTRE      0x20
+#define TEXTCONTROLEX_RIGHT        0x40
+#define TEXTCONTROLEX_BACKCOLOUR   0x1000   /* fill the back colour behind the text */
+#define TEXTCONTROLEX_GRADIENT     0x2000   /* the gradient as background */
+#define TEXTCONTROLEX_PATHELLIPSIS 0x4000
+#define TEXTCONTROLEX_ENDELLIPSIS  0x8000
+#define TEXTCONTROLEX_PLAIN        0x200000 /* codes shown as text, no links */
+#define TEXTCONTROLEX_NOCOLOUR     0x400000 /* colour codes change nothing */
+
+/* number is 0 to 10000 or Tavlin_Any; width or height 0 fit that side to the
+ * text plus the paddings. The control window for a fixed number, the
+ * allocated number for Tavlin_Any, 0 on failure. */
+INT_PTR TAVLIN_API TextControlEx(int number, HWND parent, int x, int y, int width, int height, const wchar_t *text,
+                                 int style);
+/* Each returns 1, or 0 for no such control; size changes refit the window. */
+int TAVLIN_API SetTextControlExPadding(INT_PTR control, int left, int top, int right, int bottom); /* or -1 */
+int TAVLIN_API SetTextControlExLinePadding(INT_PTR control, int linePadding); /* or -1 */
+int TAVLIN_API SetTextControlExDimensions(INT_PTR control, int width, int height);
+int TAVLIN_API SetTextControlExText(INT_PTR control, const wchar_t *text);
+/* Or -1; with -1 and font 0 only the antialias default is set, and 0 returned. */
+int TAVLIN_API SetTextControlExFont(INT_PTR control, HFONT font, int antialias);
+int TAVLIN_API SetTextControlExColour(INT_PTR control, int textColour, int backColour); /* or -1 */
+/* Or -1; shown only with TEXTCONTROLEX_GRADIENT. */
+int TAVLIN_API SetTextControlExGradient(INT_PTR control, INT_PTR gradient);
+int TAVLIN_API SetTextControlExStyle(INT_PTR control, int style);
+int TAVLIN_API GetTextControlExStyle(INT_PTR control);
+/* The control's text; empty for no such control. */
+const wchar_t *TAVLIN_API GetTextControlExText(INT_PTR control);
+/* The window's outer size. */
+int TAVLIN_API TextControlExWidth(INT_PTR control);
+int TAVLIN_API TextControlExHeight(INT_PTR control);
+/* The size a text (taken as it is, hover parts included) needs in the
+ * control, paddings included. 1, or 0 for no such control. */
+int TAVLIN_API TextControlExCalcSize(INT_PTR control, const wchar_t *text, int *width, int *height);
+/* The window of a control number; 0 for anything else. */
+HWND TAVLIN_API TextControlExID(int number);
+/* Destroys the control. 1, or 0 for no such control. */
+int TAVLIN_API FreeTextControlEx(INT_PTR control);
+
+/* Puts an icon into a cell (row, column; column 0 is the item) of a report
+ * list view that has a small image list, adding each icon to that list once.
+ * Returns 0. */
+int TAVLIN_API changeListiconSubIcon(HWND listView, int row, int column, HICON icon);
 
 #ifdef __cplusplus
 }

@@ -3,7 +3,9 @@
 
 namespace tavlin {
 
-std::vector<std::pair<int, HICON>> listIconImageCache;
+int32_t markupLinePadding = 0;
+TextControlDefaults textControlDefaults;
+std::vector<ListIconImage> listIconImageCache;
 uint8_t splitterHover = 0;
 
 }  // namespace tavlin

@@ -64,7 +64,7 @@ void openClassThemes(HWND window)
 
 HMODULE bindUxTheme()
 {
-    if (uxThemeModule)
+    if (uxThemeModule || libraryEnded)
         return uxThemeModule;
     uxThemeModule = LoadLibraryW(L"UxTheme.dll");
     if (!uxThemeModule)
@@ -156,7 +156,7 @@ int renderThemePartImages()
 
 int bindDwm()
 {
-    if (dwmLibrary)
+    if (dwmLibrary || libraryEnded)
         return 0;
     dwmLibrary = LoadLibraryW(L"dwmapi.dll");
     if (!dwmLibrary)
@@ -213,7 +213,8 @@ void releaseGdiPlusLibrary()
 
 ULONG_PTR initGdiPlus()
 {
-    if (gdiplusToken || gdiplusUnavailable)
+    // After shut-down GDI+ and COM stay down until an explicit start-up.
+    if (gdiplusToken || gdiplusUnavailable || libraryEnded)
         return gdiplusToken;
     gdiplusLibrary = LoadLibraryW(L"GDIPlus.DLL");
     if (!gdiplusLibrary) {

@@ -89,9 +89,11 @@ extern int commonControlsMajorVersion, commonControlsMinorVersion;
 using GdiAlphaBlendFunction = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
 extern GdiAlphaBlendFunction gdiAlphaBlend;  // 0 when Gdi32.dll lacks it
 
-// State of start-up itself.
+// State of start-up itself. After Tavlin_End only an explicit Tavlin_Init or
+// StartTavlin starts the library again; until then libraryEnded holds.
 extern bool libraryInitialized;
 extern bool libraryStarted;
+extern bool libraryEnded;
 extern HANDLE animationThreadHandle;
 extern HHOOK callWndProcHookHandle;
 extern HHOOK keyboardHookHandle;
@@ -149,7 +151,8 @@ void noteEscapedException() noexcept;
 // How many exceptions the export guard has stopped (tests read it).
 long escapedExceptionCount() noexcept;
 
-// The one text buffer that exported text-returning functions hand out.
+// The text buffer of the calling thread that exported text-returning
+// functions hand out; valid until that thread's next call of this function.
 const wchar_t* returnText(std::wstring text);
 
 // A null text pointer counts as the empty text.
@@ -259,10 +262,13 @@ int endGdiPlus();
 // ---- 6. Start-up helpers --------------------------------------------------
 
 // Runs Tavlin_Init's work once; every exported call that needs it calls this,
-// so Tavlin.dll works without Tavlin_Init. Never called from DllMain.
-void ensureLibraryInitialized();
+// so Tavlin.dll works without Tavlin_Init. Never called from DllMain. After
+// Tavlin_End it starts nothing: false then, and the caller answers from what
+// is still there or fails.
+bool ensureLibraryInitialized();
 
-// Keeps this module loaded for the life of the process (patched code points into it).
+// Keeps this module loaded for the life of the process (patched code, hooks
+// and the animation threads point into it).
 void pinLibraryModule();
 
 int getThreadKernelId(HANDLE thread);

@@ -38,6 +38,7 @@ GdiAlphaBlendFunction gdiAlphaBlend = nullptr;
 
 bool libraryInitialized = false;
 bool libraryStarted = false;
+bool libraryEnded = false;
 HANDLE animationThreadHandle = nullptr;
 HHOOK callWndProcHookHandle = nullptr;
 HHOOK keyboardHookHandle = nullptr;
@@ -61,6 +62,9 @@ BOOL dwmCompositionEnabled = FALSE;
 
 HMODULE gdiplusLibrary = nullptr;
 ULONG_PTR gdiplusToken = 0;
+
+bool recolouredCopyFails = false;
+void setRecolouredCopyFailure(bool fail) { recolouredCopyFails = fail; }
 
 std::wstring imagePath;
 std::unordered_map<HANDLE, SharedImageEntry> sharedImages;

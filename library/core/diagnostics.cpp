@@ -1,4 +1,4 @@
-// debugLog, the one message-box function and the shared result text.
+// debugLog, the one message-box function and the result text of each thread.
 #include "core_internal.h"
 
 #include <atomic>
@@ -9,7 +9,8 @@ namespace {
 DebugLogObserver logObserver = nullptr;
 bool captureMessageBoxes = false;
 std::vector<CapturedMessageBox> capturedBoxes;
-std::wstring resultText;
+// Each thread its own, so text exports may be called from any thread.
+thread_local std::wstring resultText;
 std::atomic<long> escapedExceptions{0};
 }  // namespace
 

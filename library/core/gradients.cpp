@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -223,6 +224,15 @@ void drawPathGradientByHand(HDC dc, const Gradient& gradient, const RECT& rect)
     }
 }
 
+// GDI+ takes x, y, width and height as int: a rectangle whose extents do not
+// fit (an edge subtraction that overflows) cannot be filled.
+bool extentsFitGdiPlus(const RECT& rect)
+{
+    const int64_t width = static_cast<int64_t>(rect.right) - rect.left;
+    const int64_t height = static_cast<int64_t>(rect.bottom) - rect.top;
+    return width >= INT32_MIN && width <= INT32_MAX && height >= INT32_MIN && height <= INT32_MAX;
+}
+
 }  // namespace
 
 bool isLiveGradient(intptr_t handle)
@@ -385,7 +395,7 @@ try {
 
 int TAVLIN_API DrawGradient(HDC dc, INT_PTR handle, const RECT* rect)
 try {
-    if (!dc || !rect)
+    if (!dc || !rect || !extentsFitGdiPlus(*rect))
         return 0;
     Gradient gradient;
     if (!copyLiveGradient(handle, &gradient))

@@ -231,7 +231,9 @@ using namespace tavlin;
 
 extern "C" int TAVLIN_API HotKey(HWND window, int command, const wchar_t* keyText)
 try {
-    ensureLibraryInitialized();
+    // After shut-down no binding is made: it would install the hook again.
+    if (!ensureLibraryInitialized())
+        return 0;
     if (window && !IsWindow(window))
         return 0;
     const std::wstring text = textOf(keyText);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <utility>
 #include <vector>
@@ -367,6 +368,10 @@ Image32 Image32::resized(int width, int height) const
 {
     if (!bits || width <= 0 || height <= 0 || width > maxImageSide || height > maxImageSide)
         return {};
+    // The horizontal pass keeps every source row at the target width: a long
+    // thin image asked wide would need gigabytes, so such a resize fails.
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(imageHeight) > maxResizeIntermediatePixels)
+        return {};
     Image32 result(width, height, depth);
     if (!result.valid())
         return {};
@@ -420,7 +425,7 @@ Image32 Image32::resized(int width, int height) const
                 result.setPixel(x, y, value);
             }
         }
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         return {};
     }
     return result;

@@ -33,6 +33,10 @@ enum class DrawMode {
 // The largest side of any image the library makes or decodes.
 constexpr int maxImageSide = 16384;
 
+// The most pixels a resize holds between its two passes (target width times
+// source height): 256 MiB of working values.
+constexpr uint64_t maxResizeIntermediatePixels = uint64_t{1} << 24;
+
 // A top-down DIB section of 32 (or 24) bits per pixel with straight, not
 // premultiplied, alpha. It has a device context only while someone draws on it
 // with GDI. A 24-bit image reads as opaque and ignores written alpha.
@@ -88,7 +92,8 @@ public:
     int floodFill(int x, int y, uint32_t argb);
 
     // New images: a copy, a part (outside the image reads as 0), and a smooth
-    // resize (premultiplied; bilinear when a side grows, area when it shrinks).
+    // resize (premultiplied; bilinear when a side grows, area when it shrinks;
+    // invalid when its working buffer would exceed maxResizeIntermediatePixels).
     Image32 copy() const;
     Image32 part(int x, int y, int width, int height) const;
     Image32 resized(int width, int height) const;
@@ -191,6 +196,10 @@ int colourToHueSatValue(COLORREF colour, HueColour* record);
 COLORREF hueSatLightToColour(const HueColour& record);
 // The disabled look of an icon or bitmap for a UI style; a new icon.
 HICON makeDisabledImage(HANDLE image, int style);
+
+// Test seam: while set, every recoloured copy fails as if out of memory.
+extern bool recolouredCopyFails;
+void setRecolouredCopyFailure(bool fail);
 
 // ---- 5. Border image analysis ----------------------------------------------
 

@@ -102,9 +102,12 @@ HANDLE recolour(HANDLE image, double alpha, PixelRecipe recipe, const void* sett
     uint32_t* out = result.pixels();
     for (size_t i = 0; i < source.pixels.size(); ++i)
         out[i] = (resultAlpha(source, i, alpha) << 24) | (recipe(source.pixels[i] & 0x00FFFFFF, settings) & 0x00FFFFFF);
-    HANDLE finished = (flags & 2) ? static_cast<HANDLE>(makeIconFromImage(result)) : result.release();
-    // Through FreeImg, so a shared source only loses one reference.
-    if (flags & 4)
+    HANDLE finished = nullptr;
+    if (!recolouredCopyFails)
+        finished = (flags & 2) ? static_cast<HANDLE>(makeIconFromImage(result)) : result.release();
+    // Through FreeImg, so a shared source only loses one reference; a failed
+    // copy leaves the caller the source.
+    if ((flags & 4) && finished)
         FreeImg(image);
     return finished;
 }

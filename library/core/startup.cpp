@@ -205,10 +205,11 @@ void removeHook(HHOOK& hook)
 
 }  // namespace
 
-void ensureLibraryInitialized()
+bool ensureLibraryInitialized()
 {
-    if (!libraryInitialized)
+    if (!libraryInitialized && !libraryEnded)
         Tavlin_Init();
+    return libraryInitialized;
 }
 
 void pinLibraryModule()
@@ -272,21 +273,31 @@ try {
     if (libraryInitialized)
         return 0;
     libraryInitialized = true;
+    libraryEnded = false;
     addAtoms();
     makeProcessResources();
     bindUxTheme();
     bindDwm();
     initGdiPlus();
-    initGraphModule();
+    // The graph module's hook outlives shut-down, so a restart leaves it be.
+    static bool graphModuleReady = false;
+    if (!graphModuleReady) {
+        graphModuleReady = true;
+        initGraphModule();
+    }
     installApiHooks();
     return 0;
 } TAVLIN_EXPORT_GUARD(0)
 
 int TAVLIN_API StartTavlin(void)
 try {
-    ensureLibraryInitialized();
+    if (!libraryInitialized)
+        Tavlin_Init();
     if (libraryStarted)
         return 0;
+    // The hook and the animation threads run this module's code until the
+    // process ends, whatever the program unloads.
+    pinLibraryModule();
     if (!callWndProcHookHandle) {
         callWndProcHookHandle = SetWindowsHookExW(WH_CALLWNDPROC, callWndProcHook, nullptr, GetCurrentThreadId());
         if (callWndProcHookHandle)
@@ -326,9 +337,10 @@ try {
     unbindDwm();
     deleteAtoms();
 
-    // A later start-up binds and adds the atoms again.
+    // Only an explicit start-up binds and adds the atoms again.
     libraryStarted = false;
     libraryInitialized = false;
+    libraryEnded = true;
     return 0;
 } TAVLIN_EXPORT_GUARD(0)
 

@@ -188,8 +188,8 @@ extern "C" {
 
 INT_PTR TAVLIN_API CreatePanelEx(int number, HWND parent, int x, int y, int width, int height, WNDPROC callback)
 try {
-    ensureLibraryInitialized();
-    if (!IsWindow(parent))
+    // After shut-down the panel's property atom is gone: no panel can be made.
+    if (!ensureLibraryInitialized() || !IsWindow(parent))
         return 0;
     ControlIdEntry* entry = allocateControlId(number);
     if (!entry)

@@ -47,3 +47,17 @@ TEST(StartupTest, InitAddsTheAtomsAndEndDeletesThem)
     EXPECT_FALSE(anyAtomExists());
 }
 
+
+TEST(StartupTest, AGetterAfterEndAddsNoAtomsAndARestartDeletesItsOwn)
+{
+    dropLeftoverAtoms();
+    Tavlin_Init();
+    Tavlin_End();
+    GetUIColour(UISTYLE_OFFICE2003, 36, 2);
+    PanelExWidth(0);
+    EXPECT_FALSE(anyAtomExists());
+    StartTavlin();
+    EXPECT_TRUE(allAtomsExist());
+    Tavlin_End();
+    EXPECT_FALSE(anyAtomExists());
+}

@@ -63,3 +63,19 @@ TEST(DllTest, StartsWithoutTavlinInit)
     EXPECT_NE(GlobalFindAtomW(L"Tavlin_Graph"), 0);
     EXPECT_EQ(makeColour(0x80, 1, 2, 3), 0x80010203);
 }
+
+TEST(DllTest, StartTavlinKeepsTheModuleLoaded)
+{
+    // The creation hook and the animation threads run the module's code, so
+    // a program's FreeLibrary must not unload it.
+    HMODULE library = LoadLibraryW(L"Tavlin.dll");
+    ASSERT_NE(library, nullptr);
+    using NoArguments = int(WINAPI*)();
+    auto start = reinterpret_cast<NoArguments>(GetProcAddress(library, "StartTavlin"));
+    auto end = reinterpret_cast<NoArguments>(GetProcAddress(library, "Tavlin_End"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(end(), 0);
+    FreeLibrary(library);
+    EXPECT_EQ(GetModuleHandleW(L"Tavlin.dll"), library);
+}

@@ -5,6 +5,8 @@
 #include "tavlin.h"
 
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace tavlin;
 
@@ -103,4 +105,28 @@ TEST(FontTest, HandlesThatAreNoFontReadAsNothing)
     }
     DeleteObject(bitmap);
     DeleteObject(brush);
+}
+
+TEST(FontTest, EachThreadKeepsItsOwnNameText)
+{
+    // Faces longer than a short-string buffer, so each result lives on the heap.
+    const wchar_t* const faces[2] = {L"Times New Roman", L"Courier New Bold Face"};
+    HFONT fonts[2] = {LoadFontEx(faces[0], 10, 0), LoadFontEx(faces[1], 10, 0)};
+    ASSERT_STREQ(GetFontName(fonts[0]), faces[0]);
+    const wchar_t* mine = GetFontName(fonts[0]);
+    int mismatches[2] = {};
+    auto reader = [&](int which) {
+        for (int i = 0; i < 20000; ++i)
+            if (std::wstring(GetFontName(fonts[which])) != faces[which])
+                ++mismatches[which];
+    };
+    std::thread first(reader, 0), second(reader, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(mismatches[0], 0);
+    EXPECT_EQ(mismatches[1], 0);
+    // This thread's text outlived the other threads' calls.
+    EXPECT_STREQ(mine, faces[0]);
+    FreeFontEx(fonts[0]);
+    FreeFontEx(fonts[1]);
 }

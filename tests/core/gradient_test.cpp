@@ -252,3 +252,23 @@ TEST(GradientTest, KindsThatDrawNothing)
     FreeGradient(unknown);
     FreeGradient(negative);
 }
+
+TEST(GradientTest, ExtentsBeyondWhatGdiPlusTakesAreRefused)
+{
+    constexpr LONG most = std::numeric_limits<LONG>::max(), least = std::numeric_limits<LONG>::min();
+    const RECT refused[] = {{least, 0, most, 10}, {0, least, 10, most}, {most, 0, least, 10}, {-2, -2, most, most}};
+    const RECT huge{-1000000000, -1000000000, 1000000000, 1000000000};
+    for (int type : {GRADIENT_HORIZONTAL, GRADIENT_VERTICAL, GRADIENT_RECTANGLE, GRADIENT_ELLIPSE}) {
+        for (bool solid : {false, true}) {
+            const INT_PTR g = CreateGradient(type, red, solid ? red : blue);
+            Canvas canvas(20, 20, 0xFF123456u);
+            for (const RECT& rect : refused)
+                EXPECT_EQ(canvas.draw(g, rect), 0) << type << " " << rect.left << "," << rect.top;
+            EXPECT_EQ(canvas.changed(0xFF123456u), 0) << type;
+            // Extents that fit are drawn, whatever their size.
+            EXPECT_EQ(canvas.draw(g, huge), 1) << type;
+            EXPECT_EQ(canvas.changed(0xFF123456u), 400) << type << " solid " << solid;
+            FreeGradient(g);
+        }
+    }
+}

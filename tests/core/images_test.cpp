@@ -2,8 +2,11 @@
 // functions) and the conversions the border cache builds on.
 #include <gtest/gtest.h>
 
+#include "core/core_internal.h"
 #include "core/image_internal.h"
 #include "image_test_support.h"
+#include "panel_fixture.h"
+#include "test_support.h"
 #include "tavlin.h"
 
 #include <vector>
@@ -117,6 +120,34 @@ TEST(LoadImgTest, MissingEmptyAndBadArgumentsGiveZero)
     EXPECT_TRUE(sharedImagePaths.empty());
     EXPECT_EQ(FreeImg(nullptr), 0);
     EXPECT_EQ(FreeImg(reinterpret_cast<HANDLE>(0x12345678)), 0);
+}
+
+TEST(LoadImgTest, AResizeWhoseWorkingBufferWouldBeHugeFails)
+{
+    // Files of a few hundred bytes whose resize would need gigabytes between its passes.
+    const std::wstring folder = scratchFolder();
+    const std::wstring tall = folder + L"tall.png", column = folder + L"column.png";
+    ASSERT_TRUE(savePng(tall, std::vector<uint32_t>(16384, 0x336699), 1, 16384));
+    ASSERT_TRUE(savePng(column, std::vector<uint32_t>(8192, 0x336699), 1, 8192));
+    const size_t objects = liveGdiObjects();
+    const long escaped = escapedExceptionCount();
+    EXPECT_EQ(LoadImg(tall.c_str(), 8200, 16, 0), nullptr);
+    EXPECT_EQ(LoadImg(column.c_str(), 16384, 0, 0), nullptr);
+    EXPECT_EQ(LoadImg(column.c_str(), 16384, 0, 2), nullptr);
+    EXPECT_EQ(liveGdiObjects(), objects);
+    // Refused before any allocation, not caught at the export.
+    EXPECT_EQ(escapedExceptionCount(), escaped);
+    // The same files at sizes whose work is small still load.
+    HANDLE narrow = LoadImg(tall.c_str(), 4, 16, 0);
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_EQ(ImgWidth(narrow), 4);
+    EXPECT_EQ(readHandlePixels(narrow).pixels, std::vector<uint32_t>(64, 0xFF336699u));
+    FreeImg(narrow);
+    HANDLE wide = LoadImg(column.c_str(), 256, 16, 0);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(ImgWidth(wide), 256);
+    EXPECT_EQ(readHandlePixels(wide).pixels, std::vector<uint32_t>(256 * 16, 0xFF336699u));
+    FreeImg(wide);
 }
 
 TEST(LoadImgTest, ImgPathPrefixesRelativePaths)

@@ -156,6 +156,31 @@ TEST(ImgBlendTest, FlagFourFreesTheSourceThroughItsShareCount)
     EXPECT_FALSE(alive(icon));
 }
 
+TEST(ImgBlendTest, FlagFourKeepsTheSourceWhenTheCopyFails)
+{
+    const std::wstring png = pngContribFile("pngsuite/basn6a08.png");
+    HANDLE shared = LoadImg(png.c_str(), 0, 0, 4);
+    HBITMAP bitmap = makeBitmap(4, 4, fixture);
+    HICON icon = makeIcon(4, 4, fixture, std::vector<bool>(16, false));
+    ASSERT_NE(shared, nullptr);
+    setRecolouredCopyFailure(true);
+    for (HANDLE source : {shared, static_cast<HANDLE>(bitmap), static_cast<HANDLE>(icon)}) {
+        for (int flags : {4, 6}) {
+            EXPECT_EQ(ImgBlend(source, 255, 0, 0, 0, 0, flags), nullptr) << flags;
+            EXPECT_EQ(ImgHueBlend(source, 255, 0, 0, 0.5f, 0, 0, flags), nullptr) << flags;
+            EXPECT_TRUE(alive(source)) << flags;
+        }
+    }
+    setRecolouredCopyFailure(false);
+    // The shared image still holds its one reference, and its pixels.
+    EXPECT_EQ(readHandlePixels(bitmap).pixels, fixture);
+    EXPECT_EQ(FreeImg(shared), 1);
+    EXPECT_FALSE(alive(shared));
+    EXPECT_TRUE(sharedImages.empty());
+    FreeImg(bitmap);
+    FreeImg(icon);
+}
+
 TEST(ImgHueBlendTest, RepaintsInOneHueKeepingBrightness)
 {
     HBITMAP source = makeBitmap(4, 4, fixture);

@@ -5,6 +5,7 @@
 #include "core/core_internal.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 #include "test_support.h"
 
 using namespace tavlin;
@@ -134,4 +135,75 @@ TEST(StartupTest, ShutDownLeavesNoLogOutput)
     setDebugLogObserver(nullptr);
     const std::vector<std::wstring> tail(lines.end() - 3, lines.end());
     EXPECT_EQ(tail, (std::vector<std::wstring>{L"freed rebars", L"freed toolbars", L"freed menus"}));
+}
+
+namespace {
+
+// True when COM is not initialised on this thread (the library left none).
+bool comIsDown()
+{
+    const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(result))
+        CoUninitialize();
+    return result == S_OK;
+}
+
+bool nothingBound()
+{
+    for (ATOM atom : propertyAtoms)
+        if (atom)
+            return false;
+    return !libraryInitialized && !gdiplusToken && !gdiplusLibrary && !uxThemeModule && !dwmLibrary;
+}
+
+}  // namespace
+
+TEST(StartupTest, CallsAfterEndStartNothing)
+{
+    StartTavlin();
+    const int colour = GetUIColour(UISTYLE_OFFICE2003, 36, 2);
+    INT_PTR gradient = CreateGradient(0, 0x0000FF, 0xFF0000);
+    Tavlin_End();
+    ASSERT_TRUE(nothingBound());
+    test::TestWindow window;
+
+    // Getters answer from what is left, or fail; nothing starts again.
+    EXPECT_EQ(GetUIColour(UISTYLE_OFFICE2003, 36, 2), colour);
+    EXPECT_EQ(PanelExWidth(reinterpret_cast<INT_PTR>(window.handle())), 0);
+    EXPECT_EQ(CreatePanelEx(Tavlin_Any, window.handle(), 0, 0, 50, 50, nullptr), 0);
+    EXPECT_EQ(HotKey(window.handle(), 100, L"Ctrl+S"), 0);
+    HDC dc = GetDC(window.handle());
+    RECT box{0, 0, 20, 20};
+    EXPECT_EQ(DrawGradient(dc, gradient, &box), 1);
+    ReleaseDC(window.handle(), dc);
+    GetSkinProperty(0, L"button", L"normal", L"colour");
+    EXPECT_TRUE(nothingBound());
+    EXPECT_EQ(hotKeyHookHandle, nullptr);
+    EXPECT_EQ(callWndProcHookHandle, nullptr);
+    EXPECT_TRUE(comIsDown());
+    FreeGradient(gradient);
+}
+
+TEST(StartupTest, AnExplicitStartAfterEndWorksAndLeavesNothingTwice)
+{
+    for (int round = 0; round < 2; ++round) {
+        StartTavlin();
+        EXPECT_TRUE(libraryStarted) << round;
+        EXPECT_NE(callWndProcHookHandle, nullptr) << round;
+        EXPECT_NE(gdiplusToken, 0u) << round;
+        for (ATOM atom : propertyAtoms)
+            EXPECT_NE(atom, 0) << round;
+        test::TestWindow window;
+        const INT_PTR panel = CreatePanelEx(Tavlin_Any, window.handle(), 0, 0, 50, 40, nullptr);
+        ASSERT_NE(panel, 0) << round;
+        EXPECT_EQ(PanelExWidth(panel), 50) << round;
+        Tavlin_End();
+        EXPECT_TRUE(nothingBound()) << round;
+        EXPECT_TRUE(comIsDown()) << round;
+    }
+    // So does Tavlin_Init on its own.
+    Tavlin_Init();
+    EXPECT_NE(gdiplusToken, 0u);
+    Tavlin_End();
+    EXPECT_TRUE(nothingBound());
 }

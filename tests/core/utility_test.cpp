@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/core_internal.h"
+#include "render/render_internal.h"
 #include "test_support.h"
 
 using namespace tavlin;
@@ -47,6 +48,40 @@ TEST(UtilityTest, LimitWindowSizeOnAnUntrackedWindowDoesNothing)
     GetWindowRect(window.handle(), &outer);
     EXPECT_EQ(outer.right - outer.left, 300);
     EXPECT_EQ(LimitWindowSize(nullptr, 1, 1, 1, 1), 1);
+}
+
+TEST(UtilityTest, LimitWindowSizeOnATrackedWindowStoresTheLimitsAndResizesIntoThem)
+{
+    StartTavlin();
+    HWND window = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    TrackWin* record = trackRecordOf(window);
+    ASSERT_NE(record, nullptr);
+    struct Case {
+        int minWidth, minHeight, maxWidth, maxHeight;
+        RECT expected;  // the outer rectangle afterwards
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, {100, 100, 400, 300}},          // all limits 0: stored, nothing resized
+        {400, 100, 0, 0, {100, 100, 500, 300}},      // 300 x 200 at least 400 x 100: 400 wide, 200 high
+        {0, 0, 350, 150, {100, 100, 450, 250}},      // both too large: shrunk, left and top kept
+        {200, 100, 500, 300, {100, 100, 450, 250}},  // within the limits
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LimitWindowSize(window, c.minWidth, c.minHeight, c.maxWidth, c.maxHeight), 1);
+        EXPECT_EQ(record->sizeLimited, 1);
+        EXPECT_EQ(record->minWidth, c.minWidth);
+        EXPECT_EQ(record->minHeight, c.minHeight);
+        EXPECT_EQ(record->maxWidth, c.maxWidth);
+        EXPECT_EQ(record->maxHeight, c.maxHeight);
+        RECT outer{};
+        GetWindowRect(window, &outer);
+        EXPECT_EQ(outer.left, c.expected.left) << c.minWidth << "," << c.maxWidth;
+        EXPECT_EQ(outer.top, c.expected.top) << c.minWidth << "," << c.maxWidth;
+        EXPECT_EQ(outer.right, c.expected.right) << c.minWidth << "," << c.maxWidth;
+        EXPECT_EQ(outer.bottom, c.expected.bottom) << c.minWidth << "," << c.maxWidth;
+    }
+    Tavlin_End();
 }
 
 TEST(UtilityTest, OpenWindowExMakesTheInnerSizeAndSetWindowFontSends)

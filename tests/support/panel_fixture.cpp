@@ -67,6 +67,16 @@ void clickAt(POINT screen)
     pumpMessages(150);
 }
 
+void movePointerTo(POINT screen)
+{
+    SetCursorPos(screen.x, screen.y);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &input, sizeof input);
+    pumpMessages(30);
+}
+
 POINT screenPoint(HWND window, int x, int y)
 {
     POINT point{x, y};
