@@ -68,5 +68,5 @@ for target in "$@"; do
   bash "$root/scripts/wine-run.sh" "$program" --gtest_filter="${tests[$target]}" --gtest_brief=1 || status=1
   echo "fuzz: $target took $((SECONDS - start)) s"
 done
-bash "$root/scripts/wine-stop.sh" "$TAVLIN_WINE_ROOT"
+# No keep-alive program runs there: the Wine session ends with the last run.
 exit $status
