@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the mutation tests' driver longer than ctest does, by hand.
 #
-#   scripts/fuzz.sh [-s SEED] [-n COUNT] [-f FIRST] [-m MODE] [TARGET...]
+#   scripts/fuzz.sh [-s SEED] [-n COUNT] [-f FIRST] [-m MODE] [-t] [TARGET...]
 #   scripts/fuzz.sh -r TARGET FILE      runs one kept input in the foreground
 #
 # Targets: images key-texts colour-texts property-texts skin-documents
@@ -9,24 +9,26 @@
 # number FIRST (default 0) of the run with SEED (default 1) go through each
 # target, in batches in child processes; each fault found (crash, hang,
 # leaked handle) is printed with the input it was kept in, under
-# <build>/artifacts/fuzz. MODE is the Wine prefix, default or classic. The
-# tree must be built (scripts/test.sh); TAVLIN_BUILD_DIR picks it (default
-# build/). A replay takes a kept input's seed and number from its file name.
-# The runs use Wine prefixes of their own (<build>/wine-fuzz), so a test run
-# ending its Wine sessions meanwhile does not end these.
+# <build>/artifacts/fuzz; -t prints each input's time. MODE is the Wine
+# prefix, default or classic. The tree must be built (scripts/test.sh);
+# TAVLIN_BUILD_DIR picks it (default build/). A replay takes a kept input's
+# seed and number from its file name. The runs use Wine prefixes of their own
+# (<build>/wine-fuzz), so a test run ending its Wine sessions meanwhile does
+# not end these.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVLIN_BUILD_DIR:-$root/build}
 
 seed=1 count=100000 first=0 mode=default replay=""
-while getopts "s:n:f:m:r:h" option; do
+while getopts "s:n:f:m:r:th" option; do
   case $option in
     s) seed=$OPTARG ;;
     n) count=$OPTARG ;;
     f) first=$OPTARG ;;
     m) mode=$OPTARG ;;
+    t) export TAVLIN_FUZZ_TRACE=1 ;;
     r) replay=$OPTARG ;;
-    *) sed -n '2,15p' "$0"; exit 2 ;;
+    *) sed -n '2,17p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))

@@ -186,8 +186,13 @@ std::wstring imageFolder;
 bool loadImageInput(const Bytes& input, fuzz::Random& random)
 {
     writeFile(imageFolder + L"input.img", input);
+    // Mostly small; now and then one side at the limit, where the resize must
+    // refuse unreasonable work instead of failing the process. (Both sides
+    // there is a gigabyte of honest work: 15 s under Wine.)
     static const SIZE sizes[] = {{0, 0}, {0, 0}, {16, 16}, {1, 1}, {0, 20}, {33, 0}, {48, 7}};
-    const SIZE size = sizes[random.below(std::size(sizes))];
+    static const SIZE largeSizes[] = {{8200, 16}, {16384, 1}, {1, 16384}, {16384, 0}};
+    const SIZE size = random.oneIn(40) ? largeSizes[random.below(std::size(largeSizes))]
+                                       : sizes[random.below(std::size(sizes))];
     const int flags = random.oneIn(3) ? LOADIMG_ICON : 0;
     const bool shared = random.oneIn(4);
     HANDLE image = LoadImg(L"input.img", size.cx, size.cy, flags | (shared ? LOADIMG_SHARED : 0));

@@ -390,14 +390,21 @@ int runBatch(const Target& target, uint64_t seed, uint32_t first, uint32_t count
         Random arguments(1);
         target.run(input, arguments);
     }
+    // TAVLIN_FUZZ_TRACE=1 prints each input's time (scripts/fuzz.sh -t).
+    const char* traceText = std::getenv("TAVLIN_FUZZ_TRACE");
+    const bool trace = traceText && std::strcmp(traceText, "1") == 0;
     HandleCounts baseline = handleCounts();
     for (uint32_t index = first; index < first + count; ++index) {
         childReport->current = static_cast<LONG>(index);
         const Bytes input = makeInput(target, seed, index);
         Random arguments(argumentSeed(seed, index));
         InterlockedIncrement(&childReport->ran);
+        const DWORD start = GetTickCount();
         if (target.run(input, arguments))
             InterlockedIncrement(&childReport->accepted);
+        if (trace)
+            std::printf("fuzz: %s input %u took %lu ms\n", target.name.c_str(), index,
+                        static_cast<unsigned long>(GetTickCount() - start));
         HandleCounts after = handleCounts();
         if (!grew(after, baseline)) {
             baseline = after;  // fewer is no leak (a window of the system's gone, say)
@@ -611,19 +618,28 @@ int runChildIfAsked(int argc, char** argv)
             return ChildBadArguments;
         if (target->prepare)
             target->prepare();
-        // A kept input's name ends in "-<seed>-<index>.bin": its arguments are made again too.
+        // A kept input's name is "<target>-<seed>-<index>.bin": its arguments are made again too.
         uint64_t seed = 1;
-        unsigned index = 0;
-        const char* name = std::strrchr(argv[3], '\\') ? std::strrchr(argv[3], '\\') + 1 : argv[3];
-        const std::string prefix = std::string(argv[2]) + "-%llu-%u.bin";
-        unsigned long long keptSeed = 0;
-        if (std::sscanf(name, prefix.c_str(), &keptSeed, &index) == 2)
-            seed = keptSeed;
+        uint32_t index = 0;
+        const char* slash = std::strrchr(argv[3], '\\');
+        const std::string name = slash ? slash + 1 : argv[3];
+        const std::string prefix = std::string(argv[2]) + "-";
+        if (name.compare(0, prefix.size(), prefix) == 0) {
+            char* end = nullptr;
+            const uint64_t keptSeed = std::strtoull(name.c_str() + prefix.size(), &end, 10);
+            if (end && *end == '-') {
+                seed = keptSeed;
+                index = static_cast<uint32_t>(std::strtoul(end + 1, nullptr, 10));
+            }
+        }
         Random arguments(argumentSeed(seed, index));
+        const DWORD start = GetTickCount();
         const bool accepted = target->run(readWholeFile(argv[3]), arguments);
+        const DWORD took = GetTickCount() - start;
         if (target->finish)
             target->finish();
-        std::printf("fuzz: %s %s %s\n", argv[2], accepted ? "accepted" : "refused", argv[3]);
+        std::printf("fuzz: %s %s %s in %lu ms\n", argv[2], accepted ? "accepted" : "refused", argv[3],
+                    static_cast<unsigned long>(took));
         return 0;
     }
     if (argc < 7 || std::strcmp(argv[1], "--fuzz-child") != 0)

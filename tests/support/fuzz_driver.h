@@ -5,7 +5,7 @@
 // "--fuzz-child"), so a crash or a hang ends only the child: the parent sees
 // its exit code or its stalled progress and keeps the input in the
 // artifact folder. After each input the child checks that the GDI objects,
-// user objects and kernel handles are back where they were.
+// windows (user objects) and kernel handles are back where they were.
 #pragma once
 
 #include <windows.h>
@@ -52,10 +52,10 @@ struct Corpus {
     uint32_t maxRounds = 8;  // mutations stacked on one input, at most
 };
 
-// One to corpus.maxRounds stacked mutations of the input: bit flips, bytes set, inserted
-// and deleted, chunks duplicated, splices with another seed, boundary integers
-// (1, 2 and 4 bytes, both byte orders), dictionary tokens, truncation, and for
-// markup whole elements duplicated, dropped or moved.
+// One to corpus.maxRounds stacked mutations of the input: bit flips, bytes
+// set, inserted and deleted, chunks duplicated, splices with another seed,
+// boundary integers (1, 2 and 4 bytes, both byte orders), dictionary tokens,
+// truncation, and for markup whole elements duplicated, dropped or moved.
 Bytes mutate(const Bytes& input, const Corpus& corpus, Random& random);
 
 // A parser driven through the exported functions.
