@@ -134,7 +134,8 @@ fuzz::Bytes makePack(const fuzz::Corpus& corpus, fuzz::Random& random)
                                      {"IHDR", "IDAT", "IEND"},
                                      8192};
     PackEntries entries = seedPackEntries();
-    auto& [name, bytes] = entries[random.below(static_cast<uint32_t>(entries.size()))];
+    const size_t chosen = random.below(static_cast<uint32_t>(entries.size()));
+    auto& [name, bytes] = entries[chosen];
     static const wchar_t* const names[] = {L"..\\..\\outside.png", L"DEFINE_SKIN.XML", L"c:\\p.png", L"", L"p.png",
                                            L"img/../../e.ico"};
     switch (random.below(5)) {
@@ -142,11 +143,11 @@ fuzz::Bytes makePack(const fuzz::Corpus& corpus, fuzz::Random& random)
         name = names[random.below(std::size(names))];
         break;
     case 1:
-        entries.push_back(entries[random.below(static_cast<uint32_t>(entries.size()))]);
+        entries.push_back(entries[chosen]);
         break;
     case 2:
         if (name != L"define_skin.xml")
-            entries.erase(entries.begin() + (&name - &entries[0].first) / 1);
+            entries.erase(entries.begin() + static_cast<ptrdiff_t>(chosen));
         break;
     default: {
         const fuzz::Corpus& kind = name == L"define_skin.xml" ? documents : images;
