@@ -54,6 +54,7 @@ void closeTheme(HTHEME& handle)
 
 void openClassThemes(HWND window)
 {
+    ++themeGeneration;
     explorerBarTheme = openTheme(window, L"explorerbar");
     rebarTheme = openTheme(window, L"rebar");
     tabTheme = openTheme(window, L"tab");

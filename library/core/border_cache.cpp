@@ -61,6 +61,7 @@ struct ImagePartCache {
     std::map<std::wstring, BorderImageParts> imageParts;
     std::map<std::wstring, BorderMaskParts> maskParts;
     std::array<int32_t, 4> stretchFlags{};  // left, top, right, bottom: 1 stretches
+    uint32_t serial = 0;                    // see imagePartCacheSerial
 };
 
 namespace {
@@ -71,6 +72,8 @@ namespace {
 std::vector<std::unique_ptr<ImagePartCache>> imagePartCacheList;
 std::unordered_set<const ImagePartCache*> imagePartCacheRefs;
 ImagePartCache* currentImagePartCache = nullptr;
+// Serials are drawn from one counter, so a new cache at a freed one's address never repeats one.
+uint32_t lastImagePartSerial = 0;
 
 enum Piece { TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, TOP, LEFT, RIGHT, BOTTOM };
 
@@ -127,6 +130,7 @@ ImagePartCache* newImagePartCache()
     if (!cache)
         return nullptr;
     ImagePartCache* made = cache.get();
+    made->serial = ++lastImagePartSerial;
     imagePartCacheList.push_back(std::move(cache));
     imagePartCacheRefs.insert(made);
     return made;
@@ -153,6 +157,7 @@ int clearImagePartCache(ImagePartCache* cache)
     if (!cache || !isListedCache(cache))
         return 0;
     const int count = freePieceSets(*cache);
+    cache->serial = ++lastImagePartSerial;
     cache->imageParts.clear();
     cache->maskParts.clear();
     imagePartCacheRefs.erase(cache);
@@ -378,6 +383,7 @@ int sliceBorderImage(ImagePartCache* cache, HBITMAP image, INT_PTR mask, const R
     if (!cache || !isListedCache(cache))
         return 0;
     currentImagePartCache = cache;
+    cache->serial = ++lastImagePartSerial;
     if (stretch)
         for (size_t i = 0; i < 4; ++i)
             cache->stretchFlags[i] = stretch[i];
@@ -432,6 +438,13 @@ int sliceBorderImage(ImagePartCache* cache, const Image32& image, INT_PTR mask, 
                      const int32_t* stretch)
 {
     return sliceBorderImage(cache, image.handle(), mask, slice, stretch);
+}
+
+uint32_t imagePartCacheSerial(const ImagePartCache* cache) { return cache ? cache->serial : 0; }
+
+bool hasBorderImage(const ImagePartCache* cache)
+{
+    return cache && !cache->imageKey.empty() && cache->imageParts.contains(cache->imageKey);
 }
 
 // ---- 4. Clip regions and drawing ----------------------------------------------------------
@@ -500,15 +513,24 @@ HRGN getBorderClipRegion(ImagePartCache* cache, const RECT& area)
 
 namespace {
 
-void drawWhole(HDC dc, const BorderImagePiece& piece, int x, int y)
+// Whether a draw at (x, y) of width x height can change a pixel of dc: one
+// wholly outside the clip box is left out (a small refresh of a long edge
+// would otherwise draw every tile).
+bool meetsClip(const RECT& clip, int x, int y, int width, int height)
 {
-    if (piece.images)
+    return x < clip.right && y < clip.bottom && x + width > clip.left && y + height > clip.top;
+}
+
+void drawWhole(HDC dc, const RECT& clip, const BorderImagePiece& piece, int x, int y)
+{
+    if (piece.images && meetsClip(clip, x, y, piece.width, piece.height))
         ImageList_Draw(piece.images, 0, dc, x, y, ILD_NORMAL);
 }
 
 // Tiles a piece along one edge from `start` to `limit` (relative to the
 // origin), the last tile cut to what is left.
-void tileEdge(HDC dc, const BorderImagePiece& piece, bool horizontal, int originX, int originY, int start, int limit)
+void tileEdge(HDC dc, const RECT& clip, const BorderImagePiece& piece, bool horizontal, int originX, int originY,
+              int start, int limit)
 {
     if (!piece.images)
         return;
@@ -521,24 +543,25 @@ void tileEdge(HDC dc, const BorderImagePiece& piece, bool horizontal, int origin
         const int y = horizontal ? originY : originY + position;
         if (limit < position + step) {
             const int left = limit - position;
+            const int width = horizontal ? left : piece.width, height = horizontal ? piece.height : left;
             // Spans shorter than the corners leave nothing to draw.
-            if (left > 0)
-                ImageList_DrawEx(piece.images, 0, dc, x, y, horizontal ? left : piece.width,
-                                 horizontal ? piece.height : left, CLR_NONE, CLR_NONE, ILD_NORMAL);
+            if (left > 0 && meetsClip(clip, x, y, width, height))
+                ImageList_DrawEx(piece.images, 0, dc, x, y, width, height, CLR_NONE, CLR_NONE, ILD_NORMAL);
             return;
         }
-        ImageList_Draw(piece.images, 0, dc, x, y, ILD_NORMAL);
+        if (meetsClip(clip, x, y, piece.width, piece.height))
+            ImageList_Draw(piece.images, 0, dc, x, y, ILD_NORMAL);
         position += step;
     } while (position < limit);
 }
 
 // Draws a stretch bitmap over the rectangle; false when it cannot (no
 // bitmap or no GdiAlphaBlend), and the edge is tiled instead.
-bool stretchEdge(HDC dc, const BorderImagePiece& piece, int x, int y, int width, int height)
+bool stretchEdge(HDC dc, const RECT& clip, const BorderImagePiece& piece, int x, int y, int width, int height)
 {
     if (!piece.stretchBitmap || !gdiAlphaBlend)
         return false;
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || !meetsClip(clip, x, y, width, height))
         return true;
     HDC memory = CreateCompatibleDC(dc);
     if (!memory)
@@ -564,25 +587,28 @@ int drawBorderImage(HDC dc, ImagePartCache* cache, const RECT& area)
     const auto& flags = cache->stretchFlags;  // left, top, right, bottom
     const int X = area.left, Y = area.top;
     const int width = area.right - area.left, height = area.bottom - area.top;
+    RECT clip{};
+    if (GetClipBox(dc, &clip) == NULLREGION)
+        return 1;
 
-    drawWhole(dc, p[TOP_LEFT], X, Y);
-    if (flags[1] != 1 || !stretchEdge(dc, p[TOP], X + p[TOP_LEFT].width, Y,
+    drawWhole(dc, clip, p[TOP_LEFT], X, Y);
+    if (flags[1] != 1 || !stretchEdge(dc, clip, p[TOP], X + p[TOP_LEFT].width, Y,
                                       width - p[TOP_LEFT].width - p[TOP_RIGHT].width, p[TOP].height))
-        tileEdge(dc, p[TOP], true, X, Y, p[TOP_LEFT].width, width - p[TOP_RIGHT].width);
-    drawWhole(dc, p[TOP_RIGHT], X + width - p[TOP_RIGHT].width, Y);
-    if (flags[0] != 1 || !stretchEdge(dc, p[LEFT], X, Y + p[TOP_LEFT].height, p[LEFT].width,
+        tileEdge(dc, clip, p[TOP], true, X, Y, p[TOP_LEFT].width, width - p[TOP_RIGHT].width);
+    drawWhole(dc, clip, p[TOP_RIGHT], X + width - p[TOP_RIGHT].width, Y);
+    if (flags[0] != 1 || !stretchEdge(dc, clip, p[LEFT], X, Y + p[TOP_LEFT].height, p[LEFT].width,
                                       height - p[TOP_LEFT].height - p[BOTTOM_LEFT].height))
-        tileEdge(dc, p[LEFT], false, X, Y, p[TOP_LEFT].height, height - p[BOTTOM_LEFT].height);
+        tileEdge(dc, clip, p[LEFT], false, X, Y, p[TOP_LEFT].height, height - p[BOTTOM_LEFT].height);
     const int rightX = X + width - p[RIGHT].width;
-    if (flags[2] != 1 || !stretchEdge(dc, p[RIGHT], rightX, Y + p[TOP_RIGHT].height, p[RIGHT].width,
+    if (flags[2] != 1 || !stretchEdge(dc, clip, p[RIGHT], rightX, Y + p[TOP_RIGHT].height, p[RIGHT].width,
                                       height - p[TOP_RIGHT].height - p[BOTTOM_RIGHT].height))
-        tileEdge(dc, p[RIGHT], false, rightX, Y, p[TOP_RIGHT].height, height - p[BOTTOM_RIGHT].height);
-    drawWhole(dc, p[BOTTOM_LEFT], X, Y + height - p[BOTTOM_LEFT].height);
+        tileEdge(dc, clip, p[RIGHT], false, rightX, Y, p[TOP_RIGHT].height, height - p[BOTTOM_RIGHT].height);
+    drawWhole(dc, clip, p[BOTTOM_LEFT], X, Y + height - p[BOTTOM_LEFT].height);
     const int bottomY = Y + height - p[BOTTOM].height;
-    if (flags[3] != 1 || !stretchEdge(dc, p[BOTTOM], X + p[BOTTOM_LEFT].width, bottomY,
+    if (flags[3] != 1 || !stretchEdge(dc, clip, p[BOTTOM], X + p[BOTTOM_LEFT].width, bottomY,
                                       width - p[BOTTOM_LEFT].width - p[BOTTOM_RIGHT].width, p[BOTTOM].height))
-        tileEdge(dc, p[BOTTOM], true, X, bottomY, p[BOTTOM_LEFT].width, width - p[BOTTOM_RIGHT].width);
-    drawWhole(dc, p[BOTTOM_RIGHT], X + width - p[BOTTOM_RIGHT].width, Y + height - p[BOTTOM_RIGHT].height);
+        tileEdge(dc, clip, p[BOTTOM], true, X, bottomY, p[BOTTOM_LEFT].width, width - p[BOTTOM_RIGHT].width);
+    drawWhole(dc, clip, p[BOTTOM_RIGHT], X + width - p[BOTTOM_RIGHT].width, Y + height - p[BOTTOM_RIGHT].height);
     return 1;
 }
 

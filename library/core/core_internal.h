@@ -218,6 +218,8 @@ extern HMODULE uxThemeModule;
 extern UxThemeTable uxTheme;
 extern int themesActive;
 extern HTHEME scrollBarTheme, explorerBarTheme, rebarTheme, tabTheme, toolbarTheme, menuTheme, buttonTheme;
+// Counts every opening of the class theme handles, so drawings kept from a theme can tell it went.
+extern uint32_t themeGeneration;
 extern COLORREF themeCaptionColour;
 
 HMODULE bindUxTheme();

@@ -52,6 +52,7 @@ UxThemeTable uxTheme = {};
 int themesActive = 0;
 HTHEME scrollBarTheme = nullptr, explorerBarTheme = nullptr, rebarTheme = nullptr, tabTheme = nullptr,
        toolbarTheme = nullptr, menuTheme = nullptr, buttonTheme = nullptr;
+uint32_t themeGeneration = 0;
 COLORREF themeCaptionColour = 0;
 void* themePartImages[5] = {};
 bool themePartImagesDone = false;

@@ -344,13 +344,30 @@ Image32 decodeImage(const uint8_t* data, size_t size)
     return {};
 }
 
+bool mayBeIconFile(const uint8_t* data, size_t size)
+{
+    if (!data || size < 4)
+        return false;
+    if (std::memcmp(data, "RIFF", 4) == 0)
+        return true;
+    return data[0] == 0 && data[1] == 0 && (data[2] == 1 || data[2] == 2) && data[3] == 0;
+}
+
 Image32 decodeImageFile(const std::wstring& path)
 {
+    std::vector<uint8_t> bytes;
+    if (!readImageFile(path, bytes))
+        return {};
+    return decodeImage(bytes.data(), bytes.size());
+}
+
+bool readImageFile(const std::wstring& path, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return {};
-    std::vector<uint8_t> bytes;
+        return false;
     LARGE_INTEGER size{};
     bool read = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= 0x40000000;
     if (read) {
@@ -369,8 +386,8 @@ Image32 decodeImageFile(const std::wstring& path)
     }
     CloseHandle(file);
     if (!read)
-        return {};
-    return decodeImage(bytes.data(), bytes.size());
+        bytes.clear();
+    return read;
 }
 
 }  // namespace tavlin

@@ -123,6 +123,11 @@ uint32_t blendPixel(uint32_t under, uint32_t over, DrawMode mode);
 Image32 decodeImage(const uint8_t* data, size_t size);
 // Reads the file whole and decodes it.
 Image32 decodeImageFile(const std::wstring& path);
+// Reads a whole image file (at most 1 GiB); false when it cannot be read or is empty.
+bool readImageFile(const std::wstring& path, std::vector<uint8_t>& bytes);
+// True when the system's icon loader may take the bytes: by their first bytes
+// an icon or cursor file or an animated cursor. PNG, JPEG and BMP never are.
+bool mayBeIconFile(const uint8_t* data, size_t size);
 // The pixels of an icon; alpha from its mask when the colour bitmap has none.
 Image32 imageFromIcon(HICON icon);
 
@@ -232,6 +237,10 @@ int sliceBorderImage(ImagePartCache* cache, const Image32& image, INT_PTR mask, 
 HRGN getBorderClipRegion(ImagePartCache* cache, const RECT& area);
 // Draws the border pieces over the area; 1, or 0 when the cache has no border image.
 int drawBorderImage(HDC dc, ImagePartCache* cache, const RECT& area);
+// Whether drawBorderImage draws anything for the cache.
+bool hasBorderImage(const ImagePartCache* cache);
+// A number that changes whenever the cache's pieces or stretch flags change (0 for no cache).
+uint32_t imagePartCacheSerial(const ImagePartCache* cache);
 // The CRC-32 of zlib and PNG over the bytes.
 uint32_t bufferCrc32(const void* memory, size_t length);
 

@@ -128,10 +128,16 @@ HANDLE loadImageFile(const std::wstring& fullPath, int width, int height, int fl
         (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
         (attributes.nFileSizeHigh == 0 && attributes.nFileSizeLow == 0))
         return nullptr;
-    if (HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), fullPath.c_str(), IMAGE_ICON, width, height,
-                                 LR_LOADFROMFILE))
-        return icon;
-    Image32 image = decodeImageFile(fullPath);
+    std::vector<uint8_t> bytes;
+    if (!readImageFile(fullPath, bytes))
+        return nullptr;
+    // Only bytes the icon loader may take are offered to it: it refuses a PNG
+    // only after reading the file again.
+    if (mayBeIconFile(bytes.data(), bytes.size()))
+        if (HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), fullPath.c_str(), IMAGE_ICON, width, height,
+                                     LR_LOADFROMFILE))
+            return icon;
+    Image32 image = decodeImage(bytes.data(), bytes.size());
     if (!image.valid())
         return nullptr;
     if (width || height) {

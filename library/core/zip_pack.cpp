@@ -66,6 +66,14 @@ using ReadSource = ZipReader::Source;
 la_ssize_t readCallback(struct archive*, void* data, const void** block)
 {
     ReadSource& source = *static_cast<ReadSource*>(data);
+    if (source.inMemory) {
+        const int64_t size = static_cast<int64_t>(source.memory.size());
+        const int64_t start = std::min(std::max<int64_t>(source.position, 0), size);
+        const int64_t length = std::min<int64_t>(size - start, static_cast<int64_t>(source.buffer.size()));
+        *block = source.memory.data() + start;
+        source.position = start + length;
+        return static_cast<la_ssize_t>(length);
+    }
     DWORD read = 0;
     if (!ReadFile(source.file, source.buffer.data(), static_cast<DWORD>(source.buffer.size()), &read, nullptr))
         return -1;
@@ -76,6 +84,15 @@ la_ssize_t readCallback(struct archive*, void* data, const void** block)
 la_int64_t seekCallback(struct archive*, void* data, la_int64_t offset, int whence)
 {
     ReadSource& source = *static_cast<ReadSource*>(data);
+    if (source.inMemory) {
+        const int64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? source.position
+                                                  : static_cast<int64_t>(source.memory.size());
+        if (offset < -base)
+            return ARCHIVE_FATAL;
+        source.position = base + offset;
+        return source.position;
+    }
     LARGE_INTEGER distance, position;
     distance.QuadPart = offset;
     const DWORD method = whence == SEEK_SET ? FILE_BEGIN : whence == SEEK_CUR ? FILE_CURRENT : FILE_END;
@@ -87,6 +104,12 @@ la_int64_t seekCallback(struct archive*, void* data, la_int64_t offset, int when
 la_int64_t skipCallback(struct archive* archive, void* data, la_int64_t request)
 {
     ReadSource& source = *static_cast<ReadSource*>(data);
+    if (source.inMemory) {
+        const int64_t room = static_cast<int64_t>(source.memory.size()) - source.position;
+        const la_int64_t step = request < room ? request : (room > 0 ? room : 0);
+        source.position += step;
+        return step;
+    }
     LARGE_INTEGER here{}, zero{}, end{};
     if (!SetFilePointerEx(source.file, zero, &here, FILE_CURRENT) || !GetFileSizeEx(source.file, &end))
         return 0;
@@ -123,6 +146,9 @@ void ZipReader::close()
     if (source.file != INVALID_HANDLE_VALUE)
         CloseHandle(source.file);
     source.file = INVALID_HANDLE_VALUE;
+    source.inMemory = false;
+    source.memory.clear();
+    source.position = 0;
 }
 
 bool ZipReader::open(const std::wstring& path)
@@ -132,6 +158,20 @@ bool ZipReader::open(const std::wstring& path)
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (source.file == INVALID_HANDLE_VALUE)
         return false;
+    return readsAsArchive();
+}
+
+bool ZipReader::openInMemory(const std::wstring& path, size_t maxBytes)
+{
+    close();
+    if (!readWholeFile(path, source.memory, maxBytes))
+        return false;
+    source.inMemory = true;
+    return readsAsArchive();
+}
+
+bool ZipReader::readsAsArchive()
+{
     source.buffer.resize(64 * 1024);
     struct archive* archive = begin();
     if (!archive) {
@@ -144,11 +184,15 @@ bool ZipReader::open(const std::wstring& path)
 
 struct archive* ZipReader::begin()
 {
-    if (source.file == INVALID_HANDLE_VALUE)
-        return nullptr;
-    LARGE_INTEGER zero{};
-    if (!SetFilePointerEx(source.file, zero, nullptr, FILE_BEGIN))
-        return nullptr;
+    if (source.inMemory) {
+        source.position = 0;
+    } else {
+        if (source.file == INVALID_HANDLE_VALUE)
+            return nullptr;
+        LARGE_INTEGER zero{};
+        if (!SetFilePointerEx(source.file, zero, nullptr, FILE_BEGIN))
+            return nullptr;
+    }
     struct archive* archive = archive_read_new();
     if (!archive)
         return nullptr;
@@ -181,6 +225,39 @@ std::vector<ZipEntryInfo> ZipReader::entries()
     return found;
 }
 
+namespace {
+
+// The data of the entry whose header was just read. The stated size is
+// trusted only up to the cap, and only when the data comes to exactly that size.
+ZipReader::Result readEntryData(struct archive* archive, struct archive_entry* entry, size_t maxBytes,
+                                std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    if (!archive_entry_size_is_set(entry))
+        return ZipReader::Result::Unreadable;
+    const int64_t stated = archive_entry_size(entry);
+    if (stated < 0 || static_cast<uint64_t>(stated) > maxBytes)
+        return ZipReader::Result::Unreadable;
+    bytes.resize(static_cast<size_t>(stated));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const la_ssize_t got = archive_read_data(archive, bytes.data() + done, bytes.size() - done);
+        if (got <= 0) {
+            bytes.clear();
+            return ZipReader::Result::Unreadable;
+        }
+        done += static_cast<size_t>(got);
+    }
+    uint8_t extra;
+    if (archive_read_data(archive, &extra, 1) != 0) {
+        bytes.clear();
+        return ZipReader::Result::Unreadable;
+    }
+    return ZipReader::Result::Unpacked;
+}
+
+}  // namespace
+
 ZipReader::Result ZipReader::unpackFirst(const std::function<bool(const std::wstring&)>& match,
                                          std::vector<uint8_t>& bytes, size_t maxBytes, std::wstring* name)
 {
@@ -199,34 +276,35 @@ ZipReader::Result ZipReader::unpackFirst(const std::function<bool(const std::wst
             continue;
         if (name)
             *name = thisName;
-        result = Result::Unreadable;
-        // The stated size is trusted only up to the cap, and only when the
-        // data comes to exactly that size.
-        if (!archive_entry_size_is_set(entry))
-            break;
-        const int64_t stated = archive_entry_size(entry);
-        if (stated < 0 || static_cast<uint64_t>(stated) > maxBytes)
-            break;
-        bytes.resize(static_cast<size_t>(stated));
-        size_t done = 0;
-        bool failed = false;
-        while (done < bytes.size()) {
-            const la_ssize_t got = archive_read_data(archive, bytes.data() + done, bytes.size() - done);
-            if (got <= 0) {
-                failed = true;
-                break;
-            }
-            done += static_cast<size_t>(got);
-        }
-        uint8_t extra;
-        if (!failed && archive_read_data(archive, &extra, 1) == 0)
-            result = Result::Unpacked;
+        result = readEntryData(archive, entry, maxBytes, bytes);
         break;
     }
     archive_read_free(archive);
-    if (result != Result::Unpacked)
-        bytes.clear();
     return result;
+}
+
+bool ZipReader::unpackAll(const std::function<bool(const std::wstring&, Result, std::vector<uint8_t>&)>& visit,
+                          size_t maxBytes)
+{
+    struct archive* archive = begin();
+    if (!archive)
+        return false;
+    struct archive_entry* entry = nullptr;
+    int status;
+    bool whole = true;
+    std::vector<uint8_t> bytes;
+    while ((status = archive_read_next_header(archive, &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
+        if (archive_entry_filetype(entry) != AE_IFREG)
+            continue;
+        const std::wstring thisName = entryName(entry);
+        const Result result = readEntryData(archive, entry, maxBytes, bytes);
+        if (!visit(thisName, result, bytes)) {
+            whole = false;
+            break;
+        }
+    }
+    archive_read_free(archive);
+    return whole;
 }
 
 ZipReader::Result ZipReader::unpack(const std::wstring& wanted, std::vector<uint8_t>& bytes, size_t maxBytes)

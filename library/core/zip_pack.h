@@ -36,6 +36,9 @@ public:
     // Opens a pack file; false when it cannot be opened or is no readable zip
     // archive (the reader uses the central directory, so a truncated pack fails).
     bool open(const std::wstring& path);
+    // The same with the whole pack read into memory first (at most maxBytes),
+    // for a reader that unpacks many entries: later reads touch no file.
+    bool openInMemory(const std::wstring& path, size_t maxBytes = zipMaxEntryBytes);
     void close();
 
     // The regular-file entries in pack order.
@@ -49,15 +52,27 @@ public:
                        size_t maxBytes = zipMaxEntryBytes, std::wstring* name = nullptr);
     // The same for the entry of exactly this name.
     Result unpack(const std::wstring& entryName, std::vector<uint8_t>& bytes, size_t maxBytes = zipMaxEntryBytes);
+    // Unpacks every regular-file entry in pack order in one pass, handing each
+    // to visit with its name and result as unpackFirst gives them (visit may
+    // take the bytes); visit returns false to stop. True when every entry was
+    // visited.
+    bool unpackAll(const std::function<bool(const std::wstring&, Result, std::vector<uint8_t>&)>& visit,
+                   size_t maxBytes = zipMaxEntryBytes);
 
     // What libarchive's callbacks read from.
     struct Source {
         HANDLE file = INVALID_HANDLE_VALUE;
         std::vector<uint8_t> buffer;
+        // The pack's bytes when read into memory, and the read position in them.
+        bool inMemory = false;
+        std::vector<uint8_t> memory;
+        int64_t position = 0;
     };
 
 private:
     struct archive* begin();
+    // Whether the opened source reads as a zip archive; closed when not.
+    bool readsAsArchive();
     Source source;
 };
 

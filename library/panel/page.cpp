@@ -296,6 +296,7 @@ try {
         layerWidth = width == KEEP ? layerWidth : width;
         layerHeight = height == KEEP ? layerHeight : height;
     }
+    target->backgroundCache.invalidate();
     if ((noRedraw & 0xFF) == 0 && panel->currentPage == target)
         refreshPanelWindow(panel->window, nullptr, 0);
     return 1;

@@ -81,6 +81,7 @@ struct PanelExPage {
     uint16_t alpha = 0;
     uint8_t renderMode = RENDERMODE_SELF;
     TrackWin* trackingRecord = nullptr;
+    PageBackgroundCache backgroundCache;  // the renderer's kept background
 };
 
 // One panel; the panel window's "Tavlin_PanelEx" property.

@@ -9,7 +9,8 @@
 //   1. Helpers: buffers, temporary images, regions
 //   2. Page backgrounds
 //   3. Image layers
-//   4. renderPanelExPage
+//   4. The library background and its kept picture
+//   5. renderPanelExPage
 #include "render_internal.h"
 
 #include "core/core_internal.h"
@@ -18,8 +19,12 @@
 #include "core/image_internal.h"
 #include "panel/panel_internal.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tavlin {
 
@@ -141,6 +146,16 @@ HRGN saveClipRegion(HDC dc)
 }
 
 bool isEmptyArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The used part of an alpha buffer back to transparent black, its window
+// origin at 0 and its clipping off: FillRect leaves GDI's alpha of 0.
+void clearAlphaBox(HDC alphaDC, const RECT& alphaBox)
+{
+    SetWindowOrgEx(alphaDC, 0, 0, nullptr);
+    SelectClipRgn(alphaDC, nullptr);
+    const RECT used{0, 0, alphaBox.right - alphaBox.left, alphaBox.bottom - alphaBox.top};
+    FillRect(alphaDC, &used, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
 
 }  // namespace
 
@@ -304,6 +319,66 @@ void drawOnce(HDC dc, const Layer& layer, int x, int y, int width, int height)
     ImageList_DrawEx(layer.list, 0, dc, x, y, width, height, CLR_NONE, CLR_NONE, ILD_NORMAL);
 }
 
+// An image list keeps a bitmap without alpha as it came, alpha 0 throughout,
+// and draws it opaque through its mask; read as it is, GDI+ would stretch it
+// wholly transparent. Such an image is stretched from a copy whose alpha
+// comes from the mask (invalid when the image has alpha of its own).
+Image32 opaqueCopyOfImageWithoutAlpha(const IMAGEINFO& info)
+{
+    const RECT& part = info.rcImage;
+    const int width = part.right - part.left, height = part.bottom - part.top;
+    Image32 whole = copyBitmapToImage(info.hbmImage, 32);
+    if (!whole.valid() || width < 1 || height < 1)
+        return Image32();
+    Image32 copy = whole.part(part.left, part.top, width, height);
+    if (!copy.valid())
+        return Image32();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (copy.at(x, y) >> 24)
+                return Image32();
+    // The mask read as 32-bit pixels: set bits (white) are transparent.
+    std::vector<uint32_t> mask;
+    if (info.hbmMask) {
+        BITMAPINFO request = topDownBitmapInfo(width, height);
+        mask.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP target = CreateCompatibleBitmap(screen, width, height);
+        bool read = false;
+        if (memory && target) {
+            HGDIOBJ previousTarget = SelectObject(memory, target);
+            HDC maskDC = CreateCompatibleDC(screen);
+            if (maskDC) {
+                HGDIOBJ previousMask = SelectObject(maskDC, info.hbmMask);
+                BitBlt(memory, 0, 0, width, height, maskDC, part.left, part.top, SRCCOPY);
+                SelectObject(maskDC, previousMask);
+                DeleteDC(maskDC);
+                SelectObject(memory, previousTarget);
+                read = GetDIBits(screen, target, 0, static_cast<UINT>(height), mask.data(), &request,
+                                 DIB_RGB_COLORS) == height;
+            } else {
+                SelectObject(memory, previousTarget);
+            }
+        }
+        if (target)
+            DeleteObject(target);
+        if (memory)
+            DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        if (!read)
+            mask.clear();
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+            const bool transparent = !mask.empty() && (mask[i] & 0x00FFFFFFu) != 0;
+            if (!transparent)
+                copy.at(x, y) |= 0xFF000000u;
+        }
+    return copy;
+}
+
 void stretchWithGdiPlus(HDC dc, const Layer& layer, const RECT& area)
 {
     if (!initGdiPlus() || !gdiplus.GdipCreateFromHDC || !gdiplus.GdipDrawImageRectRectI)
@@ -311,7 +386,10 @@ void stretchWithGdiPlus(HDC dc, const Layer& layer, const RECT& area)
     IMAGEINFO info{};
     if (!ImageList_GetImageInfo(layer.list, 0, &info))
         return;
-    Gdiplus::GpBitmap* bitmap = createGdipBitmapFromImage(info.hbmImage);
+    const Image32 opaqueCopy = opaqueCopyOfImageWithoutAlpha(info);
+    if (opaqueCopy.valid())
+        info.rcImage = RECT{0, 0, opaqueCopy.width(), opaqueCopy.height()};
+    Gdiplus::GpBitmap* bitmap = createGdipBitmapFromImage(opaqueCopy.valid() ? opaqueCopy.handle() : info.hbmImage);
     if (!bitmap)
         return;
     Gdiplus::GpGraphics* graphics = nullptr;
@@ -427,7 +505,451 @@ ImagePartCache* themePartImageOf(int32_t value)
 
 }  // namespace
 
-// ---- 4. renderPanelExPage ---------------------------------------------------------------------
+// ---- 4. The library background and its kept picture ----------------------------------------
+
+namespace {
+
+// What steps 9 to 13 draw for one render of a page.
+struct LibraryBackground {
+    PanelExPage* page = nullptr;
+    int32_t background = -1;
+    bool isGradient = false;
+    bool earlyThemed = false;
+    HRGN borderRegion = nullptr;  // the border clip for the area's size, origin at the area's top-left
+};
+
+// Clips dc further to the region placed at device point `at`; the clip
+// region before it goes to `saved`. False without region.
+bool clipToRegion(HDC dc, HRGN region, POINT at, HRGN& saved)
+{
+    if (!region)
+        return false;
+    saved = saveClipRegion(dc);
+    OffsetRgn(region, at.x, at.y);
+    ExtSelectClipRgn(dc, region, RGN_AND);
+    OffsetRgn(region, -at.x, -at.y);
+    return true;
+}
+
+// Step 11 and the image layers of steps 12 and 13, inside the border clip.
+void drawBackgroundLayers(HDC drawDC, const LibraryBackground& facts, const RECT& area)
+{
+    PanelExPage* page = facts.page;
+    const int32_t background = facts.background;
+    if (facts.isGradient) {
+        drawGradientValue(drawDC, background, area);
+    } else if (isBuiltInBackground(background) && !facts.earlyThemed) {
+        if (drawsThemed(background)) {
+            if (windowsVersion <= 60 && (background == 1 || background == 3)) {
+                throughTemporaryImage(drawDC, area, [background](Image32& image) {
+                    if (HDC drawing = image.beginDrawing()) {
+                        RECT box{0, 0, image.width(), image.height()};
+                        drawThemed(drawing, background, box);
+                        image.endDrawing();
+                    }
+                    image.fill(0xFF000000u, DrawMode::AlphaOnly);
+                });
+            } else if (windowsVersion <= 60 && background == 4) {
+                forceAlphaOpaque(page->window, drawDC, area);
+                drawThemed(drawDC, background, area);
+                forceAlphaOpaque(page->window, drawDC, area);
+            } else {
+                drawThemed(drawDC, background, area);
+            }
+        } else {
+            drawClassic(drawDC, background, area);
+        }
+    }
+    drawImageLayer(drawDC, Layer{page->imageList, page->imageX, page->imageY, page->imageWidth, page->imageHeight,
+                                 page->flags, true},
+                   area);
+    drawSecondBackground(drawDC, page->secondBackground, area);
+    drawImageLayer(drawDC, Layer{page->secondImageList, page->secondX, page->secondY, page->secondWidth,
+                                 page->secondHeight, page->secondFlags, false},
+                   area);
+}
+
+// Steps 9 to 13 as drawn on every render before the pictures were kept. The
+// border clip stays selected; its previous clip region goes to `saved`.
+bool drawLibraryBackground(HDC drawDC, const LibraryBackground& facts, const RECT& area, POINT borderAt, HRGN& saved)
+{
+    if (facts.earlyThemed)
+        drawThemed(drawDC, facts.background, area);
+    const bool clipped = clipToRegion(drawDC, facts.borderRegion, borderAt, saved);
+    drawBackgroundLayers(drawDC, facts, area);
+    return clipped;
+}
+
+// The system colours the classic backgrounds and frame controls are drawn with.
+constexpr int keyedSysColours[] = {COLOR_BTNFACE,    COLOR_HIGHLIGHTTEXT, COLOR_3DHILIGHT, COLOR_3DLIGHT,
+                                   COLOR_3DSHADOW,   COLOR_3DDKSHADOW,    COLOR_WINDOWFRAME, COLOR_BTNTEXT,
+                                   COLOR_GRAYTEXT,   COLOR_WINDOW};
+
+struct GradientFacts {
+    bool live = false;
+    Gradient gradient;
+    bool operator==(const GradientFacts& other) const
+    {
+        return live == other.live && gradient.type == other.gradient.type &&
+               gradient.hasTransparency == other.gradient.hasTransparency &&
+               gradient.colours == other.gradient.colours && gradient.positions == other.gradient.positions;
+    }
+};
+
+GradientFacts gradientFactsOf(int32_t value)
+{
+    GradientFacts facts;
+    if (value != -1 && !isBuiltInBackground(value))
+        facts.live = copyLiveGradient(value, &facts.gradient);
+    return facts;
+}
+
+// Everything a kept background was drawn from.
+struct BackgroundKey {
+    int width = 0, height = 0;
+    int originX = 0, originY = 0;          // the area's top-left, kept only when a gradient depends on it
+    int borderAtX = 0, borderAtY = 0;      // the border clip's place relative to the area's top-left
+    int32_t background = 0, secondBackground = 0;
+    GradientFacts gradient, secondGradient;
+    HIMAGELIST imageList = nullptr, secondImageList = nullptr;
+    std::array<int32_t, 8> layers{};
+    uint32_t flags = 0, secondFlags = 0;
+    const ImagePartCache* borderCache = nullptr;
+    uint32_t borderSerial = 0;
+    HRGN borderRegion = nullptr;
+    int themes = 0;
+    uint32_t themeSerial = 0;
+    std::array<HTHEME, 4> themeHandles{};
+    std::array<COLORREF, std::size(keyedSysColours)> sysColours{};
+    uint32_t pageSerial = 0;
+    bool operator==(const BackgroundKey&) const = default;
+};
+
+BackgroundKey backgroundKeyOf(const LibraryBackground& facts, const RECT& area, POINT borderAt)
+{
+    const PanelExPage* page = facts.page;
+    BackgroundKey key;
+    key.width = area.right - area.left;
+    key.height = area.bottom - area.top;
+    key.background = page->background;
+    key.secondBackground = page->secondBackground;
+    key.gradient = gradientFactsOf(page->background);
+    key.secondGradient = gradientFactsOf(page->secondBackground);
+    // A gradient of a negative type runs towards the DC's origin.
+    if ((key.gradient.live && key.gradient.gradient.type < 0) ||
+        (key.secondGradient.live && key.secondGradient.gradient.type < 0)) {
+        key.originX = area.left;
+        key.originY = area.top;
+    }
+    if (facts.borderRegion) {
+        key.borderAtX = borderAt.x;
+        key.borderAtY = borderAt.y;
+    }
+    key.imageList = page->imageList;
+    key.secondImageList = page->secondImageList;
+    key.layers = {page->imageX, page->imageY, page->imageWidth, page->imageHeight,
+                  page->secondX, page->secondY, page->secondWidth, page->secondHeight};
+    key.flags = page->flags;
+    key.secondFlags = page->secondFlags;
+    key.borderCache = page->borderCache;
+    key.borderSerial = imagePartCacheSerial(page->borderCache);
+    key.borderRegion = facts.borderRegion;
+    key.themes = themesActive;
+    key.themeSerial = themeGeneration;
+    key.themeHandles = {tabTheme, explorerBarTheme, rebarTheme, buttonTheme};
+    for (size_t i = 0; i < std::size(keyedSysColours); ++i)
+        key.sysColours[i] = GetSysColor(keyedSysColours[i]);
+    key.pageSerial = page->backgroundCache.serial;
+    return key;
+}
+
+// True when steps 9 to 13 draw nothing at all.
+bool drawsNoBackground(const PanelExPage* page)
+{
+    return page->background == -1 && page->secondBackground == -1 && !page->imageList && !page->secondImageList;
+}
+
+}  // namespace
+
+// The drawing on transparent black, and how its pixels depend on what lies
+// beneath: `covered` pixels never do (0: every pixel is covered), `blended`
+// ones are mixed with it (0: none), the rest are left alone. Blended pixels
+// are blended from the picture where that was found exact, else drawn afresh.
+struct PageBackgroundPicture {
+    BackgroundKey key;
+    HBITMAP image = nullptr;
+    HDC dc = nullptr;
+    HRGN covered = nullptr, blended = nullptr;
+    // The blended pixels are exactly the picture blended over what lies beneath.
+    bool blendsOver = false;
+    ~PageBackgroundPicture()
+    {
+        if (dc)
+            DeleteDC(dc);
+        if (image)
+            DeleteObject(image);
+        if (covered)
+            DeleteObject(covered);
+        if (blended)
+            DeleteObject(blended);
+    }
+};
+
+PageBackgroundCache::PageBackgroundCache() = default;
+PageBackgroundCache::~PageBackgroundCache() = default;
+
+namespace {
+
+// A memory DC holding a new section of the area's size filled with one value.
+bool makeSectionDC(int width, int height, uint32_t fill, HBITMAP& image, HDC& dc)
+{
+    image = makeFilledSection(width, height, fill);
+    dc = image ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!dc) {
+        if (image)
+            DeleteObject(image);
+        image = nullptr;
+        return false;
+    }
+    SelectObject(dc, image);
+    return true;
+}
+
+uint32_t* sectionPixels(HBITMAP image)
+{
+    DIBSECTION section{};
+    if (GetObjectW(image, sizeof section, &section) != sizeof section)
+        return nullptr;
+    return static_cast<uint32_t*>(section.dsBm.bmBits);
+}
+
+// The region of the pixels whose class is `wanted`.
+HRGN regionOfClass(const std::vector<uint8_t>& classes, int width, int height, uint8_t wanted)
+{
+    // One row more: the region leaves out the bottom row of the image it is given.
+    Image32 mask(width, height + 1);
+    if (!mask.valid())
+        return nullptr;
+    mask.fill(0, DrawMode::WriteAll);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (classes[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] == wanted)
+                mask.at(x, y) = 1;
+    return regionFromImage(mask, 0);
+}
+
+enum PixelClass : uint8_t { PIXEL_COVERED, PIXEL_UNTOUCHED, PIXEL_BLENDED };
+
+// Whether drawing afresh over a base gives, at every blended pixel, exactly
+// the picture (drawn on transparent black) blended over that base with
+// per-pixel alpha, as a single source-over drawing does. Tried on opaque
+// white (drawn already: `onWhite`) and on a base of varied values, so that a
+// drawing of several blended steps, or one that rounds otherwise, is drawn
+// afresh instead.
+template <typename Draw>
+bool blendsOverExactly(const PageBackgroundPicture& picture, const std::vector<uint8_t>& classes,
+                       const uint32_t* onWhite, const RECT& area, Draw draw)
+{
+    if (!gdiAlphaBlend)
+        return false;
+    const int width = picture.key.width, height = picture.key.height;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    HBITMAP drawnImage = nullptr, blendedImage = nullptr;
+    HDC drawnDC = nullptr, blendedDC = nullptr;
+    bool same = makeSectionDC(width, height, 0xFFFFFFFFu, drawnImage, drawnDC) &&
+                makeSectionDC(width, height, 0xFFFFFFFFu, blendedImage, blendedDC);
+    uint32_t* drawn = same ? sectionPixels(drawnImage) : nullptr;
+    uint32_t* blended = same ? sectionPixels(blendedImage) : nullptr;
+    const BLENDFUNCTION over{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    if (drawn && blended) {
+        gdiAlphaBlend(blendedDC, 0, 0, width, height, picture.dc, 0, 0, width, height, over);
+        GdiFlush();
+        for (size_t i = 0; same && i < count; ++i)
+            same = classes[i] != PIXEL_BLENDED || onWhite[i] == blended[i];
+        uint32_t seed = 0x9E3779B9u;
+        for (size_t i = 0; same && i < count; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            drawn[i] = blended[i] = seed;
+        }
+        if (same) {
+            SetWindowOrgEx(drawnDC, area.left, area.top, nullptr);
+            draw(drawnDC);
+            SelectClipRgn(drawnDC, nullptr);
+            gdiAlphaBlend(blendedDC, 0, 0, width, height, picture.dc, 0, 0, width, height, over);
+            GdiFlush();
+            for (size_t i = 0; same && i < count; ++i)
+                same = classes[i] != PIXEL_BLENDED || drawn[i] == blended[i];
+        }
+    } else {
+        same = false;
+    }
+    for (HDC dc : {drawnDC, blendedDC})
+        if (dc)
+            DeleteDC(dc);
+    for (HBITMAP image : {drawnImage, blendedImage})
+        if (image)
+            DeleteObject(image);
+    return same;
+}
+
+// Draws into a picture twice, on transparent black and on opaque white: a
+// pixel equal in both does not depend on what lies beneath, one that kept
+// both bases is untouched, any other is blended with the base. `draw` draws
+// with the area in the DC's logical coordinates.
+template <typename Draw>
+std::unique_ptr<PageBackgroundPicture> makePicture(const BackgroundKey& key, const RECT& area, Draw draw)
+{
+    const int width = key.width, height = key.height;
+    auto picture = std::make_unique<PageBackgroundPicture>();
+    picture->key = key;
+    HBITMAP whiteImage = nullptr;
+    HDC whiteDC = nullptr;
+    if (!makeSectionDC(width, height, 0, picture->image, picture->dc) ||
+        !makeSectionDC(width, height, 0xFFFFFFFFu, whiteImage, whiteDC))
+        return nullptr;
+    for (HDC dc : {picture->dc, whiteDC}) {
+        SetWindowOrgEx(dc, area.left, area.top, nullptr);
+        draw(dc);
+        SelectClipRgn(dc, nullptr);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+    }
+    GdiFlush();
+    const uint32_t* onBlack = sectionPixels(picture->image);
+    const uint32_t* onWhite = sectionPixels(whiteImage);
+    bool complete = onBlack && onWhite;
+    std::vector<uint8_t> classes;
+    size_t untouched = 0, blended = 0;
+    if (complete) {
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        classes.resize(count, PIXEL_COVERED);
+        for (size_t i = 0; i < count; ++i) {
+            if (onBlack[i] == onWhite[i])
+                continue;
+            const bool kept = onBlack[i] == 0 && onWhite[i] == 0xFFFFFFFFu;
+            classes[i] = kept ? PIXEL_UNTOUCHED : PIXEL_BLENDED;
+            ++(kept ? untouched : blended);
+        }
+    }
+    if (complete && blended > 0)
+        picture->blendsOver = blendsOverExactly(*picture, classes, onWhite, area, draw);
+    DeleteDC(whiteDC);
+    DeleteObject(whiteImage);
+    if (!complete)
+        return nullptr;
+    if (untouched + blended > 0) {
+        picture->covered = regionOfClass(classes, width, height, PIXEL_COVERED);
+        if (!picture->covered)
+            return nullptr;
+    }
+    if (blended > 0) {
+        picture->blended = regionOfClass(classes, width, height, PIXEL_BLENDED);
+        if (!picture->blended)
+            return nullptr;
+    }
+    return picture;
+}
+
+// The kept picture in `slot` for this key; 0 when the drawing is done
+// afresh. A picture costs two drawings or more, so it is made at the second
+// render with the same key: while a page is being resized, or its values
+// change on every render, it is drawn afresh as before. The slot then holds
+// the key alone.
+template <typename Draw>
+PageBackgroundPicture* keptPicture(std::unique_ptr<PageBackgroundPicture>& slot, const BackgroundKey& key,
+                                   const RECT& area, Draw draw)
+{
+    if (slot && slot->key == key) {
+        if (!slot->dc) {
+            slot = makePicture(key, area, draw);
+            if (!slot)
+                return nullptr;  // tried again at the next render with this key
+        }
+        return slot.get();
+    }
+    slot = std::make_unique<PageBackgroundPicture>();
+    slot->key = key;
+    return nullptr;
+}
+
+// Whether pictures are kept at all: old systems draw some themed parts
+// through the alpha buffer itself.
+bool picturesKept() { return keepPageBackgrounds && !(windowsVersion <= 60 && themesActive == 1); }
+
+// The page's background picture for this render; 0 when the background is drawn afresh.
+PageBackgroundPicture* currentBackgroundPicture(const LibraryBackground& facts, const RECT& area, POINT borderAt)
+{
+    if (!picturesKept() || drawsNoBackground(facts.page))
+        return nullptr;
+    return keptPicture(facts.page->backgroundCache.picture, backgroundKeyOf(facts, area, borderAt), area,
+                       [&](HDC dc) {
+                           HRGN saved = nullptr;
+                           drawLibraryBackground(dc, facts, area, borderAt, saved);
+                           if (saved)
+                               DeleteObject(saved);
+                       });
+}
+
+// The page's border picture for this render; 0 when the border is drawn afresh.
+PageBackgroundPicture* currentBorderPicture(PanelExPage* page, const RECT& area)
+{
+    if (!picturesKept() || !hasBorderImage(page->borderCache))
+        return nullptr;
+    BackgroundKey key;
+    key.width = area.right - area.left;
+    key.height = area.bottom - area.top;
+    key.borderCache = page->borderCache;
+    key.borderSerial = imagePartCacheSerial(page->borderCache);
+    return keptPicture(page->backgroundCache.border, key, area,
+                       [&](HDC dc) { drawBorderImage(dc, page->borderCache, area); });
+}
+
+// A kept picture drawn into dc inside its clipping: its covered pixels
+// copied, its blended ones drawn afresh by `drawAfresh`. With `zeroBase`
+// what lies beneath is known to be transparent black, so the picture is
+// copied whole.
+template <typename Draw>
+void drawFromPicture(HDC drawDC, const PageBackgroundPicture& picture, const RECT& area, bool zeroBase,
+                     Draw drawAfresh)
+{
+    RECT box{};
+    if (GetClipBox(drawDC, &box) == NULLREGION || !IntersectRect(&box, &box, &area))
+        return;
+    POINT at{area.left, area.top};
+    LPtoDP(drawDC, &at, 1);
+    const auto copy = [&] {
+        BitBlt(drawDC, box.left, box.top, box.right - box.left, box.bottom - box.top, picture.dc, box.left - area.left,
+               box.top - area.top, SRCCOPY);
+    };
+    const auto clipTo = [&](HRGN region) {
+        OffsetRgn(region, at.x, at.y);
+        ExtSelectClipRgn(drawDC, region, RGN_AND);
+        OffsetRgn(region, -at.x, -at.y);
+    };
+    if (zeroBase || !picture.covered) {
+        copy();
+    } else {
+        const int state = SaveDC(drawDC);
+        clipTo(picture.covered);
+        copy();
+        RestoreDC(drawDC, state);
+    }
+    if (zeroBase || !picture.blended)
+        return;
+    const int state = SaveDC(drawDC);
+    clipTo(picture.blended);
+    if (picture.blendsOver) {
+        const BLENDFUNCTION over{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        gdiAlphaBlend(drawDC, box.left, box.top, box.right - box.left, box.bottom - box.top, picture.dc,
+                      box.left - area.left, box.top - area.top, box.right - box.left, box.bottom - box.top, over);
+    } else {
+        drawAfresh();
+    }
+    RestoreDC(drawDC, state);
+}
+
+}  // namespace
+
+// ---- 5. renderPanelExPage ---------------------------------------------------------------------
 
 int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWindow, int offsetMode)
 {
@@ -569,70 +1091,62 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
         }
     }
 
-    // 9. Themed backgrounds that the border region does not clip.
+    // 9. to 13. Themed backgrounds that the border region does not clip, the
+    // border clip, the background and the two layers; from the page's kept
+    // picture when there is one.
     const bool earlyThemed = (background == 0 || (background >= 8 && background <= 11)) && drawsThemed(background);
-    if (earlyThemed)
-        drawThemed(drawDC, background, area);
-
-    // 10. The border clip, in the drawing DC's device coordinates.
-    HRGN borderRegion = getBorderClipRegion(page->borderCache, area);
-    if (!borderRegion)
+    LibraryBackground facts{page, background, isGradient, earlyThemed, getBorderClipRegion(page->borderCache, area)};
+    if (!facts.borderRegion)
         if (ImagePartCache* partImage = themePartImageOf(background))
-            borderRegion = getBorderClipRegion(partImage, area);
-    HRGN savedBorderClip = nullptr;
-    bool borderClipped = false;
-    if (borderRegion) {
-        savedBorderClip = saveClipRegion(drawDC);
+            facts.borderRegion = getBorderClipRegion(partImage, area);
+    // The border region's origin is the panel's client top-left, in the drawing DC's device coordinates.
+    POINT borderAt{};
+    if (facts.borderRegion) {
         POINT origin{};
         GetWindowOrgEx(drawDC, &origin);
-        // The region's origin is the panel's client top-left.
-        RECT panelClient = clientRectIn(panel->window, target);
-        const int dx = panelClient.left - origin.x, dy = panelClient.top - origin.y;
-        OffsetRgn(borderRegion, dx, dy);
-        ExtSelectClipRgn(drawDC, borderRegion, RGN_AND);
-        OffsetRgn(borderRegion, -dx, -dy);
-        borderClipped = true;
+        const RECT panelClient = clientRectIn(panel->window, target);
+        borderAt = POINT{panelClient.left - origin.x, panelClient.top - origin.y};
+    }
+    HRGN savedBorderClip = nullptr;
+    bool borderClipped = false;
+    POINT areaAt{area.left, area.top};
+    LPtoDP(drawDC, &areaAt, 1);
+    const POINT borderFromArea{borderAt.x - areaAt.x, borderAt.y - areaAt.y};
+    if (PageBackgroundPicture* picture = currentBackgroundPicture(facts, area, borderFromArea)) {
+        drawFromPicture(drawDC, *picture, area, alpha < 255 && drawDC == panel->alphaDC, [&] {
+            HRGN saved = nullptr;
+            drawLibraryBackground(drawDC, facts, area, borderAt, saved);
+            if (saved)
+                DeleteObject(saved);
+        });
+        borderClipped = clipToRegion(drawDC, facts.borderRegion, borderAt, savedBorderClip);
+    } else {
+        borderClipped = drawLibraryBackground(drawDC, facts, area, borderAt, savedBorderClip);
     }
 
-    // 11. The background.
-    if (isGradient) {
-        drawGradientValue(drawDC, background, area);
-    } else if (isBuiltInBackground(background) && !earlyThemed) {
-        if (drawsThemed(background)) {
-            if (windowsVersion <= 60 && (background == 1 || background == 3)) {
-                throughTemporaryImage(drawDC, area, [background](Image32& image) {
-                    if (HDC drawing = image.beginDrawing()) {
-                        RECT box{0, 0, image.width(), image.height()};
-                        drawThemed(drawing, background, box);
-                        image.endDrawing();
-                    }
-                    image.fill(0xFF000000u, DrawMode::AlphaOnly);
-                });
-            } else if (windowsVersion <= 60 && background == 4) {
-                forceAlphaOpaque(page->window, drawDC, area);
-                drawThemed(drawDC, background, area);
-                forceAlphaOpaque(page->window, drawDC, area);
-            } else {
-                drawThemed(drawDC, background, area);
-            }
-        } else {
-            drawClassic(drawDC, background, area);
-        }
-    }
-
-    // 12. and 13. The image layer and the second layer.
-    drawImageLayer(drawDC, Layer{page->imageList, page->imageX, page->imageY, page->imageWidth, page->imageHeight,
-                                 page->flags, true},
-                   area);
-    drawSecondBackground(drawDC, page->secondBackground, area);
-    drawImageLayer(drawDC, Layer{page->secondImageList, page->secondX, page->secondY, page->secondWidth,
-                                 page->secondHeight, page->secondFlags, false},
-                   area);
+    // A callback that destroyed the page or its panel ends the render: what it
+    // saved is given back, on the DCs that still exist.
+    const auto giveBack = [&](bool restoreClipped) {
+        if (clippedDC && restoreClipped)
+            RestoreDC(clippedDC, savedState);
+        if (savedBorderClip)
+            DeleteObject(savedBorderClip);
+        if (savedAlphaClip)
+            DeleteObject(savedAlphaClip);
+        return 0;
+    };
+    const bool clippedIsCallers = clippedDC == dc;
+    const auto abandon = [&] {
+        const bool panelLives = isLivePanel(panel);
+        if (panelLives && alpha < 255 && panel->alphaDC)
+            clearAlphaBox(panel->alphaDC, alphaBox);
+        return giveBack(clippedIsCallers || panelLives);
+    };
 
     // 14. The callback's background.
     callCallbackAtArea(panel, drawDC, page->window, WM_ERASEBKGND, area);
     if (!isLivePanel(panel) || !isLivePage(page))
-        return 0;
+        return abandon();
 
     // 15. Hosted controls.
     if (page->trackingRecord && page->trackingRecord->hasForeignChildren)
@@ -670,17 +1184,15 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
     // 17. The border, outside the border clip.
     if (borderClipped)
         SelectClipRgn(drawDC, savedBorderClip);
-    drawBorderImage(drawDC, page->borderCache, area);
+    if (PageBackgroundPicture* picture = currentBorderPicture(page, area))
+        drawFromPicture(drawDC, *picture, area, false, [&] { drawBorderImage(drawDC, page->borderCache, area); });
+    else
+        drawBorderImage(drawDC, page->borderCache, area);
 
     // 18. The callback's foreground.
     callCallbackAtArea(panel, drawDC, page->window, WM_PAINT, area);
-    if (!isLivePanel(panel) || !isLivePage(page)) {
-        if (savedBorderClip)
-            DeleteObject(savedBorderClip);
-        if (savedAlphaClip)
-            DeleteObject(savedAlphaClip);
-        return 0;
-    }
+    if (!isLivePanel(panel) || !isLivePage(page))
+        return abandon();
 
     // 19. The panel's scroll bars, over the whole update box.
     if (panel->trackingRecord && panel->trackingRecord->hasForeignChildren) {
@@ -713,9 +1225,7 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
             // Without GdiAlphaBlend the page is copied opaque.
             BitBlt(destination, x, y, width, height, panel->alphaDC, 0, 0, SRCCOPY);
         }
-        const RECT used{0, 0, width, height};
-        FillRect(panel->alphaDC, &used, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        // FillRect leaves GDI's alpha of 0: the used part is transparent black again.
+        clearAlphaBox(panel->alphaDC, alphaBox);
         if (direct) {
             RECT outputBox{};
             GetClipBox(dc, &outputBox);
@@ -726,15 +1236,14 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
             SelectClipRgn(destination, nullptr);
     }
 
+    // At alpha 0 nothing is blended, but the alpha buffer is cleared all the
+    // same: the next render of a translucent page expects transparent black.
+    if (alpha == 0)
+        clearAlphaBox(panel->alphaDC, alphaBox);
+
     // 22. Clipping off, saved regions freed, the direct call's saved state restored.
     SelectClipRgn(drawDC, nullptr);
-    if (clippedDC)
-        RestoreDC(clippedDC, savedState);
-    if (savedBorderClip)
-        DeleteObject(savedBorderClip);
-    if (savedAlphaClip)
-        DeleteObject(savedAlphaClip);
-    return 0;
+    return giveBack(true);
 }
 
 }  // namespace tavlin

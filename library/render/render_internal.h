@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -237,6 +238,27 @@ RECT placeImageLayer(int areaWidth, int areaHeight, int x, int y, int width, int
 // Around one drawing step into a page's alpha buffer: the second call makes
 // the rectangle's alpha opaque. Returns 0.
 int forceAlphaOpaque(HWND window, HDC dc, const RECT& rect);
+
+// A page's library background (gradient, themed part, image layers, drawn
+// inside the border clip) and its border image kept as pictures, so that a
+// redraw copies them rather than drawing them again. The picture is rebuilt whenever what it was
+// drawn from differs: size, values, gradients, theme, system colours, the
+// border and the page's own changes (`invalidate`).
+struct PageBackgroundPicture;
+struct PageBackgroundCache {
+    PageBackgroundCache();
+    ~PageBackgroundCache();
+    PageBackgroundCache(const PageBackgroundCache&) = delete;
+    PageBackgroundCache& operator=(const PageBackgroundCache&) = delete;
+    // The page's layers changed in a way the values do not show (a new image list).
+    void invalidate() { ++serial; }
+    uint32_t serial = 0;
+    std::unique_ptr<PageBackgroundPicture> picture;
+    std::unique_ptr<PageBackgroundPicture> border;  // the border image, drawn over everything but the paint
+};
+// The tests' seam: false draws every background afresh on every render, as
+// before the pictures were kept.
+extern bool keepPageBackgrounds;
 
 // Composites the child windows of the record's window into dc (target
 // coordinates); clip 0 takes dc's clip box. Returns 0.

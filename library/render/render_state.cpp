@@ -20,6 +20,7 @@ WNDPROC popupMenuSavedProc = nullptr;
 
 RebarBackground office2003RebarBackground, office2007RebarBackground;
 int widestDesktopWidth = 0;
+bool keepPageBackgrounds = true;
 
 bool isLiveTrackWin(const TrackWin* record)
 {

@@ -157,14 +157,36 @@ bool isHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c 
 
 // ---- parseColourText -----------------------------------------------------------
 
+namespace {
+
+enum class BracketedForm { None, Rgba, Rgb, UiColour };
+
+// The bracketed form of a lower-case text by its shape alone (a "(" before a
+// ")" and the form's word), whatever colour its fields give.
+BracketedForm bracketedFormOf(const std::wstring& text)
+{
+    const size_t open = text.find(L'(');
+    const size_t close = text.find(L')');
+    if (open == std::wstring::npos || close == std::wstring::npos || close < open)
+        return BracketedForm::None;
+    if (text.find(L"rgba") != std::wstring::npos)
+        return BracketedForm::Rgba;
+    if (text.find(L"rgb") != std::wstring::npos)
+        return BracketedForm::Rgb;
+    if (text.find(L"getuicolour") != std::wstring::npos)
+        return BracketedForm::UiColour;
+    return BracketedForm::None;
+}
+
+}  // namespace
+
+bool isBracketedColourText(std::wstring_view text) { return bracketedFormOf(lowerCase(text)) != BracketedForm::None; }
+
 int32_t parseColourText(std::wstring_view original)
 {
     const std::wstring text = lowerCase(original);
-    const size_t open = text.find(L'(');
-    const size_t close = text.find(L')');
-    const bool bracketed = open != std::wstring::npos && close != std::wstring::npos && close > open;
-
-    if (bracketed && text.find(L"rgba") != std::wstring::npos) {
+    const BracketedForm form = bracketedFormOf(text);
+    if (form == BracketedForm::Rgba) {
         const auto fields = splitAtCommas(removeAll(replaceAll(text, L" ", L""), {L"rgba", L"(", L")", L";"}));
         const uint32_t red = static_cast<uint32_t>(leadingInteger(fieldAt(fields, 0)));
         const uint32_t green = static_cast<uint32_t>(leadingInteger(fieldAt(fields, 1)));
@@ -179,14 +201,14 @@ int32_t parseColourText(std::wstring_view original)
         return static_cast<int32_t>((static_cast<uint32_t>(alpha) << 24) | (red << 16) |
                                     ((green & 0xFFFFFF) << 8) | blue);
     }
-    if (bracketed && text.find(L"rgb") != std::wstring::npos) {
+    if (form == BracketedForm::Rgb) {
         const auto fields = splitAtCommas(removeAll(replaceAll(text, L" ", L""), {L"rgb", L"(", L")", L";"}));
         const uint32_t red = static_cast<uint32_t>(leadingInteger(fieldAt(fields, 0)));
         const uint32_t green = static_cast<uint32_t>(leadingInteger(fieldAt(fields, 1)));
         const uint32_t blue = static_cast<uint32_t>(leadingInteger(fieldAt(fields, 2)));
         return static_cast<int32_t>(red + green * 256u + blue * 65536u);
     }
-    if (bracketed && text.find(L"getuicolour") != std::wstring::npos) {
+    if (form == BracketedForm::UiColour) {
         // Constant names may be written with a leading "#".
         const auto fields =
             splitAtCommas(removeAll(replaceAll(text, L" ", L""), {L"#", L"getuicolour", L"(", L")", L";"}));

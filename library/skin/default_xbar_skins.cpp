@@ -173,7 +173,11 @@ HeaderFont readHeaderFont()
             return font;
         }
     }
-    font.face = getFontFaceName(menuFont);
+    // Read here rather than through GetFontName, whose result text a program
+    // may still hold.
+    LOGFONTW menuLogFont{};
+    if (GetObjectType(menuFont) == OBJ_FONT && GetObjectW(menuFont, sizeof menuLogFont, &menuLogFont))
+        font.face.assign(menuLogFont.lfFaceName, wcsnlen(menuLogFont.lfFaceName, LF_FACESIZE));
     font.size = GetFontSize(menuFont);
     return font;
 }

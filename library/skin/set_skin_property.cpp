@@ -111,14 +111,14 @@ void attachFont(const Skin& skin, const PropertyName& name)
     const int count = name.count(L"font");
     if (count <= 1)
         return;
-    const std::wstring face = name.sub(L"font", 1);
-    const int points = integerOf(name.sub(L"font", 2));
-    int styles = 0;
+    SkinFontDescription description;
+    description.face = name.sub(L"font", 1);
+    description.points = integerOf(name.sub(L"font", 2));
     for (int k = 3; k <= count; ++k)
-        styles |= fontStyleOfWord(name.sub(L"font", k));
+        description.styles |= fontStyleOfWord(name.sub(L"font", k));
     // A font the skin carries is installed before the font is made from it.
-    installSkinFont(skin, face);
-    if (HFONT font = LoadFontEx(face.c_str(), points, styles))
+    installSkinFont(skin, description.face);
+    if (HFONT font = sharedSkinFont(description))
         name.attach(reinterpret_cast<uintptr_t>(font), SkinDataOwner::Font, 0);
 }
 

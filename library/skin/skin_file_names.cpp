@@ -80,10 +80,41 @@ std::wstring folderPartOf(const std::wstring& path)
 
 bool fileHasData(const std::wstring& path)
 {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (path.empty() || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+    // A text longer than any path the system takes names no file; asking
+    // anyway costs time that grows with the square of its "\." segments.
+    if (path.empty() || path.size() > longestSystemPath)
         return false;
-    return !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (data.nFileSizeHigh != 0 || data.nFileSizeLow != 0);
+    if (skinFileSession) {
+        if (auto known = skinFileSession->filesWithData.find(path); known != skinFileSession->filesWithData.end())
+            return known->second;
+        // No file is in a folder that does not exist: one question per folder.
+        const std::wstring folder = folderPartOf(path);
+        if (folder.size() > 1 && folder.size() < path.size()) {
+            auto known = skinFileSession->foldersExist.find(folder);
+            if (known == skinFileSession->foldersExist.end()) {
+                if (fileQueryObserver)
+                    fileQueryObserver(folder);
+                const DWORD attributes = GetFileAttributesW(folder.c_str());
+                known = skinFileSession->foldersExist
+                            .emplace(folder, attributes != INVALID_FILE_ATTRIBUTES &&
+                                                 (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                            .first;
+            }
+            if (!known->second) {
+                skinFileSession->filesWithData.emplace(path, false);
+                return false;
+            }
+        }
+    }
+    if (fileQueryObserver)
+        fileQueryObserver(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    const bool hasData = GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) &&
+                         !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                         (data.nFileSizeHigh != 0 || data.nFileSizeLow != 0);
+    if (skinFileSession)
+        skinFileSession->filesWithData.emplace(path, hasData);
+    return hasData;
 }
 
 bool isValidFileName(std::wstring_view name)
@@ -146,27 +177,108 @@ bool valueNamesFile(const std::wstring& field)
     if (point == std::wstring::npos || point == 0 || point + 1 >= field.size())
         return false;
     // A bracketed colour with a fractional part ("rgba(0,0,0,0.5)") is a
-    // colour, not a file that cannot be found.
-    if (field.back() == L')' && parseColourText(field) != -1)
+    // colour, not a file that cannot be found; told by its shape, since
+    // opaque white in the rgba form reads as -1.
+    if (field.back() == L')' && isBracketedColourText(field))
         return false;
     return !isNumberText(field) && isValidFileName(filePartOf(field));
 }
 
 // ---- 3. Finding files ---------------------------------------------------------------
 
+const std::vector<ZipEntryInfo>& OpenSkinPack::entryList()
+{
+    if (!listed) {
+        entries = reader.entries();
+        listed = true;
+    }
+    return entries;
+}
+
+ZipReader::Result OpenSkinPack::unpack(const std::wstring& name, std::vector<uint8_t>& bytes, size_t maxBytes)
+{
+    if (!keepsEntries)
+        return reader.unpack(name, bytes, maxBytes);
+    if (!unpackTried) {
+        unpackTried = true;
+        size_t total = 0;
+        everyEntryUnpacked = reader.unpackAll(
+            [&](const std::wstring& entry, ZipReader::Result result, std::vector<uint8_t>& data) {
+                total += data.size();
+                if (total > zipMaxEntryBytes)
+                    return false;
+                unpacked.emplace(entry, UnpackedEntry{result, std::move(data)});
+                return true;
+            });
+    }
+    const auto found = unpacked.find(name);
+    if (found == unpacked.end()) {
+        if (everyEntryUnpacked) {
+            bytes.clear();
+            return ZipReader::Result::NotFound;
+        }
+        return reader.unpack(name, bytes, maxBytes);
+    }
+    if (found->second.result != ZipReader::Result::Unpacked || found->second.bytes.size() > maxBytes) {
+        bytes.clear();
+        return ZipReader::Result::Unreadable;
+    }
+    bytes = found->second.bytes;
+    return ZipReader::Result::Unpacked;
+}
+
+SkinFileSession::SkinFileSession() : outermost(skinFileSession == nullptr)
+{
+    if (outermost)
+        skinFileSession = new SkinFileSessionState();
+}
+
+SkinFileSession::~SkinFileSession()
+{
+    if (!outermost)
+        return;
+    delete skinFileSession;
+    skinFileSession = nullptr;
+}
+
+bool withSkinPack(const std::wstring& path, const std::function<void(OpenSkinPack&)>& use)
+{
+    if (!skinFileSession) {
+        OpenSkinPack pack;
+        if (!fileHasData(path) || !pack.reader.open(path))
+            return false;
+        use(pack);
+        return true;
+    }
+    const std::wstring key = lowerCase(fullPathOf(path));
+    auto& packs = skinFileSession->packs;
+    auto found = packs.find(key);
+    if (found == packs.end()) {
+        auto pack = std::make_unique<OpenSkinPack>();
+        // A pack too large for memory is read from its file.
+        if (!fileHasData(path) || (!pack->reader.openInMemory(path) && !pack->reader.open(path)))
+            pack.reset();
+        else
+            pack->keepsEntries = true;
+        found = packs.emplace(key, std::move(pack)).first;
+    }
+    if (!found->second)
+        return false;
+    use(*found->second);
+    return true;
+}
+
 namespace {
 
 bool packHoldsEntry(const std::wstring& pack, const std::wstring& entry)
 {
-    if (!fileHasData(pack))
-        return false;
-    ZipReader reader;
-    if (!reader.open(pack))
-        return false;
-    for (const ZipEntryInfo& info : reader.entries())
-        if (info.name == entry)
-            return true;
-    return false;
+    bool holds = false;
+    withSkinPack(pack, [&](OpenSkinPack& open) {
+        for (const ZipEntryInfo& info : open.entryList())
+            if (info.name == entry)
+                holds = true;
+    });
+    return holds;
 }
 
 bool homeIsFolder(const Skin& skin) { return !skin.home.empty() && isSeparator(skin.home.back()); }
@@ -235,8 +347,11 @@ bool readSkinFileSource(const SkinFileSource& source, std::vector<uint8_t>& byte
     case SkinFileSource::Kind::File:
         return readWholeFile(source.path, bytes, zipMaxEntryBytes);
     case SkinFileSource::Kind::PackEntry: {
-        ZipReader reader;
-        return reader.open(source.path) && reader.unpack(source.entry, bytes) == ZipReader::Result::Unpacked;
+        bool unpacked = false;
+        withSkinPack(source.path, [&](OpenSkinPack& pack) {
+            unpacked = pack.unpack(source.entry, bytes) == ZipReader::Result::Unpacked;
+        });
+        return unpacked;
     }
     case SkinFileSource::Kind::None:
         break;
@@ -267,18 +382,78 @@ HICON loadIconFile(const std::wstring& path, int width, int height)
         LoadImageW(GetModuleHandleW(nullptr), path.c_str(), IMAGE_ICON, width, height, LR_LOADFROMFILE));
 }
 
-// An icon from bytes, through a file of a fresh unique name in the temporary
-// folder (the icon loader reads only files), deleted afterwards.
-HICON loadIconBytes(const std::vector<uint8_t>& bytes, int width, int height)
+uint32_t littleEndian(const uint8_t* bytes, int count)
 {
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// Makes the icon of .ico bytes in memory, choosing the image as the icon
+// loader does for a file: the file's directory rewritten as a resource
+// directory for LookupIconIdFromDirectoryEx, the image made by
+// CreateIconFromResourceEx. False when the bytes need the loader itself
+// (no plain icon file, or a size the lookup would read otherwise).
+bool makeIconInMemory(const std::vector<uint8_t>& bytes, int width, int height, HICON& icon)
+{
+    icon = nullptr;
+    constexpr size_t headerBytes = 6, fileEntryBytes = 16;
+    if (bytes.size() < headerBytes || littleEndian(&bytes[0], 2) != 0 || littleEndian(&bytes[2], 2) != 1)
+        return false;
+    const size_t count = littleEndian(&bytes[4], 2);
+    if (count == 0 || bytes.size() < headerBytes + count * fileEntryBytes)
+        return false;
+    // For a file, 0 by 0 asks for the first image's size; the lookup would
+    // take the system's icon size instead, and one zero side differs too.
+    int lookupWidth = width, lookupHeight = height;
+    if (width == 0 && height == 0) {
+        lookupWidth = bytes[headerBytes];
+        lookupHeight = bytes[headerBytes + 1];
+    }
+    if (lookupWidth == 0 || lookupHeight == 0)
+        return false;
+    // A resource entry is a file entry's first 12 bytes and a 16-bit id.
+    std::vector<uint8_t> directory(bytes.begin(), bytes.begin() + headerBytes);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* entry = &bytes[headerBytes + i * fileEntryBytes];
+        directory.insert(directory.end(), entry, entry + 12);
+        directory.push_back(static_cast<uint8_t>((i + 1) & 0xFF));
+        directory.push_back(static_cast<uint8_t>((i + 1) >> 8));
+    }
+    const int id = LookupIconIdFromDirectoryEx(directory.data(), TRUE, lookupWidth, lookupHeight, LR_DEFAULTCOLOR);
+    if (id <= 0 || static_cast<size_t>(id) > count)
+        return false;
+    const uint8_t* chosen = &bytes[headerBytes + static_cast<size_t>(id - 1) * fileEntryBytes];
+    const uint64_t size = littleEndian(chosen + 8, 4), offset = littleEndian(chosen + 12, 4);
+    if (offset + size > bytes.size())
+        return true;  // the loader refuses an image past the end of the file
+    icon = CreateIconFromResourceEx(const_cast<uint8_t*>(&bytes[static_cast<size_t>(offset)]),
+                                    static_cast<DWORD>(size), TRUE, 0x00030000, width, height, LR_DEFAULTCOLOR);
+    return true;
+}
+
+}  // namespace
+
+HICON iconFromBytes(const std::vector<uint8_t>& bytes, int width, int height)
+{
+    if (!mayBeIconFile(bytes.data(), bytes.size()))
+        return nullptr;
+    HICON icon = nullptr;
+    if (makeIconInMemory(bytes, width, height, icon))
+        return icon;
+    // Cursors, animated cursors and the sizes above go through a file of a
+    // fresh unique name in the temporary folder, deleted afterwards.
     wchar_t folder[MAX_PATH + 1] = {}, file[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathW(MAX_PATH, folder);
     if (length == 0 || length > MAX_PATH || !GetTempFileNameW(folder, L"skn", 0, file))
         return nullptr;
-    HICON icon = writeWholeFile(file, bytes.data(), bytes.size()) ? loadIconFile(file, width, height) : nullptr;
+    icon = writeWholeFile(file, bytes.data(), bytes.size()) ? loadIconFile(file, width, height) : nullptr;
     DeleteFileW(file);
     return icon;
 }
+
+namespace {
 
 HBITMAP bitmapOf(Image32 image) { return image.valid() ? image.release() : nullptr; }
 
@@ -310,10 +485,18 @@ int loadSkinImage(Skin& skin, const std::wstring& component, const std::wstring&
             height = leadingInteger(params[i].value);
     }
 
-    std::vector<std::wstring> files;
+    // Each file is read once, and the icon loader is asked only about bytes
+    // it may take.
+    struct FileBytes {
+        std::wstring path;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<FileBytes> files;
     for (const std::wstring& file : candidateFiles(skin, field))
-        if (fileHasData(file))
-            files.push_back(file);
+        if (fileHasData(file)) {
+            files.push_back({file, {}});
+            readImageFile(file, files.back().bytes);
+        }
     // The pack entry, unpacked once and only when no file serves.
     bool packRead = false;
     std::vector<uint8_t> packBytes;
@@ -321,9 +504,11 @@ int loadSkinImage(Skin& skin, const std::wstring& component, const std::wstring&
         if (!packRead) {
             packRead = true;
             for (const PackCandidate& candidate : candidatePacks(skin, field)) {
-                ZipReader reader;
-                if (fileHasData(candidate.pack) && reader.open(candidate.pack) &&
-                    reader.unpack(candidate.entry, packBytes) == ZipReader::Result::Unpacked)
+                bool unpacked = false;
+                withSkinPack(candidate.pack, [&](OpenSkinPack& pack) {
+                    unpacked = pack.unpack(candidate.entry, packBytes) == ZipReader::Result::Unpacked;
+                });
+                if (unpacked)
                     break;
                 packBytes.clear();
             }
@@ -334,26 +519,26 @@ int loadSkinImage(Skin& skin, const std::wstring& component, const std::wstring&
         return setSkinPropertyOwnedData(skin.id, component, state, property, data, owner, size);
     };
 
-    for (const std::wstring& file : files)
-        if (HICON icon = loadIconFile(file, width, height))
-            return attach(reinterpret_cast<uintptr_t>(icon), SkinDataOwner::Icon, 0);
+    for (const FileBytes& file : files)
+        if (mayBeIconFile(file.bytes.data(), file.bytes.size()))
+            if (HICON icon = loadIconFile(file.path, width, height))
+                return attach(reinterpret_cast<uintptr_t>(icon), SkinDataOwner::Icon, 0);
     if (const auto* bytes = packEntry())
-        if (HICON icon = loadIconBytes(*bytes, width, height))
+        if (HICON icon = iconFromBytes(*bytes, width, height))
             return attach(reinterpret_cast<uintptr_t>(icon), SkinDataOwner::Icon, 0);
 
-    for (const std::wstring& file : files)
-        if (HBITMAP bitmap = bitmapOf(decodeImageFile(file)))
+    for (const FileBytes& file : files)
+        if (HBITMAP bitmap = bitmapOf(decodeImage(file.bytes.data(), file.bytes.size())))
             return attach(reinterpret_cast<uintptr_t>(bitmap), SkinDataOwner::Image, 0);
     if (const auto* bytes = packEntry())
         if (HBITMAP bitmap = bitmapOf(decodeImage(bytes->data(), bytes->size())))
             return attach(reinterpret_cast<uintptr_t>(bitmap), SkinDataOwner::Image, 0);
 
     // The raw bytes of the first file that reads, else of the pack entry.
-    std::vector<uint8_t> bytes;
-    for (const std::wstring& file : files)
-        if (readWholeFile(file, bytes, zipMaxEntryBytes) && !bytes.empty())
-            if (uintptr_t block = newBlock(bytes))
-                return attach(block, SkinDataOwner::Block, static_cast<int32_t>(bytes.size()));
+    for (const FileBytes& file : files)
+        if (!file.bytes.empty() && file.bytes.size() <= zipMaxEntryBytes)
+            if (uintptr_t block = newBlock(file.bytes))
+                return attach(block, SkinDataOwner::Block, static_cast<int32_t>(file.bytes.size()));
     if (const auto* entryBytes = packEntry())
         if (uintptr_t block = newBlock(*entryBytes))
             return attach(block, SkinDataOwner::Block, static_cast<int32_t>(entryBytes->size()));
@@ -388,14 +573,14 @@ bool installFontFile(const std::wstring& file)
 // the pack has none that installs.
 bool installFontFromPack(const std::wstring& pack, const std::wstring& face)
 {
-    ZipReader reader;
-    if (!fileHasData(pack) || !reader.open(pack))
-        return false;
     std::vector<uint8_t> bytes;
     std::wstring entry;
     const auto holdsFace = [&](const std::wstring& name) { return lowerCase(name).find(face) != std::wstring::npos; };
-    if (reader.unpackFirst(holdsFace, bytes, zipMaxEntryBytes, &entry) != ZipReader::Result::Unpacked ||
-        bytes.empty())
+    bool unpacked = false;
+    withSkinPack(pack, [&](OpenSkinPack& open) {
+        unpacked = open.reader.unpackFirst(holdsFace, bytes, zipMaxEntryBytes, &entry) == ZipReader::Result::Unpacked;
+    });
+    if (!unpacked || bytes.empty())
         return false;
     const uLong crc = crc32(crc32(0L, Z_NULL, 0), bytes.data(), static_cast<uInt>(bytes.size()));
     const std::wstring key = lowerCase(fullPathOf(pack)) + L"|" + entry + L"|" + std::to_wstring(bytes.size()) +

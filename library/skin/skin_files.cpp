@@ -87,29 +87,31 @@ DocumentRead readDocumentFile(const std::wstring& path, XmlElement& root)
 {
     if (!fileHasData(path))
         return DocumentRead::Missing;
+    // A file that cannot be read (locked, too large) counts as missing: the
+    // search goes on. Only a document read but malformed ends it.
     std::vector<uint8_t> bytes;
     if (!readWholeFile(path, bytes, xmlMaxDocumentBytes))
-        return DocumentRead::Failed;
+        return DocumentRead::Missing;
     return parseXmlDocument(bytes.data(), bytes.size(), root) ? DocumentRead::Read : DocumentRead::Failed;
 }
 
 DocumentRead readDocumentEntry(const std::wstring& pack, XmlElement& root)
 {
-    if (!fileHasData(pack))
-        return DocumentRead::Missing;
-    ZipReader reader;
-    if (!reader.open(pack))
-        return DocumentRead::Missing;
-    std::vector<uint8_t> bytes;
-    switch (reader.unpack(documentEntryName, bytes, xmlMaxDocumentBytes)) {
-    case ZipReader::Result::Unpacked:
-        return parseXmlDocument(bytes.data(), bytes.size(), root) ? DocumentRead::Read : DocumentRead::Failed;
-    case ZipReader::Result::Unreadable:
-        return DocumentRead::Failed;
-    case ZipReader::Result::NotFound:
-        break;
-    }
-    return DocumentRead::Missing;
+    DocumentRead read = DocumentRead::Missing;
+    withSkinPack(pack, [&](OpenSkinPack& open) {
+        std::vector<uint8_t> bytes;
+        switch (open.unpack(documentEntryName, bytes, xmlMaxDocumentBytes)) {
+        case ZipReader::Result::Unpacked:
+            read = parseXmlDocument(bytes.data(), bytes.size(), root) ? DocumentRead::Read : DocumentRead::Failed;
+            break;
+        case ZipReader::Result::Unreadable:
+            read = DocumentRead::Failed;
+            break;
+        case ZipReader::Result::NotFound:
+            break;
+        }
+    });
+    return read;
 }
 
 std::wstring idOf(const XmlElement& element)
@@ -175,6 +177,7 @@ int loadSkin(const std::wstring& fileName)
 {
     if (fileName.empty())
         return 0;
+    const SkinFileSession session;
     // "blue" and "blue.sknz" both stand for blue.skn.
     std::wstring name = fileName;
     const std::wstring folder = folderPartOf(name);
@@ -187,7 +190,7 @@ int loadSkin(const std::wstring& fileName)
     const std::wstring base = file.substr(0, file.find(L'.'));
 
     // The document: the file itself, the folder form, then the pack. A
-    // document that was found but does not parse ends the search.
+    // document that was read but does not parse ends the search.
     XmlElement root;
     std::wstring home;
     const std::wstring plainFile = resolveSkinName(name);
@@ -339,21 +342,15 @@ std::wstring rewriteFirstField(const std::wstring& value, const std::wstring& na
     return name + value.substr(semicolon);
 }
 
-// The font family a value's "font" parameter names, when it names face and size.
-std::wstring fontFamilyOf(const std::wstring& value)
+// Writes the file of a font that is not web-safe as F.fnt. The family is
+// read as the readers read it, so a colour-theme variant's value names it.
+void writeFontFile(SaveTarget& target, const Skin& skin, const SkinComponent& component, const SkinState& state,
+                   const SkinProperty& property)
 {
-    std::vector<PropertyParam> params;
-    parsePropertyParams(value, params);
-    for (const PropertyParam& param : params)
-        if (lowerCase(param.name) == L"font")
-            return countSubParams(param.value) >= 2 ? splitSubParams(param.value).front() : std::wstring();
-    return std::wstring();
-}
-
-// Writes the file of a font that is not web-safe as F.fnt.
-void writeFontFile(SaveTarget& target, const SkinProperty& property)
-{
-    const std::wstring family = fontFamilyOf(property.value);
+    if (countSkinPropertySubParams(skin.id, component.name, state.name, property.name, L"font") < 2)
+        return;
+    const std::wstring family =
+        getSkinPropertySubParamText(skin.id, component.name, state.name, property.name, L"font", 1);
     if (family.empty() || isWebSafeFont(family) || !isSafeOutputName(family))
         return;
     const std::wstring lowerFamily = lowerCase(family), name = family + L".fnt";
@@ -443,7 +440,7 @@ int saveSkin(int32_t skinId, const std::wstring& fileName, int flags)
         for (const SkinState& state : component.states)
             for (const SkinProperty& property : state.properties)
                 if (findSkinFile(*skin, property.value) != 1)
-                    writeFontFile(target, property);
+                    writeFontFile(target, *skin, component, state, property);
 
     XmlElement root(L"Skin");
     root.addChild(L"Name").setAttribute(L"id", base);

@@ -17,16 +17,20 @@
 #include <uxtheme.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/image_internal.h"
+#include "core/zip_pack.h"
 #include "tavlin.h"
 
 namespace tavlin {
@@ -87,6 +91,10 @@ struct Skin {
 
 // All skins in creation order.
 extern std::list<Skin> skinList;
+// The first handle handed out. Skin arguments reserve 0 and negatives (no
+// skin), 1 and 0x2000000 (built-in skins), so handles start above them, count
+// up and are never reused.
+constexpr int32_t firstSkinId = 0x2000001;
 extern int32_t nextSkinId;
 
 // The skin of a handle; null for 0, a freed or an unknown handle.
@@ -127,6 +135,22 @@ int setSkinPropertyOwnedData(int32_t skin, const std::wstring& component, const 
 
 // Properties referring to each library-made object, by owner kind and object.
 extern std::map<std::pair<SkinDataOwner, uintptr_t>, int> skinDataReferences;
+
+// Fonts made from "font" values: one per description, shared by every
+// property and skin that names it, counted in skinDataReferences as Font
+// data. FreeSkin frees each font no property refers to any more.
+struct SkinFontDescription {
+    std::wstring face;
+    int points = 0;
+    int styles = 0;
+    bool operator<(const SkinFontDescription& other) const
+    {
+        return std::tie(face, points, styles) < std::tie(other.face, other.points, other.styles);
+    }
+};
+extern std::map<SkinFontDescription, HFONT> sharedSkinFonts;
+// The font of a description, made on first use; null when it cannot be made.
+HFONT sharedSkinFont(const SkinFontDescription& description);
 
 // Frees a Gradient record that skins owned.
 void releaseGradientData(void* gradient);
@@ -186,6 +210,9 @@ int setSkinProperty(int32_t skin, const std::wstring& component, const std::wstr
 // keyword) as a GDI colour, an ARGB colour (rgba) or what GetUIColour gives;
 // -1 when the text is no colour.
 int32_t parseColourText(std::wstring_view text);
+// True for a text of the rgba, rgb or getuicolour form by its shape, even
+// when its colour is -1 (opaque white in the rgba form).
+bool isBracketedColourText(std::wstring_view text);
 
 // ---- 6. Colour themes ----------------------------------------------------
 
@@ -304,8 +331,14 @@ std::wstring fullPathOf(const std::wstring& path);
 // The part after the last "\" or "/", and the part up to and including it.
 std::wstring filePartOf(const std::wstring& path);
 std::wstring folderPartOf(const std::wstring& path);
-// 1 when the file exists, is no folder and holds more than 0 bytes.
+// The longest path the system accepts, in characters (a UNICODE_STRING's).
+constexpr size_t longestSystemPath = 32767;
+// 1 when the file exists, is no folder and holds more than 0 bytes. A path
+// longer than longestSystemPath is answered without the file system.
 bool fileHasData(const std::wstring& path);
+// Test seam: sees each path fileHasData asks the file system about.
+using FileQueryObserver = void (*)(const std::wstring& path);
+extern FileQueryObserver fileQueryObserver;
 // Not empty, no character below 32, none of  " \ / : * ? < > |.
 bool isValidFileName(std::wstring_view name);
 // A valid file name that also names no device and is not "." or "..": the
@@ -329,12 +362,63 @@ struct SkinFileSource {
     std::wstring path;   // the file, or the pack holding the entry
     std::wstring entry;  // the entry's name in the pack
 };
+// A skin pack opened for reading, its entry list read once. A pack a session
+// keeps unpacks all its entries in one pass on the first unpack (up to
+// zipMaxEntryBytes in all; later entries one by one).
+struct OpenSkinPack {
+    ZipReader reader;
+    bool keepsEntries = false;
+    bool listed = false;
+    std::vector<ZipEntryInfo> entries;
+    const std::vector<ZipEntryInfo>& entryList();
+    // ZipReader::unpack, from the entries kept when the pack keeps them.
+    ZipReader::Result unpack(const std::wstring& name, std::vector<uint8_t>& bytes, size_t maxBytes = zipMaxEntryBytes);
+
+private:
+    struct UnpackedEntry {
+        ZipReader::Result result;
+        std::vector<uint8_t> bytes;
+    };
+    bool unpackTried = false;
+    bool everyEntryUnpacked = false;
+    std::map<std::wstring, UnpackedEntry> unpacked;  // the first entry of each name
+};
+// Runs use with the pack open; false, without running it, when the pack
+// holds no data or is no readable zip archive.
+bool withSkinPack(const std::wstring& path, const std::function<void(OpenSkinPack&)>& use);
+// What one skin load has learnt about files: a load asks about the same
+// places and reads its pack for every value and font. Packs by full path in
+// lower case (null: not usable), each read into memory once; fileHasData's
+// answers by path, and whether the folders it asked about exist.
+struct SkinFileSessionState {
+    std::map<std::wstring, std::unique_ptr<OpenSkinPack>> packs;
+    std::map<std::wstring, bool> filesWithData;
+    std::map<std::wstring, bool> foldersExist;  // by folder path ending in "\" or "/"
+};
+// While one lives (LoadSkin), files and packs are asked about and opened once.
+// Without one every use asks anew, seeing the files as they are then.
+class SkinFileSession {
+public:
+    SkinFileSession();
+    ~SkinFileSession();
+    SkinFileSession(const SkinFileSession&) = delete;
+    SkinFileSession& operator=(const SkinFileSession&) = delete;
+
+private:
+    bool outermost;
+};
+// The running session; null when none runs.
+extern SkinFileSessionState* skinFileSession;
+
 // Looks a file name up in the skin's places, in order: the name as written,
 // its file part in the folder named after the skin, an entry of the skin's
 // pack (names without a folder part only), then the skin's home.
 SkinFileSource locateSkinFile(const Skin& skin, const std::wstring& fileName);
 // The bytes of a located file (at most 64 MiB); false when unreadable.
 bool readSkinFileSource(const SkinFileSource& source, std::vector<uint8_t>& bytes);
+// The icon of an icon file's bytes, as the icon loader makes it from the
+// file (width and height as LoadImageW takes them); null when none.
+HICON iconFromBytes(const std::vector<uint8_t>& bytes, int width, int height);
 // 1 found, -1 named but not found, 0 when the value names no file.
 int findSkinFile(const Skin& skin, const std::wstring& value);
 // Loads the file a value names into the property (an icon, an image or the

@@ -146,10 +146,21 @@ bool dropReference(SkinDataOwner owner, uintptr_t data)
     return true;
 }
 
+void forgetSharedFont(HFONT font)
+{
+    for (auto entry = sharedSkinFonts.begin(); entry != sharedSkinFonts.end(); ++entry)
+        if (entry->second == font) {
+            sharedSkinFonts.erase(entry);
+            return;
+        }
+}
+
 void freeObject(SkinDataOwner owner, uintptr_t data)
 {
     if (skinDataReleaseObserver)
         skinDataReleaseObserver(owner, data);
+    if (owner == SkinDataOwner::Font)
+        forgetSharedFont(reinterpret_cast<HFONT>(data));
     switch (owner) {
     case SkinDataOwner::Icon:
         DestroyIcon(reinterpret_cast<HICON>(data));
@@ -193,6 +204,17 @@ void assignData(SkinProperty& property, uintptr_t data, SkinDataOwner owner, int
     property.dataKind = dataKind;
 }
 
+// Shared fonts whose last reference a replaced value dropped.
+void freeUnreferencedFonts()
+{
+    std::vector<HFONT> unreferenced;
+    for (const auto& [description, font] : sharedSkinFonts)
+        if (skinDataReferenceCount(SkinDataOwner::Font, reinterpret_cast<uintptr_t>(font)) == 0)
+            unreferenced.push_back(font);
+    for (HFONT font : unreferenced)
+        freeObject(SkinDataOwner::Font, reinterpret_cast<uintptr_t>(font));
+}
+
 void retainComponentData(const SkinComponent& component)
 {
     for (const SkinState& state : component.states)
@@ -211,6 +233,20 @@ int setSkinPropertyOwnedData(int32_t skin, const std::wstring& component, const 
     assignData(*target, data, owner, dataKindOf(owner));
     target->dataSize = dataSize;
     return 1;
+}
+
+HFONT sharedSkinFont(const SkinFontDescription& description)
+{
+    if (auto found = sharedSkinFonts.find(description); found != sharedSkinFonts.end()) {
+        // A program may have deleted a font it was handed; that one is not shared again.
+        if (GetObjectType(found->second) == OBJ_FONT)
+            return found->second;
+        sharedSkinFonts.erase(found);
+    }
+    HFONT font = LoadFontEx(description.face.c_str(), description.points, description.styles);
+    if (font)
+        sharedSkinFonts.emplace(description, font);
+    return font;
 }
 
 void setSkinDataReleaseObserver(SkinDataReleaseObserver observer) { skinDataReleaseObserver = observer; }
@@ -325,6 +361,7 @@ try {
                     if (dropReference(property.owner, property.data))
                         freeObject(property.owner, property.data);
         skinList.erase(it);
+        freeUnreferencedFonts();
         return 1;
     }
     return 0;

@@ -4,9 +4,10 @@
 namespace tavlin {
 
 std::list<Skin> skinList;
-int32_t nextSkinId = 1;
+int32_t nextSkinId = firstSkinId;
 std::map<std::pair<SkinDataOwner, uintptr_t>, int> skinDataReferences;
 SkinDataReleaseObserver skinDataReleaseObserver = nullptr;
+std::map<SkinFontDescription, HFONT> sharedSkinFonts;
 
 std::wstring globalSkinColourTheme;
 std::wstring defaultSkinColourTheme;
@@ -25,5 +26,7 @@ std::vector<HBITMAP> renderedDefaultSkinImages;
 std::wstring skinPath;
 bool suppressSkinUpdates = false;
 std::set<std::wstring> installedSkinFonts;
+FileQueryObserver fileQueryObserver = nullptr;
+SkinFileSessionState* skinFileSession = nullptr;
 
 }  // namespace tavlin

@@ -75,6 +75,15 @@ TEST(DefaultSkinBuilderTest, BuildsOnceByLookupNameInAnyCase)
     EXPECT_EQ(dataOf(skin, L"radiobuttonex", L"selected", L"image"), image);
 }
 
+TEST(DefaultSkinBuilderTest, BuildingTheExplorerBarSkinLeavesTheResultTextAlone)
+{
+    const int named = CreateSkin(L"held by the program");
+    const wchar_t* held = GetSkinName(named);
+    ASSERT_GT(buildDefaultSkin(L"sysxbarskin"), 0);
+    EXPECT_STREQ(held, L"held by the program");
+    FreeSkin(named);
+}
+
 TEST(DefaultSkinBuilderTest, NamesThatBuildNothing)
 {
     const std::wstring cases[] = {L" sysbuttonskin ", L"sysbuttonskin2", L"buttonex", L""};

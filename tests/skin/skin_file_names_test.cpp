@@ -2,6 +2,8 @@
 // files are found, the skin folder, and the data a named file becomes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "skin/skin_internal.h"
 #include "skin_file_fixtures.h"
 #include "tavlin.h"
@@ -72,6 +74,7 @@ TEST_F(SkinFileNamesTest, FindSkinFileSearchesTheSkinsPlaces)
         {L".png", 0},          {L"png.", 0},
         {L"a?.png", 0},        {L"12", 0},
         {L"rgba(0,0,0,0.5)", 0},  // a colour, whatever its point
+        {L"rgba(255,255,255,1.0);", 0},  // opaque white, whose colour reads as -1
         {L"rgb(1).png", -1},
         {L"missing.png", -1},  {L"empty.txt", -1},
         {L"present.png; width: 16", 1},
@@ -86,6 +89,82 @@ TEST_F(SkinFileNamesTest, FindSkinFileSearchesTheSkinsPlaces)
     EXPECT_EQ(SetSkinProperty(skin, L"c", L"s", L"p", L"Missing.PNG; width: 2"), -1);
     EXPECT_STREQ(GetSkinProperty(skin, L"c", L"s", L"p"), L"missing.png; width: 2");
     FreeSkin(skin);
+}
+
+TEST_F(SkinFileNamesTest, AValueLongerThanAnyPathIsNotFoundWithoutAskingTheFileSystem)
+{
+    // 170,000 "\." segments: the system's path handling of them takes time
+    // growing with their square, so such a text must not reach it.
+    std::wstring value = L"images";
+    for (int i = 0; i < 170000; ++i)
+        value += L"\\.";
+    value += L"\\back.png";
+    static size_t longestAsked;
+    longestAsked = 0;
+    fileQueryObserver = [](const std::wstring& path) { longestAsked = std::max(longestAsked, path.size()); };
+    const int skin = CreateSkin(L"long");
+    SetSkinAutoUpdate(skin, 0);
+    EXPECT_EQ(SetSkinProperty(skin, L"c", L"s", L"image", value.c_str()), -1);
+    EXPECT_EQ(findSkinProperty(*findSkin(skin), L"c", L"s", L"image")->value.size(), value.size());
+    EXPECT_GT(longestAsked, 0u);  // the short places were still asked
+    EXPECT_LE(longestAsked, longestSystemPath);
+    fileQueryObserver = nullptr;
+    FreeSkin(skin);
+}
+
+namespace {
+
+// One .ico of several single-image files of icoBytes, its directory rebuilt.
+std::string multiImageIco(const std::vector<std::string>& singles)
+{
+    std::string header = singles.front().substr(0, 6), entries, images;
+    header[4] = static_cast<char>(singles.size());
+    uint32_t offset = static_cast<uint32_t>(6 + 16 * singles.size());
+    for (const std::string& single : singles) {
+        std::string entry = single.substr(6, 16);
+        const uint32_t at = offset + static_cast<uint32_t>(images.size());
+        for (int i = 0; i < 4; ++i)
+            entry[12 + i] = static_cast<char>((at >> (8 * i)) & 0xFF);
+        entries += entry;
+        images += single.substr(22);
+    }
+    return header + entries + images;
+}
+
+}  // namespace
+
+TEST_F(SkinFileNamesTest, IconsFromBytesEqualTheIconLoadersFromTheFile)
+{
+    const std::string several = multiImageIco({icoBytes(16, 0xFFFF0000), icoBytes(32, 0xFF00FF00), icoBytes(48, 0xFF0000FF)});
+    std::string truncated = icoBytes(16, 0xFF102030);
+    truncated.resize(truncated.size() - 100);
+    const std::pair<const wchar_t*, std::string> files[] = {
+        {L"several.ico", several}, {L"single.ico", icoBytes(16, 0x80FFFFFF)}, {L"truncated.ico", truncated},
+        {L"picture.ico", pngBytes()}};
+    const std::pair<int, int> sizes[] = {{0, 0}, {16, 16}, {32, 32}, {48, 48}, {24, 24}, {20, 40}, {0, 32}, {64, 64}};
+    for (const auto& [name, bytes] : files) {
+        ASSERT_TRUE(writeFile(folder / name, bytes));
+        const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+        for (const auto& [width, height] : sizes) {
+            SCOPED_TRACE(testing::Message() << testing::PrintToString(std::wstring(name)) << " " << width << "x" << height);
+            HICON fromFile = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), (folder / name).c_str(), IMAGE_ICON,
+                                                           width, height, LR_LOADFROMFILE));
+            HICON fromBytes = iconFromBytes(data, width, height);
+            ASSERT_EQ(fromFile != nullptr, fromBytes != nullptr);
+            if (!fromFile)
+                continue;
+            const Image32 expected = imageFromIcon(fromFile), actual = imageFromIcon(fromBytes);
+            ASSERT_EQ(actual.width(), expected.width());
+            ASSERT_EQ(actual.height(), expected.height());
+            int differing = 0;
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x)
+                    differing += actual.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+            DestroyIcon(fromFile);
+            DestroyIcon(fromBytes);
+        }
+    }
 }
 
 TEST_F(SkinFileNamesTest, NamedFilesBecomeIconsImagesAndBytes)
@@ -133,7 +212,7 @@ TEST_F(SkinFileNamesTest, NamedFilesBecomeIconsImagesAndBytes)
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(text->data), static_cast<size_t>(text->dataSize)), bytes);
         EXPECT_EQ(GetSkinPropertyDataSize(skin, L"c", L"s", property), static_cast<int>(bytes.size()));
     }
-    // The pack's icon went through a temporary file of its own, now gone.
+    // The pack's icon was made in memory: no temporary file is left.
     EXPECT_EQ(folderListing(temporary.path()), before);
     FreeSkin(skin);
 }

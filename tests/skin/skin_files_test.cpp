@@ -2,6 +2,8 @@
 // forms read back by LoadSkin, and saves that fail or replace their own pack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "core/core_internal.h"
@@ -125,6 +127,83 @@ TEST_F(SkinFilesTest, LoadSkinTriesFileThenFolderThenPack)
     ASSERT_TRUE(writeFile(folder / L"broken.skn", "<Skin>"));
     ASSERT_TRUE(writeFile(folder / L"broken\\broken.skn", skinWithAuthor("folder")));
     EXPECT_EQ(LoadSkin(L"broken"), 0);
+    // A first file that exists but cannot be read is passed over like a missing one.
+    ASSERT_TRUE(writeFile(folder / L"locked.skn", skinWithAuthor("file")));
+    ASSERT_TRUE(writeFile(folder / L"locked\\locked.skn", skinWithAuthor("folder")));
+    HANDLE lock = CreateFileW((folder / L"locked.skn").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    const int locked = LoadSkin(L"locked");
+    CloseHandle(lock);
+    ASSERT_GT(locked, 0);
+    EXPECT_EQ(findSkin(locked)->author, L"folder");
+    FreeSkin(locked);
+}
+
+TEST_F(SkinFilesTest, ALoadAsksAboutEachPlaceOnceAndOpensItsPackOnce)
+{
+    std::vector<std::pair<std::wstring, std::string>> entries;
+    std::string properties;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "img" + std::to_string(i) + ".png";
+        entries.emplace_back(std::wstring(name.begin(), name.end()), pngBytes());
+        properties += "<Property id=\"p" + std::to_string(i) + "\">" + name + "</Property>";
+    }
+    entries.emplace_back(L"define_skin.xml",
+                         document("<Skin><Component id=\"c\"><State id=\"s\">" + properties + "</State></Component></Skin>"));
+    ASSERT_TRUE(writePack(folder / L"many.sknz", entries));
+    static std::vector<std::wstring> asked;
+    asked.clear();
+    fileQueryObserver = [](const std::wstring& path) { asked.push_back(lowerCase(fullPathOf(path))); };
+    const int skin = LoadSkin(L"many");
+    fileQueryObserver = nullptr;
+    ASSERT_GT(skin, 0);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(property(skin, L"c", L"s", (L"p" + std::to_wstring(i)).c_str()).dataKind, SKINDATA_IMAGE) << i;
+    std::vector<std::wstring> distinct = asked;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(asked.size(), distinct.size());  // no place asked about twice
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), lowerCase(folder / L"many.sknz")), 1);
+    FreeSkin(skin);
+}
+
+TEST_F(SkinFilesTest, OpaqueWhiteInTheRgbaFormLoadsWhole)
+{
+    const std::string body =
+        document("<Skin><Component id=\"c\"><State id=\"s\"><Property id=\"white\">rgba(255,255,255,1.0);</Property>"
+                 "<Property id=\"after\">top: 1;</Property></State></Component></Skin>");
+    ASSERT_TRUE(writeFile(folder / L"white.skn", body));
+    ASSERT_TRUE(writePack(folder / L"packed white.sknz", {{L"define_skin.xml", body}}));
+    for (const wchar_t* name : {L"white", L"packed white"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        const int skin = LoadSkin(name);
+        ASSERT_GT(skin, 0);
+        EXPECT_EQ(text(skin, L"c", L"s", L"after"), L"top: 1;");
+        EXPECT_EQ(property(skin, L"c", L"s", L"white").value, L"rgba(255,255,255,1.0);");
+        EXPECT_EQ(GetSkinPropertyColour(skin, L"c", L"s", L"white"), -1);  // opaque white, by rule
+        EXPECT_EQ(SetSkinProperty(skin, L"c", L"s", L"again", L"rgba(255,255,255,1.0)"), 1);
+        FreeSkin(skin);
+    }
+}
+
+TEST_F(SkinFilesTest, AValueLongerThanAnyPathFailsTheLoadQuickly)
+{
+    // The 340 KB document of one value of 170,000 "\." segments: without
+    // asking the file system the load is linear in the document.
+    std::string value = "images";
+    for (int i = 0; i < 170000; ++i)
+        value += "\\.";
+    value += "\\back.png";
+    ASSERT_TRUE(writeFile(folder / L"long.skn", document("<Skin><Component id=\"c\"><State id=\"s\"><Property id=\"p\">" +
+                                                            value + "</Property></State></Component></Skin>")));
+    static size_t longestAsked;
+    longestAsked = 0;
+    fileQueryObserver = [](const std::wstring& path) { longestAsked = std::max(longestAsked, path.size()); };
+    const size_t skins = skinList.size();
+    EXPECT_EQ(LoadSkin(L"long"), -2);
+    fileQueryObserver = nullptr;
+    EXPECT_EQ(skinList.size(), skins);
+    EXPECT_LE(longestAsked, longestSystemPath);
 }
 
 TEST_F(SkinFilesTest, LoadSkinReadsHeaderAndJoinsLines)
@@ -292,6 +371,23 @@ TEST_F(SkinFilesTest, SavesLoadBackInBothForms)
         }
         removeTree(folder / L"dir\\x");  // so that the pack is the form found next
     }
+    FreeSkin(skin);
+}
+
+TEST_F(SkinFilesTest, ASavedFontIsNamedByTheValueTheReadersRead)
+{
+    // With the blue theme in effect the readers read the blue variant's
+    // value, which also made the plain property's font.
+    const int skin = CreateSkin(L"variants");
+    SetSkinAutoUpdate(skin, 0);
+    SetGlobalSkinColourTheme(L"blue");
+    SetSkinProperty(skin, L"c:blue", L"s", L"font", L"font: variant face, 9;");
+    SetSkinProperty(skin, L"c", L"s", L"font", L"font: fixture face, 9;");
+    const bool saved = SaveSkin(skin, L"variants", 1) == 1;
+    SetGlobalSkinColourTheme(L"");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(packEntryNames(folder / L"variants.sknz"),
+              (std::vector<std::wstring>{L"variant face.fnt", L"define_skin.xml"}));
     FreeSkin(skin);
 }
 

@@ -190,6 +190,26 @@ TEST(SkinRegistryTest, FreedHandleFailsEverywhereAndIsNeverReused)
     EXPECT_EQ(componentNames(live).size(), 0u);
 }
 
+TEST(SkinRegistryTest, HandlesNeverEqualAReservedSkinValue)
+{
+    // Skin arguments read 0 and negatives as none and 1 and 0x2000000 as
+    // built-in skins: the process's first skin must be none of them.
+    const int first = CreateSkin(L"first");
+    const int copy = CopySkin(first);
+    EXPECT_GT(first, 0x2000000);
+    EXPECT_GT(copy, first);
+    SetSkinAutoUpdate(first, 0);
+    ASSERT_EQ(SetSkinProperty(first, L"buttonex", L"normal", L"padding", L"top: 3;"), 1);
+    EXPECT_STREQ(GetSkinPropertyParam(first, L"buttonex", L"normal", L"padding", L"top"), L"3");
+    for (int reserved : {0, 1, -1, 0x2000000}) {
+        SCOPED_TRACE(reserved);
+        EXPECT_EQ(IsSkin(reserved), 0);
+        EXPECT_STREQ(GetSkinPropertyParam(reserved, L"buttonex", L"normal", L"padding", L"top"), L"");
+    }
+    FreeSkin(copy);
+    FreeSkin(first);
+}
+
 // ---- Ownership ----------------------------------------------------------------
 
 namespace {

@@ -56,6 +56,43 @@ LRESULT CALLBACK subclassProcedure(HWND window, UINT message, WPARAM wParam, LPA
     return CallWindowProcW(classProcedure, window, message, wParam, lParam);
 }
 
+// A window that paints itself in paintColour; a skin update changes the
+// colour without asking for a repaint, as a control re-applying its skin
+// inside a frozen window does.
+COLORREF paintColour = RGB(0, 0, 255);
+
+LRESULT CALLBACK paintedProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SKINUPDATE:
+        paintColour = RGB(255, 0, 0);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        HBRUSH brush = CreateSolidBrush(paintColour);
+        RECT client;
+        GetClientRect(window, &client);
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+COLORREF pixelOf(HWND window, int x, int y)
+{
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
 // A fixed tree: a visible top-level window with a visible child (which has a
 // child of its own), a hidden child and a subclassed child; and a hidden
 // top-level window with a visible child.
@@ -141,6 +178,26 @@ TEST_F(SkinUpdateTest, DescendantsReceiveTheUpdateWithTheirVisibleParentFrozen)
     EXPECT_EQ(UpdateSkins(skin), 0);
     EXPECT_EQ(UpdateSkins(-5), 0);
     EXPECT_TRUE(receipts.empty());
+}
+
+TEST_F(SkinUpdateTest, FrozenWindowsShowTheirNewLookAfterThePass)
+{
+    registerWindowClass(L"TavlinSkinUpdatePainted", paintedProcedure);
+    paintColour = RGB(0, 0, 255);
+    auto make = [](HWND parent, int x, int y, int width, int height) {
+        return CreateWindowExW(0, L"TavlinSkinUpdatePainted", L"", WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+    };
+    HWND frozen = make(top, 10, 10, 80, 60);
+    HWND inner = make(frozen, 40, 20, 30, 30);
+    ASSERT_TRUE(waitUntil([&] {
+        return pixelOf(frozen, 5, 5) == RGB(0, 0, 255) && pixelOf(inner, 5, 5) == RGB(0, 0, 255);
+    }));
+    ASSERT_EQ(UpdateSkins(0), 1);
+    // Repainted by the pass itself, before any message is pumped.
+    EXPECT_EQ(pixelOf(frozen, 5, 5), RGB(255, 0, 0));
+    EXPECT_EQ(pixelOf(inner, 5, 5), RGB(255, 0, 0));
+    EXPECT_TRUE(visible(frozen));
 }
 
 TEST_F(SkinUpdateTest, APassStartedDuringAPassLeavesNothingFrozen)

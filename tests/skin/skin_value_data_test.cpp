@@ -3,6 +3,7 @@
 
 #include "core/core_internal.h"
 #include "core/graphics_internal.h"
+#include "panel_fixture.h"
 #include "skin/skin_internal.h"
 #include "skin_file_fixtures.h"
 #include "tavlin.h"
@@ -86,6 +87,40 @@ TEST(SkinValueDataTest, FontValuesCarryFonts)
     EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(findSkinProperty(*findSkin(skin), L"c", L"s", L"both")->data)),
               static_cast<DWORD>(OBJ_FONT));
     FreeSkin(skin);
+}
+
+TEST(SkinValueDataTest, IdenticalFontValuesShareOneFontUntilNoPropertyHoldsIt)
+{
+    // The first font value makes the library's lasting objects (screen DPI, tables).
+    const int warmUp = CreateSkin(L"warm up");
+    SetSkinAutoUpdate(warmUp, 0);
+    SetSkinProperty(warmUp, L"c", L"s", L"font", L"font: tahoma, 8");
+    FreeSkin(warmUp);
+    const size_t baseline = liveGdiObjects();
+
+    const int skin = CreateSkin(L"shared fonts");
+    const int other = CreateSkin(L"other");
+    SetSkinAutoUpdate(skin, 0);
+    SetSkinAutoUpdate(other, 0);
+    // A replaced font no property holds any more is freed by the next FreeSkin.
+    SetSkinProperty(skin, L"c", L"s", L"same", L"font: arial, 12");
+    for (int i = 0; i < 5000; ++i) {
+        const std::wstring property = i % 2 ? L"same" : L"p" + std::to_wstring(i);
+        ASSERT_EQ(SetSkinProperty(skin, L"c", L"s", property.c_str(), L"font: Tahoma, 9, bold"), 1);
+    }
+    SetSkinProperty(other, L"c", L"s", L"font", L"FONT: tahoma, 9, BOLD");
+    SetSkinProperty(other, L"c", L"s", L"italic", L"font: tahoma, 9, italic");
+    const uintptr_t font = findSkinProperty(*findSkin(skin), L"c", L"s", L"same")->data;
+    EXPECT_EQ(findSkinProperty(*findSkin(skin), L"c", L"s", L"p4998")->data, font);
+    EXPECT_EQ(findSkinProperty(*findSkin(other), L"c", L"s", L"font")->data, font);
+    EXPECT_LE(liveGdiObjects(), baseline + 3);  // arial, tahoma bold, tahoma italic
+
+    EXPECT_EQ(FreeSkin(skin), 1);
+    EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(font)), static_cast<DWORD>(OBJ_FONT));
+    EXPECT_EQ(liveGdiObjects(), baseline + 2);
+    EXPECT_EQ(FreeSkin(other), 1);
+    EXPECT_EQ(liveGdiObjects(), baseline);
+    EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(font)), 0u);
 }
 
 TEST(SkinValueDataTest, TheThemeVariantsValueBuildsThePlainPropertysData)

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include "core/core_internal.h"
+#include "core/image_internal.h"
 #include "menus/menus_internal.h"
 #include "skin/skin_internal.h"
 #include "test_support.h"
@@ -305,4 +306,39 @@ TEST_F(UiColourModeTest, OnlyOutdatedGeneratedDisabledImagesAreRebuilt)
     menuItemList.clear();
     menuList.clear();
     DestroyWindow(window);
+}
+
+TEST_F(UiColourModeTest, OfficeDisabledLooksTakeTheModesColours)
+{
+    // Red, white, black, grey 128 and (200, 100, 50) at alpha 128. Office 2003
+    // repaints in the hue of "toolstripbackground4" and tints with grey 210;
+    // Office 2007 in the hue of "menuheldgradientcolor2", tinted with
+    // "menuheldgradientcolor1", at alpha 190.
+    const uint32_t source[] = {0xFFFF0000u, 0xFFFFFFFFu, 0xFF000000u, 0xFF808080u, 0x80C86432u};
+    HBITMAP bitmap = makeBitmap(5, 1, [&](int x, int) { return source[x]; });
+    struct Case {
+        int mode, style;
+        uint32_t expected[5];
+    };
+    const Case cases[] = {
+        {UICOLOURMODE_DEFAULT_BLUE, UISTYLE_OFFICE2003,
+         {0xFF839CC1u, 0xFFECECECu, 0xFF718094u, 0xFFA1B3CDu, 0x809FB1CDu}},
+        {UICOLOURMODE_DEFAULT_BLUE, 6, {0xFF839CC1u, 0xFFECECECu, 0xFF718094u, 0xFFA1B3CDu, 0x809FB1CDu}},
+        {UICOLOURMODE_DEFAULT_OLIVE, UISTYLE_OFFICE2003,
+         {0xFFBBBB89u, 0xFFECECECu, 0xFF919174u, 0xFFC9C9A5u, 0x80C8C8A3u}},
+        {UICOLOURMODE_DEFAULT_BLUE, UISTYLE_OFFICE2007,
+         {0xBE6B7C91u, 0xBEF1F6FCu, 0xBE474B4Fu, 0xBE839DBFu, 0x5F819ABBu}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " style " << std::hex << c.style);
+        ASSERT_EQ(SetUIColourMode(c.mode), 1);
+        HICON icon = makeDisabledImage(bitmap, c.style);
+        ASSERT_NE(icon, nullptr);
+        const Image32 look = imageFromIcon(icon);
+        ASSERT_EQ(look.width(), 5);
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(look.pixel(x, 0), c.expected[x]) << x;
+        DestroyIcon(icon);
+    }
+    DeleteObject(bitmap);
 }
