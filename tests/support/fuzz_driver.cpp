@@ -306,6 +306,7 @@ std::string describe(const HandleCounts& counts)
 // Shared with the parent through a named file mapping: the input running and,
 // for a fault the child noticed itself, what it was.
 struct ChildReport {
+    volatile LONG started;  // set by the child once it runs
     volatile LONG current;  // number of the input running
     volatile LONG ran, accepted;
     volatile LONG exceptionCode;
@@ -519,6 +520,7 @@ std::string runCampaign(const std::string& name, const Settings& settings, Tally
     const uint32_t end = settings.first + settings.count;
     // After a fault the next child goes on from the input after it; a few
     // faults are enough to report.
+    int startFailures = 0;
     for (uint32_t first = settings.first; first < end && faults.size() < 5;) {
         const uint32_t count = std::min(settings.batchSize, end - first);
         std::memset(report, 0, sizeof *report);
@@ -537,17 +539,28 @@ std::string runCampaign(const std::string& name, const Settings& settings, Tally
         }
         LONG watched = report->current;
         DWORD since = GetTickCount();
-        bool hung = false;
+        bool hung = false, neverStarted = false;
         while (WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
             if (report->current != watched) {
                 watched = report->current;
                 since = GetTickCount();
             } else if (GetTickCount() - since > settings.inputTimeout) {
+                // Bounded: a process that died while Wine started it may never signal.
                 TerminateProcess(process.hProcess, 0xDEAD);
-                WaitForSingleObject(process.hProcess, INFINITE);
-                hung = true;
+                WaitForSingleObject(process.hProcess, 5000);
+                neverStarted = !report->started;
+                hung = !neverStarted;
                 break;
             }
+        }
+        if (neverStarted || (!report->started && !hung)) {
+            CloseHandle(process.hProcess);
+            CloseHandle(process.hThread);
+            // The same batch again, a few times, before that counts as a fault.
+            if (++startFailures <= 2)
+                continue;
+            faults.push_back("the child process did not start");
+            break;
         }
         DWORD exitCode = 0;
         GetExitCodeProcess(process.hProcess, &exitCode);
@@ -650,6 +663,7 @@ int runChildIfAsked(int argc, char** argv)
     childReport = section ? static_cast<ChildReport*>(MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
     if (!target || !childReport)
         return ChildBadArguments;
+    childReport->started = 1;
     SetUnhandledExceptionFilter(reportCrash);
     const int result = runBatch(*target, std::strtoull(argv[3], nullptr, 10),
                                 static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)),
