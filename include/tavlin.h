@@ -19,6 +19,7 @@
  *   8. UI colours
  *   9. Panels and pages
  *  10. Text controls and list-view icons
+ *  11. Buttons
  */
 #ifndef TAVLIN_H
 #define TAVLIN_H
@@ -474,6 +475,61 @@ int TAVLIN_API FreeTextControlEx(INT_PTR control);
  * list view that has a small image list, adding each icon to that list once.
  * Returns 0. */
 int TAVLIN_API changeListiconSubIcon(HWND listView, int row, int column, HICON icon);
+
+/* ---- 11. Buttons ------------------------------------------------------- */
+
+/* Push, image, toggle, check and radio buttons take their looks from a skin
+ * component read for ten visual states ("normal", "hot", "pressed",
+ * "disabled", "selected", "selected hot", "selected pressed", "inbetween",
+ * "inbetween hot", "inbetween pressed"), draw a text with the inline codes of
+ * text controls and an image, and post WM_COMMAND (wParam the button's
+ * number) to their parent on every left-button release over them while
+ * enabled. A button is named by its number or its window. number is 0 to
+ * 10000 or Tavlin_Any, which allocates one from 65535 down to 10001. The
+ * creators return the button window for a fixed number, the allocated number
+ * for Tavlin_Any, 0 on failure. Images are icons or bitmaps (pure green
+ * transparent), copied; width or height 0 take the normal image's. skin 0 is
+ * the built-in skin of the kind, a negative value none; ToggleButtonEx takes
+ * 1 for the built-in sticky skin. */
+INT_PTR TAVLIN_API ButtonEx(HWND parent, int number, int x, int y, int width, int height, const wchar_t *text,
+                            HANDLE normal, HANDLE hot, HANDLE pressed, HANDLE disabled, int skin);
+INT_PTR TAVLIN_API ImageButtonEx(HWND parent, int number, int x, int y, int width, int height, HANDLE normal,
+                                 HANDLE hot, HANDLE pressed, HANDLE disabled);
+INT_PTR TAVLIN_API ToggleButtonEx(HWND parent, int number, int x, int y, int width, int height, const wchar_t *text,
+                                  HANDLE normal, HANDLE hot, HANDLE pressed, HANDLE selected, HANDLE selectedHot,
+                                  HANDLE selectedPressed, HANDLE disabled, int skin);
+INT_PTR TAVLIN_API CheckButtonEx(HWND parent, int number, int x, int y, int width, int height, const wchar_t *text,
+                                 int skin);
+/* Radio buttons made one after another form a group, of which one is
+ * selected; parent 0 starts a new group and returns 0. */
+INT_PTR TAVLIN_API RadioButtonEx(HWND parent, int number, int x, int y, int width, int height, const wchar_t *text,
+                                 int skin);
+/* Replaces the images given (0 keeps one); the selected ones only on toggle,
+ * check and radio buttons. 1; for the first image that cannot be taken -1
+ * normal, -2 hot, -3 pressed, -4 disabled, -5 selected, -6 selected hot, -7
+ * selected pressed (earlier ones stay changed); 0 for no such button. */
+int TAVLIN_API ChangeButtonEx(INT_PTR button, HANDLE normal, HANDLE hot, HANDLE pressed, HANDLE selected,
+                              HANDLE selectedHot, HANDLE selectedPressed, HANDLE disabled);
+/* The low byte of disable counts. 1, or 0 for no such button. */
+int TAVLIN_API DisableButtonEx(INT_PTR button, int disable);
+/* Toggle state 0 off, 1 selected, 2 in-between (check buttons only). 1, or 0
+ * when refused. Selecting a radio button deselects its group's other member. */
+int TAVLIN_API SetButtonExState(INT_PTR button, int state);
+/* The toggle state; 0 for push and image buttons and for no such button. */
+int TAVLIN_API GetButtonExState(INT_PTR button);
+int TAVLIN_API SetButtonExText(INT_PTR button, const wchar_t *text);
+/* The text; empty for no such button. */
+const wchar_t *TAVLIN_API GetButtonExText(INT_PTR button);
+/* 1, or 0 when no tooltip could be made. */
+int TAVLIN_API ButtonExToolTip(INT_PTR button, const wchar_t *text);
+/* The window of a button number; 0 for anything else. */
+HWND TAVLIN_API ButtonExID(int number);
+int TAVLIN_API FreeButtonEx(INT_PTR button);
+int TAVLIN_API GetButtonExSkin(INT_PTR button);
+/* Reads the component (empty: the button's own) of the skin for every state
+ * and shows the button's look; redraws unless noRedraw's low byte is set.
+ * 1, or 0 for no such button or skin. */
+int TAVLIN_API SetButtonExSkin(INT_PTR button, int skin, const wchar_t *component, int noRedraw);
 
 #ifdef __cplusplus
 }

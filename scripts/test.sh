@@ -7,10 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVLIN_BUILD_DIR:-$root/build}
 
-bash "$root/scripts/setup.sh" "$build"
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw.cmake" \
-  -DTAVLIN_DEPS_PREFIX="${TAVLIN_DEPS_DIR:-$build/deps}/prefix" >/dev/null
+bash "$root/scripts/configure.sh" "$build"
 cmake --build "$build"
 jobs=$(nproc)
 

@@ -9,6 +9,7 @@
 #include "controls_internal.h"
 
 #include "core/core_internal.h"
+#include "skin/skin_internal.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -32,25 +33,6 @@ std::wstring unescape(const std::wstring& text)
             ++i;
     }
     return result;
-}
-
-std::wstring lowerCase(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
-
-bool isSpace(wchar_t c) { return c == L' '; }
-
-std::wstring trimSpaces(const std::wstring& text)
-{
-    size_t first = 0, last = text.size();
-    while (first < last && isSpace(text[first]))
-        ++first;
-    while (last > first && isSpace(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
 }
 
 int hexValue(wchar_t c)

@@ -37,6 +37,11 @@ public:
     Lock& operator=(const Lock&) = delete;
     void enter() { EnterCriticalSection(&section); }
     void leave() { LeaveCriticalSection(&section); }
+    // The section records its owner's thread identifier.
+    bool heldByThisThread() const
+    {
+        return section.OwningThread == reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(GetCurrentThreadId()));
+    }
 
 private:
     CRITICAL_SECTION section;

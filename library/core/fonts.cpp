@@ -35,6 +35,54 @@ int getScreenDpi(int horizontal)
     return dpi;
 }
 
+FontStyle decodeFontFlags(int flags)
+{
+    FontStyle style;
+    int quality = DEFAULT_QUALITY;
+    if (flags & fontAntialiased) {
+        quality = ANTIALIASED_QUALITY;
+        flags &= ~fontAntialiased;
+    } else if (flags & fontNotAntialiased) {
+        quality = NONANTIALIASED_QUALITY;
+        flags &= ~fontNotAntialiased;
+    } else if (flags & fontClearType) {
+        quality = CLEARTYPE_QUALITY;
+        flags &= ~fontClearType;
+    } else {
+        flags &= ~fontDefaultQuality;
+    }
+    // 700 to 708 keep only the low bits that are not part of 700 itself.
+    if (flags >= fontBoldWeight && flags <= fontBoldWeight + 8) {
+        style.weight = FW_BOLD;
+        flags &= ~fontBoldWeight;
+    }
+    if (flags & fontBold) {
+        style.weight = FW_BOLD;
+        flags &= ~fontBold;
+    }
+    if (flags & fontItalic) {
+        style.italic = TRUE;
+        flags &= ~fontItalic;
+    }
+    if (flags & fontUnderline) {
+        style.underline = TRUE;
+        flags &= ~fontUnderline;
+    }
+    if (flags & fontStrikeout) {
+        style.strikeout = TRUE;
+        flags &= ~fontStrikeout;
+    }
+    if (flags == fontNormalWeight)
+        flags = 0;
+    if (flags & fontBoldHigh)
+        style.weight = FW_BOLD;
+    if (flags & fontItalicHigh)
+        style.italic = TRUE;
+    style.quality = static_cast<DWORD>(quality);
+    style.remaining = flags;
+    return style;
+}
+
 const wchar_t* getFontFaceName(HFONT font)
 {
     LOGFONTW logFont;
@@ -52,50 +100,10 @@ extern "C" {
 HFONT TAVLIN_API LoadFontEx(const wchar_t* face, int points, int flags)
 try {
     const int height = -MulDiv(points, getScreenDpi(0), 72);
-    int quality = DEFAULT_QUALITY;
-    if (flags & fontAntialiased) {
-        quality = ANTIALIASED_QUALITY;
-        flags &= ~fontAntialiased;
-    } else if (flags & fontNotAntialiased) {
-        quality = NONANTIALIASED_QUALITY;
-        flags &= ~fontNotAntialiased;
-    } else if (flags & fontClearType) {
-        quality = CLEARTYPE_QUALITY;
-        flags &= ~fontClearType;
-    } else {
-        flags &= ~fontDefaultQuality;
-    }
-    int weight = FW_DONTCARE;
-    DWORD italic = FALSE, underline = FALSE, strikeout = FALSE;
-    // 700 to 708 keep only the low bits that are not part of 700 itself.
-    if (flags >= fontBoldWeight && flags <= fontBoldWeight + 8) {
-        weight = FW_BOLD;
-        flags &= ~fontBoldWeight;
-    }
-    if (flags & fontBold) {
-        weight = FW_BOLD;
-        flags &= ~fontBold;
-    }
-    if (flags & fontItalic) {
-        italic = TRUE;
-        flags &= ~fontItalic;
-    }
-    if (flags & fontUnderline) {
-        underline = TRUE;
-        flags &= ~fontUnderline;
-    }
-    if (flags & fontStrikeout) {
-        strikeout = TRUE;
-        flags &= ~fontStrikeout;
-    }
-    if (flags == fontNormalWeight)
-        flags = 0;
-    if (flags & fontBoldHigh)
-        weight = FW_BOLD;
-    if (flags & fontItalicHigh)
-        italic = TRUE;
-    return CreateFontW(height, 0, 0, 0, weight, italic, underline, strikeout, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, static_cast<DWORD>(quality), VARIABLE_PITCH, face ? face : L"");
+    const FontStyle style = decodeFontFlags(flags);
+    return CreateFontW(height, 0, 0, 0, style.weight, style.italic, style.underline, style.strikeout,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, style.quality, VARIABLE_PITCH,
+                       face ? face : L"");
 } TAVLIN_EXPORT_GUARD(nullptr)
 
 int TAVLIN_API FreeFontEx(HFONT font) try { return DeleteObject(font) ? 1 : 0; } TAVLIN_EXPORT_GUARD(0)

@@ -42,4 +42,15 @@ int getScreenDpi(int horizontal);
 // A font's face name in the shared result text; empty for a handle that is no font.
 const wchar_t* getFontFaceName(HFONT font);
 
+// What LoadFontEx's flags ask for: the quality flags, 700 to 708, the style
+// bits and 0x100/0x200, as CreateFontW takes them. `remaining` is what is
+// left of the flags (a remaining 400 counts as 0).
+struct FontStyle {
+    int weight = FW_DONTCARE;
+    DWORD italic = FALSE, underline = FALSE, strikeout = FALSE;
+    DWORD quality = DEFAULT_QUALITY;
+    int remaining = 0;
+};
+FontStyle decodeFontFlags(int flags);
+
 }  // namespace tavlin

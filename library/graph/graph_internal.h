@@ -1,9 +1,266 @@
-// Internal interface of the graph control that the core uses.
+// Internal interface of the graph control: its records, the module state,
+// and the routines the graph's files share.
+//
+// Sections:
+//   1. Element records
+//   2. Graph fonts and quality presets
+//   3. The graph record
+//   4. Module state
+//   5. Shared routines
 #pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tavlin.h"
+#include "tavlin_graph.h"
+
+// ---- 1. Element records ---------------------------------------------------------------------
+// The element records are named in the public header, so they live beside it.
+
+struct GraphRange {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    uint32_t colour = 0;
+    std::wstring label;
+    uint8_t outline = 0;
+};
+
+struct GraphPolyRange {
+    std::wstring label;
+    uint32_t colour = 0;
+    int32_t lineWidth = 0;
+    int32_t dashStyle = 0;
+    uint8_t closed = 0;
+    uint8_t filled = 0;
+    std::vector<GraphPoint> points;  // one slot more than given; the last stays (0, 0)
+};
+
+struct GraphLineSeries {
+    std::vector<GraphPoint> points;
+    uint32_t colour = 0;
+    std::wstring name;
+    int32_t lineWidth = 2;
+    int32_t dashStyle = 0;
+    int32_t markerShape = 0;
+    int32_t markerSize = 8;
+    uint8_t markersOnly = 0;
+    uint8_t inLegend = 0;
+    uint8_t nameOnPlot = 0;
+};
+
+struct GraphCellText {
+    std::wstring text;
+    int32_t width = 0;
+};
+
+struct GraphDensityPlot {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    int32_t columns = 0, rows = 0;  // the highest column and row index
+    std::vector<double> values;      // column by column: values[column * (rows + 1) + row]
+    std::vector<GraphCellText> cellTexts;
+    double minimum = 0, maximum = 0;
+    uint32_t minimumColour = 0, maximumColour = 0;
+    std::wstring name;
+    uint8_t valuesShown = 1;
+    uint8_t tooltipValues = 1;
+    uint8_t cellGridShown = 0;
+    int32_t cellGridWidth = 1;
+    uint32_t cellGridColour = 0xFF000000;
+    GraphFont* valueFont = nullptr;
+    GraphColourFunction colourFunction = nullptr;
+    double value(int column, int row) const { return values[static_cast<size_t>(column) * (rows + 1) + row]; }
+};
+
+struct GraphBarSet {
+    uint8_t orientation = 0;
+    std::vector<GraphBar> bars;        // one slot more than given
+    std::vector<std::wstring> labels;  // the bars' label texts, which their label pointers name
+};
+
+struct GraphFeature {
+    float x = 0, y = 0, angle = 0;
+    std::wstring text;
+    uint32_t colour = 0;
+    GraphFont* font = nullptr;
+};
+
+struct GraphRuler {
+    std::wstring label;
+    uint8_t orientation = 0;
+    double value = 0;
+    uint32_t colour = 0;
+    int32_t width = 1;
+    int32_t dashStyle = 0;
+    GraphFont* font = nullptr;
+};
+
+// ---- 2. Graph fonts and quality presets ----------------------------------------------------
+
+constexpr int graphPresetCount = 5;  // entries 1 to 3 are filled
+constexpr int graphFontPresets = 4;  // a font holds one handle for each of the presets 0 to 3
+
+struct GraphFont {
+    std::wstring face;
+    int32_t points = 0;
+    int32_t flags = 0;  // the flags left after decoding
+    std::array<HFONT, graphFontPresets> fonts{};
+};
 
 namespace tavlin {
 
-// The graph module's start-up, run once by Tavlin_Init after GDI+ is bound.
+struct GraphQualityPreset {
+    int32_t dotsPerInch = 0;
+    double scale = 0;
+    int32_t pageWidth = 0, pageHeight = 0;
+    std::wstring name;
+};
+
+// ---- 3. The graph record --------------------------------------------------------------------
+
+struct GraphDialogState {
+    HWND dialog = nullptr;
+    int32_t xMinimumField = 0, xMaximumField = 0, yMaximumField = 0, yMinimumField = 0;
+    int32_t applyButton = 0, cancelButton = 0;
+    int32_t okayButton = 0, qualityCancelButton = 0;
+    std::array<int32_t, graphPresetCount> qualityOptions{};
+    int32_t pendingCommand = 0;
+};
+
+struct GraphRecord {
+    int32_t controlNumber = 0;
+    HWND containerWindow = nullptr, plotWindow = nullptr;
+    int32_t plotWidth = 0, plotHeight = 0;
+    int32_t outerMargin = 60;
+    int32_t labelGap = 6;
+    uint8_t tickMarksShown = 1;
+    int32_t tickLength = 8;
+    int32_t tickWidth = 2;
+    double minTickSpacing = 40.0;
+    uint32_t tickColour = 0xFF000000;
+    double defaultXMin = 0, defaultYMin = 0, defaultXMax = 0, defaultYMax = 0;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    double firstXTick = 0, firstYTick = 0, lastXTick = 0, lastYTick = 0;
+    int32_t xTickDistance = 0, yTickDistance = 0;
+    std::wstring title;
+    GraphFont* titleFont = nullptr;
+    int32_t titlePadding = 10;
+    uint32_t titleColour = 0xFF000000;
+    std::wstring xAxisTitle, yAxisTitle;
+    GraphFont* axisTitleFont = nullptr;
+    uint32_t axisTitleColour = 0xFF000000;
+    GraphFont* axisNumberFont = nullptr;
+    uint32_t axisNumberColour = 0xFF000000;
+    int32_t axisTitlePadding = 10;
+    int32_t frameWidth = 2;
+    uint32_t frameColour = 0xFF848484;
+    uint8_t majorGridShown = 1;
+    uint32_t majorGridColour = 0xFFCCCCCC;
+    int32_t majorGridWidth = 1;
+    uint8_t minorGridShown = 1;
+    uint32_t minorGridColour = 0xFFEAEAEA;
+    int32_t minorGridWidth = 1;
+    GraphFont* rangeLabelFont = nullptr;
+    GraphFont* seriesLabelFont = nullptr;
+    GraphFont* barLabelFont = nullptr;
+    GraphFont* barValueFont = nullptr;
+    uint8_t originLinesShown = 0;
+    int32_t originLineWidth = 1;
+    uint32_t originLineColour = 0xFF000000;
+    HWND tooltipWindow = nullptr;
+    int32_t panAnimationId = -1, zoomAnimationId = -1, zoomBoxAnimationId = -1;
+    double panX = 0, panY = 0;
+    double panVelocityX = 0, panVelocityY = 0;
+    double panTravelX = 0, panTravelY = 0;
+    int32_t panSamplesX = 0, panSamplesY = 0;
+    int32_t panState = 0;
+    int32_t panLastX = 0, panLastY = 0;
+    int32_t panIdleSteps = 0;
+    double zoomRatio = 1.4, zoomRatioInUse = 0, zoomDecay = 1.1, zoomStep = 0;
+    double zoomCentreX = 0, zoomCentreY = 0;
+    uint8_t zoomBoxShown = 0;
+    int32_t zoomBoxStartX = 0, zoomBoxStartY = 0, zoomBoxEndX = 0, zoomBoxEndY = 0;
+    HWND legendWindow = nullptr;
+    GraphFont* legendFont = nullptr;
+    int32_t legendWidth = 0, legendHeight = 0;
+    GraphDialogState rangesDialog, qualityDialog;
+    // The element lists, in adding order. std::list keeps each element's
+    // address, which is its handle.
+    std::list<GraphRange> ranges;
+    std::list<GraphPolyRange> polyRanges;
+    std::list<GraphLineSeries> lineSeries;
+    std::list<GraphDensityPlot> densityPlots;
+    std::list<GraphBarSet> barSets;
+    std::list<GraphFeature> features;
+    std::list<GraphRuler> rulers;
+};
+
+// ---- 4. Module state (graph_state.cpp) ------------------------------------------------------
+
+extern std::array<GraphQualityPreset, graphPresetCount> graphQualityPresets;
+extern int32_t currentGraphQuality;
+extern std::list<std::unique_ptr<GraphFont>> graphFontList;
+extern GraphFont *defaultGraphFont, *defaultTitleFont, *defaultAxisTitleFont, *defaultAxisNumberFont,
+    *defaultRangeLabelFont, *defaultSeriesLabelFont, *defaultDensityValueFont, *defaultBarLabelFont,
+    *defaultBarValueFont, *defaultRulerFont, *defaultLegendFont;
+constexpr int graphCommandCount = 8;
+extern std::array<uint16_t, graphCommandCount> graphCommandIds;
+extern uint16_t graphCommandCounter;
+extern HCURSOR graphArrowCursor, graphWaitCursor;
+extern HHOOK wheelRedirectHookHandle;
+extern int32_t graphPanning, graphZoomBoxTracking;
+extern HMENU graphContextMenu;
+extern HWND graphMenuOwner;
+extern int32_t graphDialogQuality;
+extern bool graphModuleStarted;
+
+// ---- 5. Shared routines ---------------------------------------------------------------------
+
+// The module's start-up: once per process; later calls do nothing. 0.
 int initGraphModule();
+uint16_t allocateGraphCommandId();
+LRESULT CALLBACK wheelRedirectHook(int code, WPARAM wParam, LPARAM lParam);
+
+// The current preset (draft when the index is out of the table's filled range).
+const GraphQualityPreset& currentPreset();
+inline double currentScale() { return currentPreset().scale; }
+// A size in screen pixels at the current preset, rounded to nearest (halves to even).
+int scaledSize(double size);
+
+// The record of a graph argument; null when there is none.
+GraphRecord* findGraph(INT_PTR graph);
+// The record a window carries, or else its parent.
+GraphRecord* graphOfWindow(HWND window);
+
+// Fonts (graph_fonts.cpp).
+HFONT graphFontHandle(const GraphFont* font);
+bool isDefaultGraphFont(const GraphFont* font);
+
+// Window procedures.
+LRESULT CALLBACK graphCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK graphLegendCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int layoutGraphLegend(GraphRecord& record);
+// Ranges that can be shown: finite, each maximum above its minimum.
+bool graphRangesValid(const GraphRecord& record);
+// Raises a MINMAXINFO's maximum tracking size to the current preset's page.
+void allowPresetPage(LPARAM minMaxInfo);
+
+// The plot box of the container (client size cw x ch) for a legend lh high.
+struct PlotBox {
+    int x = 0, y = 0;
+    double width = 0, height = 0;
+};
+PlotBox computePlotBox(const GraphRecord& record, HDC dc, int clientWidth, int clientHeight, int legendHeight);
+// The same with the legend's own height, as the layout and the paint take it.
+PlotBox currentPlotBox(const GraphRecord& record, HDC dc, int clientWidth, int clientHeight);
+
+// Frees a font of a graph's slot unless it is one of the module's defaults.
+void releaseGraphFont(GraphFont* font);
 
 }  // namespace tavlin

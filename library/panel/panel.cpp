@@ -91,11 +91,16 @@ int showPanelPage(PanelEx* panel, PanelExPage* target)
 
 // ---- 3. Refreshing ------------------------------------------------------------------
 
+namespace {
+
 // Everything up to the redraw runs under compositionLock: the panel, its page,
 // the page's record and the root are resolved there, and a record freed by the
 // GUI thread meanwhile gives 0. The lock is released before RedrawWindow,
-// which from a worker waits for the GUI thread to paint.
-int refreshPanelWindow(HWND panelWindow, RECT* rectangle, int flags)
+// which from a worker waits for the GUI thread to paint. A deferred refresh
+// only invalidates the root page over the area: the page then renders once
+// for everything marked until the next turn of the message loop, or sooner
+// with the next immediate refresh, which redraws the whole invalid region.
+int refreshPanel(HWND panelWindow, RECT* rectangle, int flags, bool deferred)
 {
     HWND redrawWindow = nullptr;
     HRGN redrawRegion = nullptr;
@@ -156,7 +161,9 @@ int refreshPanelWindow(HWND panelWindow, RECT* rectangle, int flags)
         redrawWindow = rootPageWindow;
         guardedRoot = root;
     }
-    {
+    if (deferred) {
+        RedrawWindow(redrawWindow, nullptr, redrawRegion, RDW_NOFRAME | RDW_NOCHILDREN | RDW_NOERASE | RDW_INVALIDATE);
+    } else {
         RefreshGuard guard(guardedRoot);
         const UINT redrawFlags = (flags & 4) ? (RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE)
                                              : (RDW_NOFRAME | RDW_UPDATENOW | RDW_NOCHILDREN | RDW_NOERASE | RDW_INVALIDATE);
@@ -164,6 +171,21 @@ int refreshPanelWindow(HWND panelWindow, RECT* rectangle, int flags)
     }
     DeleteObject(redrawRegion);
     return 1;
+}
+
+}  // namespace
+
+int refreshPanelWindow(HWND panelWindow, RECT* rectangle, int flags)
+{
+    return refreshPanel(panelWindow, rectangle, flags, false);
+}
+
+int markPanelArea(HWND panelWindow, RECT* rectangle)
+{
+    // Off the panel's thread nothing would paint it at the next turn of this
+    // thread's loop: refresh at once there.
+    const bool ownThread = GetWindowThreadProcessId(panelWindow, nullptr) == GetCurrentThreadId();
+    return refreshPanel(panelWindow, rectangle, 0, ownThread);
 }
 
 int setPanelExRedraw(INT_PTR reference, uint8_t redraw)

@@ -133,6 +133,10 @@ extern PanelExPage* pageInsertBefore;
 
 // RefreshPanelEx for a panel window (no control-number lookup); any thread.
 int refreshPanelWindow(HWND panelWindow, RECT* rectangle, int flags);
+// RefreshPanelEx with flags 0 that only marks the area on the panel's own
+// thread: the root page renders once for all marks, at the next turn of the
+// message loop or with the next immediate refresh. Other threads refresh at once.
+int markPanelArea(HWND panelWindow, RECT* rectangle);
 // ShowPanelExPage for a panel and one of its pages; GUI thread.
 int showPanelPage(PanelEx* panel, PanelExPage* page);
 // Applies a page's cursor: positive as a handle, 0 the arrow, negative not at all.

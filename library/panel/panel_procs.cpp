@@ -273,8 +273,10 @@ LRESULT onPagePaint(PanelExPage* page, PanelEx* panel, HWND window, LPARAM lPara
     // A root holds the lock from before its render to after its end-of-paint step.
     PanelEx* root = panel->trackingRecord ? panel->trackingRecord->rootPanel : nullptr;
     const bool isRoot = root == panel;
-    if (isRoot)
+    if (isRoot) {
         compositionLock.enter();
+        addPendingPaints(window, window);
+    }
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
     const RECT& box = paint.rcPaint;
@@ -357,12 +359,23 @@ LRESULT onPageStaticColour(PanelExPage* page, PanelEx* panel, HWND window, WPARA
     PanelExPage* rootPage = pageRecord ? pageRecord->rootPage : nullptr;
     if (!record->staticBrush && rootPage && isLivePage(rootPage) && rootPage->panel) {
         PanelEx* rootPanel = rootPage->panel;
-        if (!rootPanel->bufferDC)
+        if (!rootPanel->bufferDC) {
             renderRootPageOnce(rootPage, dc);
-        if (page->alpha < 255 && panel->alphaDC)
-            record->staticBrush = brushFromDrawing(dc, panel->alphaDC, window, control);
-        else if (rootPanel->bufferDC)
-            record->staticBrush = brushFromDrawing(dc, rootPanel->bufferDC, rootPage->window, control);
+            // The render composites the control, which may have asked for
+            // (and kept) its brush meanwhile, or gone.
+            record = trackRecordOf(control);
+            if (!record)
+                return 0;
+        }
+        const bool nothingToMake =
+            record->staticBrush || !isLivePage(rootPage) || !isLivePanel(rootPanel) || !isLivePanel(panel);
+        // A brush kept from the render above stays: a second would leak it.
+        if (!nothingToMake) {
+            if (page->alpha < 255 && panel->alphaDC)
+                record->staticBrush = brushFromDrawing(dc, panel->alphaDC, window, control);
+            else if (rootPanel->bufferDC)
+                record->staticBrush = brushFromDrawing(dc, rootPanel->bufferDC, rootPage->window, control);
+        }
     }
     SetBkMode(dc, TRANSPARENT);
     return reinterpret_cast<LRESULT>(record->staticBrush);

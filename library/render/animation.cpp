@@ -42,6 +42,9 @@ struct AnimationRecord {
     HWND window = nullptr;
     std::atomic<uint8_t> ready{0};     // stepped since the render thread last took it
     std::atomic<uint8_t> finished{0};  // ended: by its step result or by a stop
+    // A stop that could not wait asked for it to end: it is stepped no more,
+    // and its queued stop request ends it on the animation thread.
+    std::atomic<uint8_t> stopRequested{0};
 };
 
 // The copy of an entry that one tick or one frame works from.
@@ -70,25 +73,43 @@ void sortByGroup(std::vector<AnimationCopy>& copies)
     });
 }
 
+// Above 0 while the animation thread runs a callback; the sequence counts
+// the calls, so a waiter can tell one call that does not return.
+std::atomic<int> animationCallbackDepth{0};
+std::atomic<uint32_t> animationCallbackSequence{0};
+
+// Calls a callback on the animation thread, marked as running there.
+int32_t callCallback(AnimationProc callback, int32_t id, AnimationCommand command, intptr_t p1, intptr_t p2)
+{
+    ++animationCallbackSequence;
+    ++animationCallbackDepth;
+    const int32_t result = callback(id, command, p1, p2);
+    --animationCallbackDepth;
+    return result;
+}
+
 int32_t call(const AnimationCopy& copy, AnimationCommand command)
 {
-    return copy.callback(copy.id, command, copy.p1, copy.p2);
+    return callCallback(copy.callback, copy.id, command, copy.p1, copy.p2);
 }
 
 // One stop request and its answer. The waiter and the message each hold a
 // reference, so an answer that comes after the waiter gave up (the thread
-// ended under it) never writes to freed memory.
+// ended under it) never writes to freed memory. A stop that does not wait
+// has no event and only the message's reference.
 struct StopRequest {
     int32_t id = 0;
-    HANDLE answered = nullptr;  // manual-reset
+    HANDLE answered = nullptr;  // manual-reset; 0 when nobody waits
     std::atomic<int> result{0};
     std::atomic<int> references{2};
+    std::atomic<bool> waiterGone{false};  // the waiter stopped waiting: served as a stop that does not wait
 };
 
 void releaseStopRequest(StopRequest* request)
 {
     if (request->references.fetch_sub(1) == 1) {
-        CloseHandle(request->answered);
+        if (request->answered)
+            CloseHandle(request->answered);
         delete request;
     }
 }
@@ -96,7 +117,8 @@ void releaseStopRequest(StopRequest* request)
 void answerStopRequest(StopRequest* request, int result)
 {
     request->result = result;
-    SetEvent(request->answered);
+    if (request->answered)
+        SetEvent(request->answered);
     releaseStopRequest(request);
 }
 
@@ -133,8 +155,12 @@ int32_t animationIdCounter = FIRST_ANIMATION_ID;
 std::atomic<DWORD> animationThreadId{0};
 // Set before the animation thread starts, cleared as the last thing it does.
 std::atomic<bool> animationThreadRunning{false};
-// The state of the running animation thread; touched on that thread only.
+// The state of the running animation thread. Its thread alone changes it and
+// its list, under animationStopLock, so that a stop that cannot wait may look
+// up a record from another thread under that lock.
 AnimationThreadState* animationState = nullptr;
+// True after a shut-down gave up waiting for the thread, until a start finds it ended.
+bool stuckAnimationThread = false;
 
 }  // namespace
 
@@ -265,6 +291,41 @@ int32_t startWindowAnimation(HWND window, int32_t id, int32_t framesPerSecond, i
     return postNewAnimation(window, id, framesPerSecond, callerValue, callback, p1, p2);
 }
 
+namespace {
+
+// Marks the running record with that id so that it is stepped no more;
+// false when none runs.
+bool markStopRequested(int32_t id)
+{
+    LockGuard guard(animationStopLock);
+    if (animationState)
+        for (auto& entry : animationState->animationList)
+            if (entry->id == id && !entry->finished) {
+                entry->stopRequested = 1;
+                return true;
+            }
+    return false;
+}
+
+// A stop that does not wait: marks the running record and queues its end,
+// which the animation thread makes with ANIM_STOPPED. STOP_QUEUED when a
+// running record was marked, else 0.
+int requestStopWithoutWaiting(HWND target, int32_t id)
+{
+    if (!markStopRequested(id))
+        return 0;
+    auto* request = new (std::nothrow) StopRequest;
+    if (!request)
+        return STOP_QUEUED;  // stepped no more; it ends with the thread
+    request->id = id;
+    request->references = 1;
+    if (!PostMessageW(target, WM_ANIMATIONCONTROL, ANIM_REQ_STOP, reinterpret_cast<LPARAM>(request)))
+        releaseStopRequest(request);
+    return STOP_QUEUED;
+}
+
+}  // namespace
+
 int stopAnimation(int32_t id)
 {
     if (id < 0)
@@ -275,6 +336,9 @@ int stopAnimation(int32_t id)
     HWND target = animationThreadWindow;
     if (!target)
         return 0;
+    // The step this thread's paint interrupted may wait for the lock it holds.
+    if (compositionLock.heldByThisThread())
+        return requestStopWithoutWaiting(target, id);
 
     // Each request carries its own answer: a stop made while this one waits
     // (from a message handled meanwhile) cannot take this one's answer.
@@ -292,12 +356,31 @@ int stopAnimation(int32_t id)
         releaseStopRequest(request);
         return 0;
     }
+    // A message sent by another thread is being handled here: when an
+    // animation callback runs and does not return meanwhile, it may be the
+    // sender, which cannot let the thread answer before this returns.
+    const bool handlingSentMessage = InSendMessage();
+    const uint32_t callbackAtStart = animationCallbackSequence;
+    const bool callbackRunning = animationCallbackDepth > 0;
     // The thread answers every request it takes; when it ends without taking
-    // this one, stop waiting.
-    while (!waitHandlingSentMessages(request->answered, 50))
-        if (!animationThreadRunning)
+    // this one, or shut-down gave up on it, stop waiting.
+    int result = -1;
+    while (!waitHandlingSentMessages(request->answered, 50)) {
+        if (!animationThreadRunning || !animationThreadWindow)
             break;
-    const int result = request->result;
+        if (handlingSentMessage && callbackRunning && animationCallbackDepth > 0 &&
+            animationCallbackSequence == callbackAtStart) {
+            // The queued request still ends it later; meanwhile it is stepped no more.
+            const bool marked = markStopRequested(id);
+            request->waiterGone = true;
+            // Answered meanwhile after all: that answer holds.
+            if (WaitForSingleObject(request->answered, 0) != WAIT_OBJECT_0)
+                result = marked ? STOP_QUEUED : 0;
+            break;
+        }
+    }
+    if (result < 0)
+        result = request->result;
     releaseStopRequest(request);
     return result;
 }
@@ -360,21 +443,24 @@ void addAnimation(AnimationThreadState& state, AnimationRecord* posted)
         return;
     AnimationRecord* entry = nullptr;
     for (auto& existing : state.animationList)
-        if (existing->id == record->id && !existing->finished) {
+        if (existing->id == record->id && !existing->finished && !existing->stopRequested) {
             entry = existing.get();
             break;
         }
     if (!entry) {
         if (record->framesPerSecond < 1 || record->framesPerSecond > 60)
             record->framesPerSecond = 60;
-        state.animationList.push_back(std::move(record));
+        {
+            LockGuard guard(animationStopLock);
+            state.animationList.push_back(std::move(record));
+        }
         entry = state.animationList.back().get();
         // Under desktop composition a lone animation's first two steps are skipped.
         if (dwmCompositionEnabled && state.animationList.size() == 1 && entry->framesPerSecond == 60)
             state.skipCount = 2;
         PostMessageW(renderThreadWindow, WM_ANIMATIONCONTROL, ANIM_REQ_RENDERADD, reinterpret_cast<LPARAM>(entry));
     }
-    entry->callback(entry->id, ANIM_START, entry->p1, entry->p2);
+    callCallback(entry->callback, entry->id, ANIM_START, entry->p1, entry->p2);
 }
 
 int stopOnAnimationThread(AnimationThreadState& state, int32_t id)
@@ -396,9 +482,25 @@ int stopOnAnimationThread(AnimationThreadState& state, int32_t id)
         return 0;
     // Marked first, so a callback that stops it again meanwhile finds it ended.
     found->finished = 1;
-    found->callback(found->id, ANIM_STOPPED, found->p1, found->p2);
+    callCallback(found->callback, found->id, ANIM_STOPPED, found->p1, found->p2);
     PostMessageW(renderThreadWindow, WM_ANIMATIONCONTROL, ANIM_REQ_RENDERSTOPPED, reinterpret_cast<LPARAM>(found));
     return 1;
+}
+
+// The queued half of a stop that did not wait: ends the record it marked,
+// unless its step ended it meanwhile (its ANIM_STOPPED has run then).
+int finishRequestedStop(AnimationThreadState& state, int32_t id)
+{
+    for (auto& entry : state.animationList) {
+        if (entry->id != id || !entry->stopRequested || entry->finished)
+            continue;
+        entry->finished = 1;
+        callCallback(entry->callback, entry->id, ANIM_STOPPED, entry->p1, entry->p2);
+        PostMessageW(renderThreadWindow, WM_ANIMATIONCONTROL, ANIM_REQ_RENDERSTOPPED,
+                     reinterpret_cast<LPARAM>(entry.get()));
+        return 1;
+    }
+    return 0;
 }
 
 void removeAnimation(AnimationThreadState& state, LPARAM address)
@@ -407,8 +509,10 @@ void removeAnimation(AnimationThreadState& state, LPARAM address)
     auto entry = std::find_if(list.begin(), list.end(), [&](const std::unique_ptr<AnimationRecord>& candidate) {
         return reinterpret_cast<LPARAM>(candidate.get()) == address;
     });
-    if (entry != list.end())
+    if (entry != list.end()) {
+        LockGuard guard(animationStopLock);
         list.erase(entry);
+    }
 }
 
 void handleAnimationRequest(AnimationThreadState& state, WPARAM request, LPARAM lParam)
@@ -419,7 +523,8 @@ void handleAnimationRequest(AnimationThreadState& state, WPARAM request, LPARAM 
         break;
     case ANIM_REQ_STOP:
         if (auto* stop = reinterpret_cast<StopRequest*>(lParam))
-            answerStopRequest(stop, stopOnAnimationThread(state, stop->id));
+            answerStopRequest(stop, stop->answered && !stop->waiterGone ? stopOnAnimationThread(state, stop->id)
+                                                                        : finishRequestedStop(state, stop->id));
         break;
     case ANIM_REQ_REMOVE:
         removeAnimation(state, lParam);
@@ -437,7 +542,7 @@ void runTick(AnimationThreadState& state)
     auto& ticks = state.tickList;
     ticks.clear();
     for (auto& entry : state.animationList)
-        if (!entry->finished && state.tickNumber % (60 / entry->framesPerSecond) == 0)
+        if (!entry->finished && !entry->stopRequested && state.tickNumber % (60 / entry->framesPerSecond) == 0)
             ticks.push_back(copyOf(*entry));
     if (ticks.empty())
         return;
@@ -445,8 +550,8 @@ void runTick(AnimationThreadState& state)
     call(ticks.front(), ANIM_BEGINGROUP);
     const AnimationCopy* previous = nullptr;
     for (const AnimationCopy& copy : ticks) {
-        // A callback may have stopped it earlier in this tick.
-        const bool stoppedMeanwhile = copy.source->finished;
+        // A callback, or a stop that did not wait, may have stopped it earlier in this tick.
+        const bool stoppedMeanwhile = copy.source->finished || copy.source->stopRequested;
         if (state.skipCount == 0) {
             if (previous && !sameGroup(*previous, copy)) {
                 call(*previous, ANIM_ENDGROUP);
@@ -581,7 +686,10 @@ DWORD WINAPI animationThreadProc(void*)
     HWND window = waitForRenderWindow() ? createThreadWindow(animationThreadClass) : nullptr;
     if (window) {
         state->window = window;
-        animationState = state;
+        {
+            LockGuard guard(animationStopLock);
+            animationState = state;
+        }
         animationThreadWindow = window;
         runAnimationLoop(*state);
         animationThreadWindow = nullptr;
@@ -594,7 +702,10 @@ DWORD WINAPI animationThreadProc(void*)
     debugLog(L"Animation thread closed.");
     animationThreadWindow = nullptr;
     timeEndPeriod(1);
-    animationState = nullptr;
+    {
+        LockGuard guard(animationStopLock);
+        animationState = nullptr;
+    }
     // The render thread may still hold entries (blocked handing a frame to a
     // GUI thread that does not answer): then the list is left to leak.
     if (renderEnded) {
@@ -685,7 +796,7 @@ void renderFrame(RenderThreadState& state)
         }
     }
     for (const AnimationCopy& copy : frame)
-        call(copy, ANIM_RENDER);
+        copy.callback(copy.id, ANIM_RENDER, copy.p1, copy.p2);
     for (HWND root : state.renderRoots) {
         bool queued;
         {
@@ -765,9 +876,29 @@ DWORD WINAPI renderThreadProc(void*)
 
 // ---- 7. Start-up and shut-down of the threads -----------------------------------------
 
+namespace {
+
+// True when no thread is left over from a shut-down that gave up on it: it
+// has ended since (its handle is closed now), or there was none.
+bool forgetEndedStuckThread()
+{
+    if (!stuckAnimationThread)
+        return !animationThreadHandle;
+    if (animationThreadRunning || WaitForSingleObject(animationThreadHandle, 0) != WAIT_OBJECT_0)
+        return false;
+    CloseHandle(animationThreadHandle);
+    animationThreadHandle = nullptr;
+    stuckAnimationThread = false;
+    return true;
+}
+
+}  // namespace
+
 int startAnimationThread()
 {
-    if (animationThreadHandle)
+    // A thread that outlived a shut-down keeps the globals until it ends:
+    // no second one starts over them meanwhile.
+    if (animationThreadHandle && !forgetEndedStuckThread())
         return 0;
     animationThreadRunning = true;
     animationThreadHandle = CreateThread(nullptr, 0, animationThreadProc, nullptr, 0, nullptr);
@@ -787,6 +918,10 @@ int startAnimationThread()
 
 int stopAnimationThread()
 {
+    if (stuckAnimationThread) {
+        forgetEndedStuckThread();
+        return 0;
+    }
     HANDLE thread = animationThreadHandle;
     if (!thread)
         return 0;
@@ -794,13 +929,20 @@ int stopAnimationThread()
         if (HWND window = animationThreadWindow)
             PostMessageW(window, WM_CLOSE, 0, 0);
         DWORD code = 0;
-        if (!GetExitCodeThread(thread, &code) || code != STILL_ACTIVE)
-            break;
+        if (!GetExitCodeThread(thread, &code) || code != STILL_ACTIVE) {
+            CloseHandle(thread);
+            animationThreadHandle = nullptr;
+            return 0;
+        }
         // The threads may be blocked sending to this thread meanwhile.
         waitHandlingSentMessages(thread, 10);
     }
-    CloseHandle(thread);
-    animationThreadHandle = nullptr;
+    // It did not end in time (a callback blocked): it has its close request
+    // and ends when it can. Nothing is posted to it any more, and its handle
+    // stays, so that a start meanwhile does not run a second thread.
+    debugLog(L"Animation thread did not end in time.");
+    animationThreadWindow = nullptr;
+    stuckAnimationThread = true;
     return 0;
 }
 

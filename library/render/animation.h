@@ -53,10 +53,18 @@ int32_t startAnimation(int32_t id, int32_t framesPerSecond, int32_t callerValue,
 // when the render thread hands it the frame.
 int32_t startWindowAnimation(HWND window, int32_t id, int32_t framesPerSecond, int32_t callerValue,
                              AnimationProc callback, intptr_t p1, intptr_t p2);
+// What stopAnimation returns besides 1 (stopped) and 0 (not found).
+constexpr int STOP_QUEUED = 2;
 // Stops an animation; returns 1 once its ANIM_STOPPED has run, 0 when no
 // animation has that id (or the thread is not running). Any thread: the
 // caller handles messages other threads send it while it waits, so callbacks
 // that move its windows or refresh its panels do not block the stop.
+// A caller that holds compositionLock (a paint callback of a root page)
+// does not wait, nor does one that handles a message an animation callback
+// sent it (it stops waiting once that callback has not returned for 50 ms):
+// the animation is stepped no more and STOP_QUEUED is returned; its
+// ANIM_STOPPED runs later on the animation thread, which is where an owner
+// frees what the animation uses.
 int stopAnimation(int32_t id);
 // A new identifier, 0x7FFFFFFF downwards to 10001, then again from the top.
 int32_t allocateAnimationId();

@@ -18,12 +18,15 @@
 
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace tavlin {
 
 // ---- 1. Signatures --------------------------------------------------------------
 
 static_assert(std::is_same_v<decltype(&hookedSetTimer), decltype(PassThroughTable::SetTimer)>);
+static_assert(std::is_same_v<decltype(&hookedKillTimer), decltype(PassThroughTable::KillTimer)>);
 static_assert(std::is_same_v<decltype(&hookedCreateCaret), decltype(PassThroughTable::CreateCaret)>);
 static_assert(std::is_same_v<decltype(&hookedDestroyCaret), decltype(PassThroughTable::DestroyCaret)>);
 static_assert(std::is_same_v<decltype(&hookedShowCaret), decltype(PassThroughTable::ShowCaret)>);
@@ -250,7 +253,42 @@ UINT_PTR WINAPI hookedSetTimer(HWND window, UINT_PTR identifier, UINT interval, 
     return systemEntry(&PassThroughTable::SetTimer)(window, identifier, interval, procedure);
 }
 
+BOOL WINAPI hookedKillTimer(HWND window, UINT_PTR identifier)
+{
+    // A killed timer calls nothing again: its wrapped procedure is forgotten,
+    // so a window that uses ever new identifiers keeps no more than it runs.
+    // Only a kill that succeeded was made on the window's own thread.
+    const BOOL killed = systemEntry(&PassThroughTable::KillTimer)(window, identifier);
+    if (killed && window)
+        if (TrackWin* record = trackRecordOf(window))
+            record->wrappedTimerProcs.erase(identifier);
+    return killed;
+}
+
 // ---- 4. Scrolling and parents ---------------------------------------------------
+
+namespace {
+
+// Moves the children that meet the scrolled rectangle (all of them without
+// one) by the scroll's distance, as the system's scroll would.
+void scrollChildren(HWND window, int dx, int dy, const RECT* scrollRect)
+{
+    std::vector<std::pair<HWND, POINT>> moved;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT place{};
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+        RECT common{};
+        if (!scrollRect || IntersectRect(&common, &place, scrollRect))
+            moved.emplace_back(child, POINT{place.left + dx, place.top + dy});
+    }
+    // Moved after the walk: a child's move may change the order it follows.
+    for (const auto& [child, position] : moved)
+        SetWindowPos(child, nullptr, position.x, position.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
 
 int WINAPI hookedScrollWindowEx(HWND window, int dx, int dy, const RECT* scrollRect, const RECT* clipRect,
                                 HRGN updateRegion, RECT* updateRect, UINT flags)
@@ -262,6 +300,8 @@ int WINAPI hookedScrollWindowEx(HWND window, int dx, int dy, const RECT* scrollR
     wchar_t name[256] = {};
     GetClassNameW(window, name, 256);
     debugLog(std::wstring(L"ScrollWindowEx ") + name + L" " + std::to_wstring(reinterpret_cast<uintptr_t>(window)));
+    if (flags & SW_SCROLLCHILDREN)
+        scrollChildren(window, dx, dy, scrollRect);
     // No pixels move: the whole client area is painted again, and the caller
     // learns that it is the area to update.
     InvalidateRect(window, nullptr, TRUE);
@@ -294,7 +334,7 @@ HWND WINAPI hookedSetParent(HWND window, HWND newParent)
     if (!record)
         return result;
     record->parent = GetParent(window);
-    record->parentTrack = trackRecordOf(record->parent);
+    setParentTrack(record, trackRecordOf(record->parent));
     if (formerParent && isLiveTrackWin(formerParent))
         linkComposition(formerParent, nullptr, nullptr);
     linkComposition(record, nullptr, nullptr);

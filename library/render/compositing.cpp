@@ -141,6 +141,14 @@ HRGN copyOrEmpty(HRGN region)
 void compositeGeneral(TrackWin* record, HWND window, HDC dc, const RECT& v, const RECT& windowInTarget,
                       const RECT& clientInTarget)
 {
+    // Painting the window still has pending is done now, into its buffer:
+    // otherwise it would ask for a render of its own right after this one.
+    if (GetUpdateRect(window, nullptr, FALSE)) {
+        record->paintedSinceRefresh = 1;
+        RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
+        if (!isLiveTrackWin(record))
+            return;
+    }
     const RECT wr = windowRectIn(window, window);
     const int ox = wr.left < 0 ? -wr.left : 0, oy = wr.top < 0 ? -wr.top : 0;
     if (record->refreshRequested) {
@@ -150,8 +158,12 @@ void compositeGeneral(TrackWin* record, HWND window, HDC dc, const RECT& v, cons
         HRGN stale = nullptr;
         if (EqualRect(&record->lastCompositeRect, &wr)) {
             // What of v lies outside both buffers' clip regions must be painted.
+            // A window buffer without a clip was drawn unclipped (the library
+            // prints or draws frames into it itself): it covers the window.
             HRGN covered = copyOrEmpty(record->clientClip);
-            HRGN frame = copyOrEmpty(record->windowClip);
+            HRGN frame = record->windowBuffer && !record->windowClip
+                             ? CreateRectRgn(0, 0, wr.right - wr.left, wr.bottom - wr.top)
+                             : copyOrEmpty(record->windowClip);
             stale = CreateRectRgnIndirect(&v);
             if (covered && frame && stale) {
                 OffsetRgn(covered, ox, oy);
@@ -339,6 +351,20 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
         child->paintedSinceRefresh = 0;
     }
     return 0;
+}
+
+void addPendingPaints(HWND pageWindow, HWND window)
+{
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE))
+            continue;
+        RECT pending{};
+        if (GetUpdateRect(child, &pending, FALSE)) {
+            MapWindowPoints(child, pageWindow, reinterpret_cast<POINT*>(&pending), 2);
+            RedrawWindow(pageWindow, &pending, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_NOFRAME | RDW_NOCHILDREN);
+        }
+        addPendingPaints(pageWindow, child);
+    }
 }
 
 // ---- 3. compositeScrollBars --------------------------------------------------------------------

@@ -234,7 +234,7 @@ int refreshHostedArea(TrackWin* record, RECT box)
     record->refreshRequested = 1;
     if (hostedRefreshObserver)
         hostedRefreshObserver(record, panelWindow, box);
-    refreshPanelWindow(panelWindow, &box, 0);
+    markPanelArea(panelWindow, &box);
     return 1;
 }
 

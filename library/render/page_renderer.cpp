@@ -939,7 +939,7 @@ void drawFromPicture(HDC drawDC, const PageBackgroundPicture& picture, const REC
     clipTo(picture.blended);
     if (picture.blendsOver) {
         const BLENDFUNCTION over{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        gdiAlphaBlend(drawDC, box.left, box.top, box.right - box.left, box.bottom - box.top, picture.dc,
+        blendSourceOver(drawDC, box.left, box.top, box.right - box.left, box.bottom - box.top, picture.dc,
                       box.left - area.left, box.top - area.top, box.right - box.left, box.bottom - box.top, over);
     } else {
         drawAfresh();
@@ -1220,7 +1220,7 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
         SelectClipRgn(panel->alphaDC, nullptr);
         if (gdiAlphaBlend) {
             const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA};
-            gdiAlphaBlend(destination, x, y, width, height, panel->alphaDC, 0, 0, width, height, blend);
+            blendSourceOver(destination, x, y, width, height, panel->alphaDC, 0, 0, width, height, blend);
         } else {
             // Without GdiAlphaBlend the page is copied opaque.
             BitBlt(destination, x, y, width, height, panel->alphaDC, 0, 0, SRCCOPY);

@@ -57,6 +57,7 @@ PatchedFunction patchedFunctions[PATCHED_FUNCTION_COUNT] = {
     TAVLIN_PATCHED(L"UxTheme.dll", BeginBufferedAnimation, hookedBeginBufferedAnimation),
     TAVLIN_PATCHED(L"Opengl32.dll", wglCreateContext, hookedWglCreateContext),
     TAVLIN_PATCHED(L"Opengl32.dll", wglMakeCurrent, hookedWglMakeCurrent),
+    TAVLIN_PATCHED(L"User32.dll", KillTimer, hookedKillTimer),
 };
 
 #undef TAVLIN_PATCHED

@@ -71,7 +71,7 @@ struct TrackWin {
     HWND window = nullptr;
     WNDPROC savedProc = nullptr;       // every message not consumed goes here
     HWND parent = nullptr;             // GetParent when made, refreshed at WM_SHOWWINDOW
-    TrackWin* parentTrack = nullptr;   // record of `parent`, 0 when it has none
+    TrackWin* parentTrack = nullptr;   // record of `parent`, 0 when it has none (set by setParentTrack)
     int32_t kind = KIND_OTHER;
     uint8_t hadTransparentStyle = 0;   // WS_EX_TRANSPARENT before the library added it
     uint8_t visible = 0;
@@ -116,6 +116,8 @@ struct TrackWin {
     // The bitmaps clientDC and windowDC held when made: selected back before
     // the DCs are deleted, so the buffers are never deleted while selected.
     HGDIOBJ clientDCInitialBitmap = nullptr, windowDCInitialBitmap = nullptr;
+    // The records whose parentTrack is this one (kept by setParentTrack).
+    std::unordered_set<TrackWin*> childTracks;
 };
 
 // The tracking record of a window, or null.
@@ -153,6 +155,11 @@ inline RECT clientRectIn(HWND window, HWND target)
 
 // The window-creation hook (WH_CALLWNDPROC) that StartTavlin installs.
 LRESULT CALLBACK callWndProcHook(int code, WPARAM wParam, LPARAM lParam);
+
+// Sets the record's parentTrack and keeps the index of each record's
+// children, so that freeing a record clears the links to it in proportion to
+// its children. GUI thread.
+void setParentTrack(TrackWin* record, TrackWin* parent);
 
 // Gives a window its record and subclasses it with trackWinProc; returns 0.
 int attachTrackWin(HWND window);
@@ -263,6 +270,10 @@ extern bool keepPageBackgrounds;
 // Composites the child windows of the record's window into dc (target
 // coordinates); clip 0 takes dc's clip box. Returns 0.
 int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip);
+// Adds to a root page's update region the area of every visible window below
+// `window` that has painting pending: the render composites them, and they
+// paint into their buffers there instead of asking for renders of their own.
+void addPendingPaints(HWND pageWindow, HWND window);
 // Composites the scroll bars of a panel (its record) showing the page. Returns 0.
 int compositeScrollBars(TrackWin* panelRecord, PanelExPage* page, HWND target, HDC dc);
 // Prints a group box into dc at its place in the target; opaque fills its
@@ -291,8 +302,10 @@ enum DivertedDCKind : int32_t { DIVERTED_WINDOW_DC = -1, DIVERTED_AUTOMATIC_DC =
 HDC divertDC(TrackWin* record, HDC realDC, int32_t kind, int push, int returnReal);
 // The one way a diverted window asks its composition to refresh: `box` is in
 // the window's client coordinates, mapped to the enclosing panel's current
-// page. Does nothing (returns 0) when the record is missing or has no root or
-// enclosing panel; sets refreshRequested otherwise.
+// page, and marked there (markPanelArea): what windows paint in one turn of
+// the message loop is shown by one render. Does nothing (returns 0) when the
+// record is missing or has no root or enclosing panel; sets refreshRequested
+// otherwise.
 int refreshHostedArea(TrackWin* record, RECT box);
 // Test seam: sees each hosted refresh with its box in page coordinates.
 using HostedRefreshObserver = void (*)(const TrackWin* record, HWND panelWindow, const RECT& pageBox);
@@ -403,7 +416,7 @@ extern uint8_t* hookMemNext;
 // no window state.
 int patchAt(void* address, const void* replacement, void** entry);
 
-// The pass-through entries of the 18 patched functions: each the address of its
+// The pass-through entries of the 19 patched functions: each the address of its
 // trampoline, 0 while the function is unpatched. A replacement reaches the
 // system's own behaviour through its entry, with the same signature.
 struct PassThroughTable {
@@ -425,6 +438,7 @@ struct PassThroughTable {
     decltype(&::BeginBufferedAnimation) BeginBufferedAnimation;
     decltype(&::wglCreateContext) wglCreateContext;
     decltype(&::wglMakeCurrent) wglMakeCurrent;
+    decltype(&::KillTimer) KillTimer;
 };
 extern PassThroughTable passThrough;
 // The exported addresses as found before patching; 0 where not found.
@@ -449,8 +463,8 @@ struct PatchedFunction {
     void** exported;  // its member of unpatchedExports
     int movedLength;  // bytes moved into the trampoline; 0 while unpatched
 };
-constexpr int PATCHED_FUNCTION_COUNT = 18;
-// The 18 functions in their order of patching.
+constexpr int PATCHED_FUNCTION_COUNT = 19;
+// The 19 functions in their order of patching.
 extern PatchedFunction patchedFunctions[PATCHED_FUNCTION_COUNT];
 
 // Patches one exported function of a loaded library. Returns the number of
@@ -458,7 +472,7 @@ extern PatchedFunction patchedFunctions[PATCHED_FUNCTION_COUNT];
 // not exported or the patch is refused.
 int installApiHook(HMODULE library, const wchar_t* name, const void* replacement, void** entry);
 
-// Patches the 18 functions, once per process (a second call patches nothing);
+// Patches the 19 functions, once per process (a second call patches nothing);
 // returns 0. The patches are never removed.
 int installApiHooks();
 
@@ -478,6 +492,7 @@ HGLRC WINAPI hookedWglCreateContext(HDC dc);
 BOOL WINAPI hookedWglMakeCurrent(HDC dc, HGLRC context);
 // Caret, timers, scrolling and parents:
 UINT_PTR WINAPI hookedSetTimer(HWND window, UINT_PTR identifier, UINT interval, TIMERPROC procedure);
+BOOL WINAPI hookedKillTimer(HWND window, UINT_PTR identifier);
 BOOL WINAPI hookedCreateCaret(HWND window, HBITMAP bitmap, int width, int height);
 BOOL WINAPI hookedDestroyCaret();
 BOOL WINAPI hookedShowCaret(HWND window);
@@ -519,5 +534,11 @@ struct RebarBackground {
 extern RebarBackground office2003RebarBackground, office2007RebarBackground;
 // The widest desktop seen so far, in pixels; it only grows.
 extern int widestDesktopWidth;
+
+// GdiAlphaBlend's own pixels for a same-size AC_SRC_ALPHA source-over between
+// 32-bit DIB sections in memory DCs, blended with SSE2; any other call goes to
+// GdiAlphaBlend itself (the reference path). Same arguments and result.
+BOOL blendSourceOver(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                     int sourceWidth, int sourceHeight, BLENDFUNCTION blend);
 
 }  // namespace tavlin

@@ -47,7 +47,7 @@ void noteShown(TrackWin* record, HWND window, bool shown)
         oldParent = record->parent;
         TrackWin* oldParentTrack = record->parentTrack;
         record->parent = parent;
-        record->parentTrack = trackRecordOf(parent);
+        setParentTrack(record, trackRecordOf(parent));
         if (oldParentTrack)
             linkComposition(oldParentTrack, nullptr, nullptr);
         if (record->staticBrush)
@@ -83,8 +83,11 @@ void noteShown(TrackWin* record, HWND window, bool shown)
         } else if (reparented && page->window == oldParent) {
             page->extentsStale = 1;
         }
-        refreshPanelWindow(page->panelWindow, nullptr, 5);
     }
+    // Scrolling or not: the invalidation of a nested page reaches no root, so
+    // a hidden control would stay on the screen.
+    if (page)
+        refreshPanelWindow(page->panelWindow, nullptr, 5);
     record->hadTransparentStyle = hasTransparentStyle(window) ? 1 : 0;
 }
 
@@ -211,6 +214,21 @@ LRESULT onNcPaint(TrackWin* record, HWND window, WPARAM wParam, LPARAM lParam)
     // The system's bars never reached the buffer: the library's go there,
     // a dragged thumb where the pointer holds it.
     redrawEmulatedScrollBars(record, 1);
+    return result;
+}
+
+// The system's hover tracking of a window's scroll bars redraws its own bars
+// straight to the screen, the thumb at the scroll position: as the pointer
+// moves over them, and as its poll notices that the pointer left (some
+// 200 ms later, also while the library drags the thumb elsewhere). Where the
+// library runs the bars, its bars go over them again.
+LRESULT onNcHover(TrackWin* record, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = passOn(record, window, message, wParam, lParam);
+    const bool overBars = message == WM_NCMOUSELEAVE || wParam == HTVSCROLL || wParam == HTHSCROLL;
+    if (TrackWin* still = trackRecordOf(window);
+        overBars && still && isHosted(still) && libraryDrawsHostedScrollBars())
+        redrawEmulatedScrollBars(still, 1);
     return result;
 }
 
@@ -400,6 +418,9 @@ LRESULT CALLBACK trackWinProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         break;
     case WM_NCPAINT:
         return onNcPaint(record, window, wParam, lParam);
+    case WM_NCMOUSEMOVE:
+    case WM_NCMOUSELEAVE:
+        return onNcHover(record, window, message, wParam, lParam);
     case WM_ERASEBKGND:
         return onEraseBackground(record, window, wParam, lParam);
     case WM_SIZE:

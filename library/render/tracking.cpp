@@ -74,6 +74,19 @@ void freeRecordObjects(TrackWin& record)
     record.nullDC = nullptr;
 }
 
+// Marks the panels and pages from `from` up to the root as holding foreign
+// children (windows that are neither panels nor pages).
+void markForeignChildren(TrackWin* from, const TrackWin* root)
+{
+    int depth = 0;
+    for (TrackWin* link = from; link && depth < 4096; link = link->parentTrack, ++depth) {
+        if (isPanelOrPage(link))
+            link->hasForeignChildren = 1;
+        if (link == root)
+            break;
+    }
+}
+
 }  // namespace
 
 // ---- 1. Records: lookup, freeing, forgetting stale links --------------------------
@@ -98,10 +111,22 @@ void freeTrackWin(TrackWin* record)
     if (record->ownPage && isLivePage(record->ownPage) && record->ownPage->trackingRecord == record)
         record->ownPage->trackingRecord = nullptr;
     // Windows re-parented away from this one still point at it.
-    for (TrackWin* other : liveTrackRecords)
-        if (other->parentTrack == record)
-            other->parentTrack = nullptr;
+    for (TrackWin* child : record->childTracks)
+        child->parentTrack = nullptr;
+    record->childTracks.clear();
+    setParentTrack(record, nullptr);
     delete record;
+}
+
+void setParentTrack(TrackWin* record, TrackWin* parent)
+{
+    if (!record || record->parentTrack == parent)
+        return;
+    if (record->parentTrack)
+        record->parentTrack->childTracks.erase(record);
+    record->parentTrack = parent;
+    if (parent)
+        parent->childTracks.insert(record);
 }
 
 void forgetPanelLinks(const PanelEx* panel)
@@ -318,13 +343,7 @@ void linkFromParent(TrackWin* record)
     // As the walk would: a window that is neither directly on a panel or page is foreign.
     if (!record->rootPanel || isPanelOrPage(record) || !isPanelOrPage(parent))
         return;
-    int depth = 0;
-    for (TrackWin* link = parent; link && depth < 4096; link = link->parentTrack, ++depth) {
-        if (isPanelOrPage(link))
-            link->hasForeignChildren = 1;
-        if (link == root)
-            break;
-    }
+    markForeignChildren(parent, root);
 }
 
 }  // namespace
@@ -338,7 +357,7 @@ int attachTrackWin(HWND window)
         return 0;
     record->window = window;
     record->parent = GetParent(window);
-    record->parentTrack = trackRecordOf(record->parent);
+    setParentTrack(record, trackRecordOf(record->parent));
     const LONG extendedStyle = GetWindowLongW(window, GWL_EXSTYLE);
     record->hadTransparentStyle = (extendedStyle & WS_EX_TRANSPARENT) ? 1 : 0;
 
@@ -403,6 +422,21 @@ void forEachTrackedChild(HWND window, Visit visit)
 
 int linkComposition(TrackWin* record, TrackWin* root, PanelEx* enclosing)
 {
+    // A hosted window whose parent is linked into the composition it belongs
+    // to takes its links from the parent: only its own subtree changes, so
+    // creating, showing or hiding many controls never walks the whole
+    // composition each time.
+    if (!root && record && !isPanelOrPage(record) && record->parentTrack && record->parentTrack->rootPanel) {
+        TrackWin* parent = record->parentTrack;
+        TrackWin* found = findCompositionRoot(record);
+        if (found && found->window == parent->rootWindow && found->ownPanel == parent->rootPanel &&
+            parent->rootPanel->currentPage == parent->rootPage) {
+            linkComposition(record, found, parent->kind == KIND_PANELEX ? parent->ownPanel : parent->enclosingPanel);
+            if (record->rootPanel && isPanelOrPage(parent))
+                markForeignChildren(parent, found);
+            return 0;
+        }
+    }
     if (!root) {
         root = findCompositionRoot(record);
         if (root) {
@@ -431,15 +465,8 @@ int linkComposition(TrackWin* record, TrackWin* root, PanelEx* enclosing)
                      classNameOf(child->window));
             linkComposition(child, root, child->kind == KIND_PANELEX ? child->ownPanel : enclosing);
         });
-        if (foreignChild) {
-            int depth = 0;
-            for (TrackWin* link = record; link && depth < 4096; link = link->parentTrack, ++depth) {
-                if (isPanelOrPage(link))
-                    link->hasForeignChildren = 1;
-                if (link == root)
-                    break;
-            }
-        }
+        if (foreignChild)
+            markForeignChildren(record, root);
         return 0;
     }
     if (!record)

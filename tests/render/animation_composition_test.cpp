@@ -197,17 +197,71 @@ TEST_F(CompositionTest, StopHandlesTheRefreshesAndMovesOfAStepMeanwhile)
     // A step already past the mark waits for this thread: its sent messages
     // are handled until the next step enters, which then stays blocked on
     // this thread until the stop waits.
-    DWORD entered = WAIT_TIMEOUT;
-    const DWORD deadline = GetTickCount() + 20000;
-    while (static_cast<LONG>(deadline - GetTickCount()) > 0) {
-        entered = MsgWaitForMultipleObjects(1, &stepEntered, FALSE, deadline - GetTickCount(), QS_SENDMESSAGE);
-        if (entered != WAIT_OBJECT_0 + 1)
-            break;
-        MSG message;
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-    ASSERT_EQ(entered, WAIT_OBJECT_0);
+    ASSERT_TRUE(test::waitHandlingSentMessages(stepEntered));
     EXPECT_EQ(stopAnimation(id), 1);
+    CloseHandle(stepEntered);
+}
+
+// A paint callback of a root page stops an animation whose step waits for
+// the same root's lock in RefreshPanelEx. Before the stop could wait for that
+// step it deadlocked; now it returns at once and the animation thread ends
+// the animation.
+std::atomic<int32_t> paintStopId{0};
+std::atomic<int> paintStopResult{-1};
+std::atomic<int> stepsAtStop{-1};
+std::atomic<bool> signalNextStep{false};
+std::atomic<DWORD> stoppedOnThread{0};
+INT_PTR lockedRoot = 0;
+
+int32_t CALLBACK lockWaitingCallback(int32_t, int32_t command, intptr_t, intptr_t)
+{
+    if (command == ANIM_STOPPED)
+        stoppedOnThread = GetCurrentThreadId();
+    if (command != ANIM_STEP)
+        return 0;
+    ++steps;
+    // Only the step the paint lets in refreshes: an earlier refresh could be
+    // waiting for the GUI thread to paint, which the waiting paint never does.
+    if (signalNextStep.exchange(false)) {
+        SetEvent(stepEntered);
+        RefreshPanelEx(lockedRoot, nullptr, 0);
+    }
+    return 0;
+}
+
+LRESULT CALLBACK stoppingPaintCallback(HWND, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_PAINT && paintStopId != 0) {
+        const int32_t id = paintStopId.exchange(0);
+        // The next step is let in and left waiting for this paint's lock.
+        signalNextStep = true;
+        if (WaitForSingleObject(stepEntered, 20000) == WAIT_OBJECT_0) {
+            Sleep(20);
+            paintStopResult = stopAnimation(id);
+            stepsAtStop = steps.load();
+        }
+    }
+    return 0;
+}
+
+TEST_F(CompositionTest, APaintCallbackStopsAnAnimationWhoseStepWaitsForTheRoot)
+{
+    const test::PanelAndPage root = test::makePanel(window->handle(), 0, 220, 200, 100, stoppingPaintCallback);
+    lockedRoot = reinterpret_cast<INT_PTR>(root.panel);
+    stepEntered = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    stoppedOnThread = 0;
+    paintStopResult = stepsAtStop = -1;
+    const int32_t id = startAnimation(-1, 60, 0, lockWaitingCallback, 0, 0);
+    ASSERT_TRUE(waitUntil([] { return steps >= 3; }));
+
+    paintStopId = id;
+    RedrawWindow(root.page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(paintStopResult, STOP_QUEUED);
+    // Its stopped callback runs on the animation thread; no step begins after the stop.
+    ASSERT_TRUE(waitUntil([] { return stoppedOnThread != 0; }));
+    EXPECT_NE(stoppedOnThread, GetCurrentThreadId());
+    test::pumpMessages(100);
+    EXPECT_EQ(steps, stepsAtStop);
     CloseHandle(stepEntered);
 }
 

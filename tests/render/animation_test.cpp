@@ -380,8 +380,9 @@ TEST_F(AnimationTest, StopHandlesTheMovesACallbackSendsMeanwhile)
     const int32_t mover = startAnimation(-1, 60, 0, movingCallback, 0, 0);
     ASSERT_TRUE(waitUntil([] { return moves >= 3; }));
     moveArmed = true;
-    // Not pumping: the step is now blocked on this thread until the stop waits.
-    ASSERT_EQ(WaitForSingleObject(stepEntered, 20000), WAIT_OBJECT_0);
+    // A step already past the mark is served; the next one enters and stays
+    // blocked on this thread until the stop waits.
+    ASSERT_TRUE(test::waitHandlingSentMessages(stepEntered));
     EXPECT_EQ(stopAnimation(mover), 1);
     EXPECT_EQ(countEvents(mover, ANIM_STOPPED), 1);
     CloseHandle(stepEntered);
@@ -406,9 +407,11 @@ int32_t CALLBACK renderSendingCallback(int32_t id, int32_t command, intptr_t p1,
 std::atomic<int32_t> nestedStopId{0};
 std::atomic<int> nestedStopResult{-1};
 
+constexpr UINT WM_STEPCALL = WM_APP + 2;
+
 LRESULT CALLBACK nestingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_RENDERCALL) {
+    if (message == WM_RENDERCALL || message == WM_STEPCALL) {
         if (const int32_t id = nestedStopId.exchange(0))
             nestedStopResult = stopAnimation(id);
         return 1;
@@ -445,6 +448,100 @@ TEST_F(AnimationTest, ANestedStopGetsItsOwnAnswer)
     EXPECT_EQ(stopAnimation(sender), 1);
     DestroyWindow(guiWindow);
     CloseHandle(renderEntered);
+}
+
+// A step sends to the GUI thread, whose handler stops that animation: the
+// stop cannot be answered before the handler returns, so it does not wait.
+std::atomic<bool> stepSendArmed{false};
+std::atomic<int> stepsSending{0};
+
+int32_t CALLBACK stepSendingCallback(int32_t id, int32_t command, intptr_t p1, intptr_t)
+{
+    record(id, command, p1);
+    if (command == ANIM_STEP) {
+        ++stepsSending;
+        if (stepSendArmed.exchange(false))
+            SendMessageW(guiWindow, WM_STEPCALL, 0, 0);
+    }
+    return 0;
+}
+
+TEST_F(AnimationTest, AHandlerOfAMessageFromAStepStopsItsAnimationWithoutWaiting)
+{
+    guiWindow = makeNestingWindow();
+    nestedStopResult = -1;
+    const int32_t id = startAnimation(-1, 60, 0, stepSendingCallback, 0, 0);
+    ASSERT_TRUE(waitUntil([] { return stepsSending >= 2; }));
+    nestedStopId = id;
+    stepSendArmed = true;
+    ASSERT_TRUE(waitUntil([] { return nestedStopResult != -1; }));
+    EXPECT_EQ(nestedStopResult, STOP_QUEUED);
+    ASSERT_TRUE(waitUntil([&] { return countEvents(id, ANIM_STOPPED) == 1; }));
+    const int steps = countEvents(id, ANIM_STEP);
+    test::pumpMessages(100);
+    EXPECT_EQ(countEvents(id, ANIM_STEP), steps);
+    EXPECT_EQ(countEvents(id, ANIM_STOPPED), 1);
+    // On the thread that stepped it.
+    DWORD stepper = 0;
+    for (const Event& event : recorded()) {
+        if (event.id == id && event.command == ANIM_STEP)
+            stepper = event.thread;
+        if (event.id == id && event.command == ANIM_STOPPED) {
+            EXPECT_EQ(event.thread, stepper);
+        }
+    }
+    EXPECT_NE(stepper, GetCurrentThreadId());
+    DestroyWindow(guiWindow);
+}
+
+// A step that blocks until released, longer than shut-down waits.
+HANDLE stepBlocked, stepRelease;
+
+int32_t CALLBACK stuckStepCallback(int32_t id, int32_t command, intptr_t p1, intptr_t)
+{
+    record(id, command, p1);
+    if (command == ANIM_STEP && p1 == 1) {
+        SetEvent(stepBlocked);
+        WaitForSingleObject(stepRelease, 60000);
+    }
+    return 0;
+}
+
+TEST_F(AnimationTest, AShutDownThatTimedOutLeavesTheStuckThreadAloneUntilItEnds)
+{
+    stepBlocked = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    stepRelease = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE stuck = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), animationThreadHandle, GetCurrentProcess(), &stuck, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS));
+    const HANDLE stuckHandle = animationThreadHandle;
+    startAnimation(-1, 60, 0, stuckStepCallback, 1, 0);
+    ASSERT_EQ(WaitForSingleObject(stepBlocked, 20000), WAIT_OBJECT_0);
+
+    EXPECT_EQ(Tavlin_End(), 0);
+    EXPECT_EQ(WaitForSingleObject(stuck, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    // Nothing is posted into the stuck thread, and no second one starts over its globals.
+    EXPECT_EQ(animationThreadWindow.load(), nullptr);
+    EXPECT_EQ(startAnimation(-1, 60, 0, recordingCallback, 0, 0), -1);
+    EXPECT_EQ(stopAnimation(12345), 0);
+    EXPECT_EQ(StartTavlin(), 0);
+    EXPECT_EQ(animationThreadHandle, stuckHandle);
+    EXPECT_EQ(animationThreadWindow.load(), nullptr);
+    EXPECT_EQ(startAnimation(-1, 60, 0, recordingCallback, 0, 0), -1);
+    EXPECT_EQ(Tavlin_End(), 0);
+
+    // Once it ends, a start runs the service again.
+    SetEvent(stepRelease);
+    ASSERT_EQ(WaitForSingleObject(stuck, 20000), WAIT_OBJECT_0);
+    CloseHandle(stuck);
+    EXPECT_EQ(StartTavlin(), 0);
+    EXPECT_NE(animationThreadWindow.load(), nullptr);
+    const int32_t id = startAnimation(-1, 60, 0, recordingCallback, 2, 0);
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(waitUntil([&] { return countEvents(id, ANIM_STEP) >= 3; }));
+    EXPECT_EQ(stopAnimation(id), 1);
+    CloseHandle(stepBlocked);
+    CloseHandle(stepRelease);
 }
 
 TEST_F(AnimationTest, EndHandlesAFrameBlockedOnTheGuiThreadAndBothThreadsExit)

@@ -160,7 +160,9 @@ TEST_F(DiversionTest, BeginPaintGivesAClientSizedMemoryDCAndEndPaintRefreshesThe
     ASSERT_EQ(refreshesOf(own), 1);
     EXPECT_EQ(refreshes().back().panelWindow, panel.panel);
     EXPECT_PRED2(sameRect, refreshes().back().box, clientRectIn(own, panel.page));
-    // The composite that the refresh ran has taken the request.
+    // The refresh marks the box: the composite at the next turn of the loop takes the request.
+    EXPECT_EQ(record->refreshRequested, 1);
+    test::pumpMessages(20);
     EXPECT_EQ(record->refreshRequested, 0);
 
     // Nothing of it reached the screen.

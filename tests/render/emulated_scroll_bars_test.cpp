@@ -88,7 +88,8 @@ protected:
                 scrolls.push_back(wParam);
         };
         RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
-        pump(200);
+        // The first non-client paint decides who draws the hosted bars.
+        pumpUntil([] { return hostedNonClientDiversion() != NonClientDiversion::Undecided; });
     }
     void TearDown() override
     {
@@ -183,12 +184,18 @@ TEST_F(EmulatedScrollBarTest, TheFirstNonClientPaintMeasuresAndTheLibraryDrawsTh
     // The composite on the screen shows the bar; the screenshot is kept.
     RefreshPanelEx(reinterpret_cast<INT_PTR>(made.panel), nullptr, 0);
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    const auto screen = test::readScreen(outer);
-    EXPECT_TRUE(test::savePng(test::artifactPath(L"emulated-scroll-bar"), screen, width, height));
-    EXPECT_EQ(screen[static_cast<size_t>(thumbY * width + x)], rgbOf(GetSysColor(COLOR_BTNFACE)));
-    EXPECT_EQ(screen[static_cast<size_t>(thumbY * width + x + 1)], rgbOf(GetSysColor(COLOR_BTNFACE)));
     const int arrowY = height - GetSystemMetrics(SM_CYVSCROLL) / 2;
-    EXPECT_EQ(screen[static_cast<size_t>(arrowY * width + x)], bufferPixel(list, x, arrowY));
+    const uint32_t face = rgbOf(GetSysColor(COLOR_BTNFACE)), arrowPixel = bufferPixel(list, x, arrowY);
+    auto at = [width](const std::vector<uint32_t>& pixels, int px, int py) {
+        return pixels[static_cast<size_t>(py * width + px)];
+    };
+    const auto screen = test::readScreenUntil(outer, [&](const std::vector<uint32_t>& pixels) {
+        return at(pixels, x, thumbY) == face && at(pixels, x + 1, thumbY) == face && at(pixels, x, arrowY) == arrowPixel;
+    });
+    EXPECT_TRUE(test::savePng(test::artifactPath(L"emulated-scroll-bar"), screen, width, height));
+    EXPECT_EQ(at(screen, x, thumbY), face);
+    EXPECT_EQ(at(screen, x + 1, thumbY), face);
+    EXPECT_EQ(at(screen, x, arrowY), arrowPixel);
 }
 
 TEST_F(EmulatedScrollBarTest, HoldingAnArrowStepsOnceThenOncePerRepeatTick)
@@ -282,18 +289,27 @@ TEST_F(EmulatedScrollBarTest, ADraggedThumbStopsAtTheEndAndItsLastPositionIsSent
     EXPECT_EQ(static_cast<int>(HIWORD(last)), expected);
     EXPECT_LE(static_cast<int>(HIWORD(last)), range.nMax);
     // On the screen the dragged thumb sits at the end of the track, also
-    // after a repaint of the frame meanwhile.
+    // after a repaint of the frame meanwhile, and after the system's hover
+    // tracking noticed that the pointer left (it redraws the system's bars on
+    // the screen, the thumb at the scroll position).
     RedrawWindow(list, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_TRUE(pumpUntil([&] { return spy->count(WM_NCMOUSELEAVE) > 0; }));
     RECT outer{};
     GetWindowRect(list, &outer);
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    const auto screen = test::readScreen(outer);
-    EXPECT_TRUE(test::savePng(test::artifactPath(L"emulated-scroll-bar-dragged"), screen, width, height));
     const int x = before.rcScrollBar.left - outer.left + 6;
     const int nearEnd = before.rcScrollBar.bottom - outer.top - arrow - size / 2;
+    const uint32_t face = rgbOf(GetSysColor(COLOR_BTNFACE));
+    auto at = [width](const std::vector<uint32_t>& pixels, int px, int py) {
+        return pixels[static_cast<size_t>(py * width + px)];
+    };
     // The thumb's face is even; the track around it is a 2 x 2 pattern.
-    EXPECT_EQ(screen[static_cast<size_t>(nearEnd * width + x)], rgbOf(GetSysColor(COLOR_BTNFACE)));
-    EXPECT_EQ(screen[static_cast<size_t>(nearEnd * width + x + 1)], rgbOf(GetSysColor(COLOR_BTNFACE)));
+    const auto screen = test::readScreenUntil(outer, [&](const std::vector<uint32_t>& pixels) {
+        return at(pixels, x, nearEnd) == face && at(pixels, x + 1, nearEnd) == face;
+    });
+    EXPECT_TRUE(test::savePng(test::artifactPath(L"emulated-scroll-bar-dragged"), screen, width, height));
+    EXPECT_EQ(at(screen, x, nearEnd), face);
+    EXPECT_EQ(at(screen, x + 1, nearEnd), face);
     release();
     EXPECT_EQ(scrolls.back(), MAKEWPARAM(SB_THUMBPOSITION, HIWORD(last)));
     // A list box follows the thumb position on release (it reads a track

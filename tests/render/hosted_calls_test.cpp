@@ -235,18 +235,44 @@ TEST_F(HostedCallsTest, ProcedureTimersAreWrappedPerIdentifierUnderAVisualStyleO
     ASSERT_TRUE(SetTimer(w, 1, 5, firstTimer));
     ASSERT_TRUE(SetTimer(w, 2, 5, secondTimer));
     test::pumpMessages(100);
+    const size_t wrapped = record->wrappedTimerProcs.size();
     KillTimer(w, 1);
     KillTimer(w, 2);
     EXPECT_GT(timerCalls[1], 0);
     EXPECT_GT(timerCalls[2], 0);
     if (themesActive) {
-        EXPECT_EQ(record->wrappedTimerProcs.size(), 2u);
+        EXPECT_EQ(wrapped, 2u);
         EXPECT_GE(refreshesOf(w), 2);
     } else {
-        EXPECT_TRUE(record->wrappedTimerProcs.empty());
+        EXPECT_EQ(wrapped, 0u);
         EXPECT_EQ(refreshesOf(w), 0);
     }
+    EXPECT_TRUE(record->wrappedTimerProcs.empty());
     EXPECT_EQ(themesActive != 0, test::visualStylesExpected());
+}
+
+TEST_F(HostedCallsTest, KilledTimersForgetTheirWrappedProcedures)
+{
+    // A window that takes a new identifier for every timer keeps only the live ones.
+    HWND w = child(plainClass(), panel.page);
+    TrackWin* record = trackRecordOf(w);
+    const size_t wrapping = themesActive ? 1 : 0;
+    for (UINT_PTR identifier = 100; identifier < 2100; ++identifier) {
+        ASSERT_TRUE(SetTimer(w, identifier, 1000, firstTimer));
+        ASSERT_EQ(record->wrappedTimerProcs.size(), wrapping);
+        ASSERT_TRUE(KillTimer(w, identifier));
+    }
+    EXPECT_TRUE(record->wrappedTimerProcs.empty());
+    // A kill of an identifier never set fails as the system's does and forgets nothing.
+    ASSERT_TRUE(SetTimer(w, 1, 1000, firstTimer));
+    EXPECT_FALSE(KillTimer(w, 2));
+    EXPECT_EQ(record->wrappedTimerProcs.size(), wrapping);
+    // The wrapped procedure of the live timer still runs.
+    timerCalls[1] = 0;
+    ASSERT_TRUE(SetTimer(w, 1, 5, firstTimer));
+    EXPECT_TRUE(test::waitUntil([] { return timerCalls[1] > 0; }));
+    EXPECT_TRUE(KillTimer(w, 1));
+    EXPECT_TRUE(record->wrappedTimerProcs.empty());
 }
 
 TEST_F(HostedCallsTest, ScrollWindowExOnAHostedListBoxInvalidatesTheClientArea)
@@ -269,6 +295,50 @@ TEST_F(HostedCallsTest, ScrollWindowExOnAHostedListBoxInvalidatesTheClientArea)
     RECT invalid{};
     ASSERT_TRUE(GetUpdateRect(list, &invalid, FALSE));
     EXPECT_TRUE(EqualRect(&invalid, &client));
+}
+
+TEST_F(HostedCallsTest, ScrollWindowExMovesAHostedWindowsChildrenAsItsFlagAsks)
+{
+    struct Case {
+        bool withFlag;
+        bool withRect;
+        bool nearMoves, farMoves;
+    };
+    const Case cases[] = {
+        {false, false, false, false},
+        {true, false, true, true},
+        {true, true, true, false},  // only the children meeting the scrolled rectangle
+    };
+    for (const Case& c : cases) {
+        HWND w = child(plainClass(), panel.page, 10, 10);
+        SetWindowPos(w, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER);
+        HWND nearChild = child(L"Static", w, 10, 10);
+        HWND farChild = child(L"Static", w, 150, 100);
+        SetWindowPos(nearChild, nullptr, 0, 0, 30, 20, SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(farChild, nullptr, 0, 0, 30, 20, SWP_NOMOVE | SWP_NOZORDER);
+        ASSERT_TRUE(inComposition(trackRecordOf(w)));
+        const RECT scrolled{0, 0, 100, 80};
+        const UINT flags = SW_INVALIDATE | (c.withFlag ? SW_SCROLLCHILDREN : 0);
+        ScrollWindowEx(w, 4, -6, c.withRect ? &scrolled : nullptr, nullptr, nullptr, nullptr, flags);
+        auto placeOf = [&](HWND window) {
+            RECT place{};
+            GetWindowRect(window, &place);
+            MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&place), 2);
+            return POINT{place.left, place.top};
+        };
+        const POINT nearAt = placeOf(nearChild), farAt = placeOf(farChild);
+        SCOPED_TRACE(testing::Message() << c.withFlag << c.withRect);
+        EXPECT_EQ(nearAt.x, c.nearMoves ? 14 : 10);
+        EXPECT_EQ(nearAt.y, c.nearMoves ? 4 : 10);
+        EXPECT_EQ(farAt.x, c.farMoves ? 154 : 150);
+        EXPECT_EQ(farAt.y, c.farMoves ? 94 : 100);
+        // The whole client area is still painted again.
+        RECT client{}, invalid{};
+        GetClientRect(w, &client);
+        ASSERT_TRUE(GetUpdateRect(w, &invalid, FALSE));
+        EXPECT_TRUE(EqualRect(&invalid, &client));
+        DestroyWindow(w);
+    }
 }
 
 TEST_F(HostedCallsTest, SetParentRenewsTheLinksAndAFailingOneChangesNothing)

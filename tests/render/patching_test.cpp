@@ -1,4 +1,4 @@
-// The patches installed by Tavlin_Init: all 18 functions, once per process,
+// The patches installed by Tavlin_Init: all 19 functions, once per process,
 // with every call still reaching the system (no window is hosted here), and
 // CreateCaret's 5 x 6 default for a zero size.
 #include <gtest/gtest.h>

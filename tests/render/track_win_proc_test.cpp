@@ -230,3 +230,41 @@ TEST_F(TrackWinProcTest, MouseMovesToTopLevelWindowsPauseWhileASplitterIsHovered
     EXPECT_EQ(top.count(WM_MOUSEMOVE), 1);
     EXPECT_EQ(below.count(WM_MOUSEMOVE), 1);
 }
+
+namespace {
+
+// A hosted window that is all one colour, by its class's background.
+const wchar_t* solidClass()
+{
+    static HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+    return test::registerWindowClass(L"TavlinTrackWinProcSolid", DefWindowProcW, nullptr, green);
+}
+
+}  // namespace
+
+TEST_F(TrackWinProcTest, AControlHiddenAndShownOnANestedPageLeavesAndReturnsToTheComposite)
+{
+    // The nested page does not scroll: its control's show and hide alone refresh the root.
+    test::TestWindow window(400, 300);
+    auto outer = test::makePanel(window.handle(), 0, 0, 300, 200);
+    auto nested = test::makePanel(outer.page, 40, 30, 200, 140);
+    HWND control = child(solidClass(), nested.page, 0, 20, 20);
+    ASSERT_NE(trackRecordOf(control)->rootPanel, nullptr);
+    const INT_PTR root = reinterpret_cast<INT_PTR>(outer.panel);
+    RefreshPanelEx(root, nullptr, 0);
+    // The control's middle in the root's buffer.
+    POINT middle{40, 20};
+    MapWindowPoints(control, outer.page, &middle, 1);
+    auto composited = [&] { return GetPixel(GetPanelExDC(root), middle.x, middle.y); };
+    ASSERT_TRUE(test::waitUntil([&] { return composited() == RGB(0, 200, 0); }));
+
+    ShowWindow(control, SW_HIDE);
+    EXPECT_TRUE(test::waitUntil([&] { return composited() != RGB(0, 200, 0); }, 3000));
+    ShowWindow(control, SW_SHOW);
+    EXPECT_TRUE(test::waitUntil([&] { return composited() == RGB(0, 200, 0); }, 3000));
+    // SetWindowPos shows and hides without WM_SHOWWINDOW.
+    SetWindowPos(control, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_TRUE(test::waitUntil([&] { return composited() != RGB(0, 200, 0); }, 3000));
+    SetWindowPos(control, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_TRUE(test::waitUntil([&] { return composited() == RGB(0, 200, 0); }, 3000));
+}

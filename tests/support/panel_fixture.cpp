@@ -77,6 +77,15 @@ void movePointerTo(POINT screen)
     pumpMessages(30);
 }
 
+void pressLeftButton(bool down)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &input, sizeof input);
+    pumpMessages(30);
+}
+
 POINT screenPoint(HWND window, int x, int y)
 {
     POINT point{x, y};

@@ -81,6 +81,9 @@ void clickAt(POINT screen);
 // SendInput (a relative move is undone by the X pointer under Wine), with the
 // messages pumped.
 void movePointerTo(POINT screen);
+// Presses (true) or releases the left button where the pointer is, through
+// SendInput, with the messages pumped.
+void pressLeftButton(bool down);
 // The screen point at a page's client point.
 POINT screenPoint(HWND window, int x, int y);
 

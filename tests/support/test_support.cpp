@@ -29,17 +29,15 @@ void pumpMessages(DWORD milliseconds, const MessageObserver& observe)
     }
 }
 
-std::vector<uint32_t> readScreen(const RECT& rect, DWORD settleMilliseconds)
+std::vector<uint32_t> readPixels(HDC dc, const RECT& rect)
 {
-    pumpMessages(settleMilliseconds);
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
+    HDC memory = CreateCompatibleDC(dc);
     void* bits = nullptr;
     HBITMAP bitmap = makeDibSection(width, height, 32, &bits);
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    BitBlt(memory, 0, 0, width, height, dc, rect.left, rect.top, SRCCOPY);
     GdiFlush();
     const auto* source = static_cast<const uint32_t*>(bits);
     for (size_t i = 0; i < pixels.size(); ++i)
@@ -47,8 +45,41 @@ std::vector<uint32_t> readScreen(const RECT& rect, DWORD settleMilliseconds)
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
+    return pixels;
+}
+
+std::vector<uint32_t> readScreen(const RECT& rect, DWORD settleMilliseconds)
+{
+    pumpMessages(settleMilliseconds);
+    HDC screen = GetDC(nullptr);
+    std::vector<uint32_t> pixels = readPixels(screen, rect);
     ReleaseDC(nullptr, screen);
     return pixels;
+}
+
+bool waitHandlingSentMessages(HANDLE handle, DWORD bound)
+{
+    const DWORD deadline = GetTickCount() + bound;
+    for (;;) {
+        const LONG left = static_cast<LONG>(deadline - GetTickCount());
+        const DWORD woken =
+            MsgWaitForMultipleObjects(1, &handle, FALSE, left > 0 ? static_cast<DWORD>(left) : 0, QS_SENDMESSAGE);
+        if (woken != WAIT_OBJECT_0 + 1)
+            return woken == WAIT_OBJECT_0;
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+std::vector<uint32_t> readScreenUntil(const RECT& screenRect,
+                                      const std::function<bool(const std::vector<uint32_t>&)>& expected, DWORD bound)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        std::vector<uint32_t> pixels = readScreen(screenRect, 20);
+        if (expected(pixels) || GetTickCount() - start > bound)
+            return pixels;
+    }
 }
 
 bool savePng(const std::wstring& path, const std::vector<uint32_t>& pixels, int width, int height)

@@ -32,9 +32,25 @@ bool waitUntil(Predicate done, DWORD bound = 20000, const MessageObserver& obser
     return true;
 }
 
+// Pixels (0x00RRGGBB) of a rectangle of a DC (device units), copied with
+// BitBlt. Rows top to bottom.
+std::vector<uint32_t> readPixels(HDC dc, const RECT& rect);
+
+// Waits up to `bound` ms for `handle` while handling only the messages other
+// threads send this one (posted messages stay queued): a worker blocked
+// sending here is served until the handle is signalled. True when it was.
+bool waitHandlingSentMessages(HANDLE handle, DWORD bound = 20000);
+
 // Pixels (0x00RRGGBB) of a screen rectangle, read after pumping ~200 ms so
 // that Wine's surfaces have been flushed. Rows top to bottom.
 std::vector<uint32_t> readScreen(const RECT& screenRect, DWORD settleMilliseconds = 200);
+
+// Reads a screen rectangle, pumping messages between reads, until `expected`
+// holds for its pixels (the frame a test waits for): the last pixels read,
+// also when the bound (ms) passed first.
+std::vector<uint32_t> readScreenUntil(const RECT& screenRect,
+                                      const std::function<bool(const std::vector<uint32_t>&)>& expected,
+                                      DWORD bound = 5000);
 
 // Writes screen pixels (as readScreen returns them) to a PNG file.
 bool savePng(const std::wstring& path, const std::vector<uint32_t>& pixels, int width, int height);

@@ -1,0 +1,29 @@
+// The graph's calls into the library core.
+#include "graph_core.h"
+
+#include "core/core_internal.h"
+
+namespace tavlin::graphcore {
+
+bool reserveNumber(int32_t requested, Reservation* reservation)
+{
+    ControlIdEntry* entry = allocateControlId(requested);
+    if (!entry)
+        return false;
+    reservation->number = entry->id;
+    reservation->slot = entry;
+    return true;
+}
+
+void assignWindow(const Reservation& reservation, HWND window)
+{
+    static_cast<ControlIdEntry*>(reservation.slot)->window = window;
+}
+
+void releaseNumber(int32_t number) { releaseControlId(number); }
+
+HWND resolveWindow(intptr_t reference) { return resolveControlWindow(reference); }
+
+ATOM graphAtom() { return atomOf(PropertyAtom::Graph); }
+
+}  // namespace tavlin::graphcore

@@ -1,0 +1,35 @@
+// Everything the graph takes from the library core, in one place: the control
+// registry, the property atom, the GDI+ table and the font-flag decoding. A
+// build of the graph over the bound exports replaces only this interface.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "core/gdiplus_table.h"
+#include "core/graphics_internal.h"
+
+namespace tavlin::graphcore {
+
+// A reserved control number; `slot` is the registry entry whose window the
+// creator sets. False when the number cannot be reserved.
+struct Reservation {
+    int32_t number = 0;
+    void* slot = nullptr;
+};
+bool reserveNumber(int32_t requested, Reservation* reservation);
+void assignWindow(const Reservation& reservation, HWND window);
+void releaseNumber(int32_t number);
+// A registered number's window, else the value taken as a window.
+HWND resolveWindow(intptr_t reference);
+
+ATOM graphAtom();
+
+// The bound GDI+ functions (entries 0 when unbound).
+inline const GdiPlusTable& gdiPlus() { return gdiplus; }
+
+// LoadFontEx's decoding of font flags.
+inline FontStyle decodeFlags(int flags) { return decodeFontFlags(flags); }
+
+}  // namespace tavlin::graphcore

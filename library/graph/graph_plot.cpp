@@ -1,0 +1,150 @@
+// The plot panel's callback: the white background and the grid at the
+// parsed tick values on the erase, and the data layers on the paint.
+#include "graph_internal.h"
+
+#include <cmath>
+
+#include "graph_core.h"
+#include "graph_numbers.h"
+#include "graph_primitives.h"
+
+namespace tavlin {
+
+namespace {
+
+constexpr int originDashStyle = 2;  // dots
+constexpr uint32_t zoomBoxFill = 0x230000FF, zoomBoxOutline = 0xC80000C8;
+
+// The client size as the painting takes it, stored for the zoom code.
+void readPlotSize(GraphRecord& record, HWND window, double& width, double& height)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+    record.plotWidth = roundToInt(width);
+    record.plotHeight = roundToInt(height);
+}
+
+void paintGrid(GraphRecord& record, HWND window, HDC dc)
+{
+    double W = 0, H = 0;
+    readPlotSize(record, window, W, H);
+    const double panXi = roundCoordinate(record.panX), panYi = roundCoordinate(record.panY);
+    RECT client{0, 0, LONG(W), LONG(H)};
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc, &client, white);
+    DeleteObject(white);
+    if (!record.majorGridShown || !graphRangesValid(record))
+        return;
+    const int spacing = scaledSize(record.minTickSpacing);
+    const int majorWidth = scaledSize(record.majorGridWidth), minorWidth = scaledSize(record.minorGridWidth);
+    const double xMin = record.xMin, xMax = record.xMax, yMin = record.yMin, yMax = record.yMax;
+    const int nx = wantedTickCount(W, spacing), ny = wantedTickCount(H, spacing);
+    const int tx = countAxisTicks(xMin, xMax, nx), ty = countAxisTicks(yMin, yMax, ny);
+    if (tx == 0 || ty == 0)
+        return;  // an axis without ticks has no grid
+    const auto xValue = [&](int i) { return tickValue(xMin, xMax, nx, i); };
+    const auto yValue = [&](int i) { return tickValue(yMin, yMax, ny, i); };
+    const auto mx = [&](double v) { return W / (xMax - xMin) * (v - xMin); };
+    const auto my = [&](double v) { return H / (yMax - yMin) * (v - yMin); };
+    const double dx = roundCoordinate(std::fabs(roundCoordinate(mx(xValue(1))) - mx(xValue(0))));
+    const double dy = roundCoordinate(std::fabs(roundCoordinate(my(yValue(1))) - my(yValue(0))));
+
+    const auto vertical = [&](double value, int width, uint32_t colour) {
+        double x = panXi + mx(value);
+        if (width > 1)
+            x -= width / 2;
+        fillVerticalLine(dc, float(x), float(panYi - dy), float(H + 2 * dy), float(width), colour, 0);
+    };
+    for (int i = -1; i <= tx; ++i) {
+        const double value = xValue(i);
+        vertical(value, majorWidth, record.majorGridColour);
+        if (record.minorGridShown == 1)
+            vertical((value + xValue(i + 1)) / 2, minorWidth, record.minorGridColour);
+    }
+    const auto horizontal = [&](double value, int width, uint32_t colour) {
+        double y = panYi + H - my(value);
+        if (width > 1)
+            y -= width / 2;
+        fillHorizontalLine(dc, float(panXi - dx), float(y), float(W + 2 * dx), float(width), colour, 0);
+    };
+    for (int i = -1; i <= ty; ++i) {
+        const double value = yValue(i);
+        horizontal(value, majorWidth, record.majorGridColour);
+        if (record.minorGridShown == 1)
+            horizontal((value + yValue(i + 1)) / 2, minorWidth, record.minorGridColour);
+    }
+}
+
+void paintLayers(GraphRecord& record, HWND window, HDC dc)
+{
+    double W = 0, H = 0;
+    readPlotSize(record, window, W, H);
+    if (!graphRangesValid(record))
+        return;
+    // 2. Origin lines through data 0; none on an edge.
+    if (record.originLinesShown == 1) {
+        const double ox = std::floor(W / (record.xMax - record.xMin) * (0 - record.xMin) + record.panX);
+        const double oy = std::ceil(H / (record.yMax - record.yMin) * (0 - record.yMin) - record.panY);
+        if (0 < oy && oy < H)
+            drawHorizontalLine(dc, 0, float(H - oy), float(W), float(record.originLineWidth), record.originLineColour,
+                               originDashStyle, 1);
+        if (0 < ox && ox < W)
+            drawVerticalLine(dc, float(ox), 0, float(H), float(record.originLineWidth), record.originLineColour,
+                             originDashStyle, 1);
+    }
+    // 3-11. The element layers come with their painting.
+    // 12. The zoom box, the same from either corner.
+    if (record.zoomBoxShown == 1) {
+        int x1 = record.zoomBoxStartX, y1 = record.zoomBoxStartY;
+        int x2 = record.zoomBoxEndX, y2 = record.zoomBoxEndY;
+        if (x1 > x2)
+            std::swap(x1, x2);
+        if (y1 > y2)
+            std::swap(y1, y2);
+        drawFilledRect(dc, float(x1), float(y1), float(x2) - float(x1), float(y2) - float(y1), 1.0f, zoomBoxFill,
+                       zoomBoxOutline, 1);
+    }
+}
+
+}  // namespace
+
+bool graphRangesValid(const GraphRecord& record)
+{
+    return std::isfinite(record.xMin) && std::isfinite(record.xMax) && std::isfinite(record.yMin) &&
+           std::isfinite(record.yMax) && record.xMin < record.xMax && record.yMin < record.yMax;
+}
+
+LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    GraphRecord* record = graphOfWindow(window);
+    if (!record)
+        return 0;
+    switch (message) {
+    case WM_NCDESTROY:
+        if (window == record->plotWindow)
+            RemovePropW(window, MAKEINTATOM(graphcore::graphAtom()));
+        break;
+    case WM_GETMINMAXINFO:
+        allowPresetPage(lParam);
+        break;
+    case WM_SIZE:
+        layoutGraphLegend(*record);
+        break;
+    case WM_ERASEBKGND:
+        if (wParam)
+            paintGrid(*record, window, reinterpret_cast<HDC>(wParam));
+        break;
+    case WM_PAINT:
+        if (wParam)
+            paintLayers(*record, window, reinterpret_cast<HDC>(wParam));
+        break;
+    default:
+        // Pan, zoom and the context menu come with the mouse handling.
+        break;
+    }
+    return 0;
+}
+
+}  // namespace tavlin

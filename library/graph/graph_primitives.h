@@ -1,0 +1,42 @@
+// The graph's drawing primitives: one line, rectangle, text or gradient into a
+// device context through GDI+, with pixel sizes scaled by the output preset.
+// Each opens and deletes its own GDI+ objects; GUI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+struct GraphFont;
+
+namespace tavlin {
+
+int fillSolidRect(HDC dc, float x, float y, float width, float height, uint32_t colour);
+// thickness x scale when `scale` is 1.
+int fillVerticalLine(HDC dc, float x, float y, float length, float thickness, uint32_t colour, int scale);
+int fillHorizontalLine(HDC dc, float x, float y, float length, float thickness, uint32_t colour, int scale);
+int drawGraphLine(HDC dc, float x1, float y1, float x2, float y2, float width, uint32_t colour, int dashStyle,
+                  int antiAlias);
+int drawHorizontalLine(HDC dc, float x, float y, float length, float width, uint32_t colour, int dashStyle,
+                       int scale);
+int drawVerticalLine(HDC dc, float x, float y, float length, float width, uint32_t colour, int dashStyle, int scale);
+int drawRectOutline(HDC dc, float x, float y, float width, float height, float penWidth, uint32_t colour,
+                    int outside);
+int drawFilledRect(HDC dc, float x, float y, float width, float height, float penWidth, uint32_t fillColour,
+                   uint32_t outlineColour, int outside);
+int drawRoundedRect(HDC dc, int x, int y, int width, int height, int cornerSize, int penWidth, uint32_t fillColour,
+                    uint32_t outlineColour);
+int fillGradientRect(HDC dc, const RECT& rectangle, uint32_t edgeColour, uint32_t centreColour, int direction);
+// Width and height of a text in the font (0 means the default graph font); 1.
+int measureGraphText(HDC dc, const std::wstring& text, int* width, int* height, const GraphFont* font);
+// clipPath: a GDI+ path (GpPath*) or null.
+int drawGraphText(HDC dc, float x, float y, const std::wstring& text, uint32_t colour, const GraphFont* font,
+                  void* clipPath);
+int drawRotatedText(HDC dc, float x, float y, const std::wstring& text, uint32_t colour, const GraphFont* font,
+                    int angle);
+
+// formatAxisNumber measured in a font on a device context.
+std::wstring formatAxisNumber(HDC dc, double value, int maxWidth, const GraphFont* font);
+
+}  // namespace tavlin

@@ -1,0 +1,23 @@
+// The graph module's state, shared by all graphs.
+#include "graph_internal.h"
+
+namespace tavlin {
+
+std::array<GraphQualityPreset, graphPresetCount> graphQualityPresets;
+int32_t currentGraphQuality = 1;
+std::list<std::unique_ptr<GraphFont>> graphFontList;
+GraphFont *defaultGraphFont = nullptr, *defaultTitleFont = nullptr, *defaultAxisTitleFont = nullptr,
+          *defaultAxisNumberFont = nullptr, *defaultRangeLabelFont = nullptr, *defaultSeriesLabelFont = nullptr,
+          *defaultDensityValueFont = nullptr, *defaultBarLabelFont = nullptr, *defaultBarValueFont = nullptr,
+          *defaultRulerFont = nullptr, *defaultLegendFont = nullptr;
+std::array<uint16_t, graphCommandCount> graphCommandIds{};
+uint16_t graphCommandCounter = 65535;
+HCURSOR graphArrowCursor = nullptr, graphWaitCursor = nullptr;
+HHOOK wheelRedirectHookHandle = nullptr;
+int32_t graphPanning = 0, graphZoomBoxTracking = 0;
+HMENU graphContextMenu = nullptr;
+HWND graphMenuOwner = nullptr;
+int32_t graphDialogQuality = 1;
+bool graphModuleStarted = false;
+
+}  // namespace tavlin

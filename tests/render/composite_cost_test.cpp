@@ -1,0 +1,183 @@
+// What a composite costs in repaints and renders: windows whose buffers are
+// current are only copied, many controls created at once are shown by one
+// render of their page, and freeing them gives every handle back.
+#include <gtest/gtest.h>
+
+#include "core/core_internal.h"
+#include "panel_fixture.h"
+
+#include <commctrl.h>
+
+using namespace tavlin;
+using test::TrackedTest;
+
+namespace {
+
+INT_PTR ref(HWND panel) { return reinterpret_cast<INT_PTR>(panel); }
+
+// The screen over a window's client area, read after the messages settled.
+std::vector<uint32_t> screenOf(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    return test::readScreen(client);
+}
+
+// Runs the loop until a turn handles nothing more.
+void settle()
+{
+    test::pumpMessages(50);
+}
+
+}  // namespace
+
+// A visible gradient page on the program's window.
+class CompositeCostTest : public TrackedTest {
+protected:
+    void SetUp() override
+    {
+        TrackedTest::SetUp();
+        window = std::make_unique<test::TestWindow>(700, 560, WS_POPUP | WS_VISIBLE);
+        panel = test::makePanel(window->handle(), 0, 0, 680, 540);
+        ShowWindow(panel.panel, SW_SHOW);
+        SetPanelExPageBackground(ref(panel.panel), 0, 3, nullptr, 0, 0, 0, 0, 0, 1);
+        settle();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TrackedTest::TearDown();
+    }
+    std::unique_ptr<test::TestWindow> window;
+    test::PanelAndPage panel;
+};
+
+TEST_F(CompositeCostTest, ListBoxesAreRepaintedOnlyWhenTheirContentChanged)
+{
+    std::vector<HWND> lists;
+    for (int i = 0; i < 3; ++i) {
+        HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, L"ListBox", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                                    10 + 210 * i, 10, 190, 240, panel.page, nullptr, nullptr, nullptr);
+        for (int k = 0; k < 30; ++k)
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"An item"));
+        lists.push_back(list);
+    }
+    HWND view = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 270,
+                                400, 200, panel.page, nullptr, nullptr, nullptr);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 120;
+    column.pszText = const_cast<wchar_t*>(L"Name");
+    SendMessageW(view, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    for (int k = 0; k < 12; ++k) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = k;
+        item.pszText = const_cast<wchar_t*>(L"A row");
+        SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    lists.push_back(view);
+    settle();
+    RefreshPanelEx(ref(panel.panel), nullptr, 0);
+    settle();
+    const std::vector<uint32_t> before = screenOf(panel.page);
+
+    std::vector<std::unique_ptr<test::ProcedureSpy>> spies;
+    for (HWND list : lists)
+        spies.push_back(std::make_unique<test::ProcedureSpy>(list));
+    test::ProcedureSpy page(panel.page);
+    for (int i = 0; i < 3; ++i)
+        RefreshPanelEx(ref(panel.panel), nullptr, 0);
+    EXPECT_EQ(page.count(WM_PAINT), 3);
+    for (size_t i = 0; i < spies.size(); ++i)
+        EXPECT_EQ(spies[i]->count(WM_PAINT), 0) << "window " << i;
+    EXPECT_EQ(screenOf(panel.page), before);
+
+    // A changed list repaints (a selection by drawing the items through its
+    // own DC); the others are still only copied.
+    SendMessageW(lists[1], LB_SETCURSEL, 2, 0);
+    InvalidateRect(lists[1], nullptr, TRUE);
+    settle();
+    RefreshPanelEx(ref(panel.panel), nullptr, 0);
+    EXPECT_EQ(spies[1]->count(WM_PAINT), 1);
+    EXPECT_EQ(spies[0]->count(WM_PAINT), 0);
+    EXPECT_EQ(spies[2]->count(WM_PAINT), 0);
+    EXPECT_EQ(spies[3]->count(WM_PAINT), 0);
+    RECT item{};
+    SendMessageW(lists[1], LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+    MapWindowPoints(lists[1], panel.page, reinterpret_cast<POINT*>(&item), 2);
+    RECT pageClient{};
+    GetClientRect(panel.page, &pageClient);
+    const std::vector<uint32_t> after = screenOf(panel.page);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const uint32_t expected = (GetRValue(highlight) << 16) | (GetGValue(highlight) << 8) | GetBValue(highlight);
+    const size_t at = static_cast<size_t>((item.top + item.bottom) / 2 * pageClient.right + item.right - 4);
+    EXPECT_EQ(after[at] & 0xFFFFFF, expected) << std::hex << after[at];
+    EXPECT_NE(before[at], after[at]);
+}
+
+TEST_F(CompositeCostTest, FourHundredControlsCreatedInOneGoRenderTheirPageOnceAndFreeingThemLeavesNoHandles)
+{
+    auto build = [&](HWND page) {
+        for (int i = 0; i < 400; ++i) {
+            const wchar_t* className = (i % 3 == 0) ? L"Static" : (i % 3 == 1) ? L"Button" : L"Edit";
+            CreateWindowExW(0, className, L"x", WS_CHILD | WS_VISIBLE, (i % 20) * 33, (i / 20) * 26, 30, 22, page,
+                            nullptr, nullptr, nullptr);
+        }
+    };
+    // One round first: classes, theme data and the system's caches are made once.
+    {
+        auto warm = test::makePanel(panel.page, 0, 0, 660, 530);
+        build(warm.page);
+        settle();
+        FreePanelEx(ref(warm.panel));
+        settle();
+    }
+    const size_t objects = test::liveGdiObjects();
+    const size_t records = liveTrackRecords.size();
+
+    auto filled = test::makePanel(panel.page, 0, 0, 660, 530);
+    settle();
+    test::ProcedureSpy root(panel.page);
+    build(filled.page);
+    EXPECT_EQ(root.count(WM_PAINT), 0);
+    settle();
+    EXPECT_EQ(root.count(WM_PAINT), 1);
+    // What that render showed is what a full refresh shows.
+    const std::vector<uint32_t> coalesced = screenOf(panel.page);
+    RefreshPanelEx(ref(panel.panel), nullptr, 0);
+    EXPECT_EQ(screenOf(panel.page), coalesced);
+
+    FreePanelEx(ref(filled.panel));
+    settle();
+    EXPECT_EQ(test::liveGdiObjects(), objects);
+    EXPECT_EQ(liveTrackRecords.size(), records);
+}
+
+// The first WM_CTLCOLORSTATIC of a static, before its root has a buffer,
+// renders the root once; the static asks again during that render and keeps
+// the brush it got, which the outer call must not replace.
+TEST_F(CompositeCostTest, AStaticAskingForItsBrushBeforeItsRootHasABufferLeavesNoBrushBehind)
+{
+    auto round = [&] {
+        auto fresh = test::makePanel(window->handle(), 0, 0, 200, 100);
+        ShowWindow(fresh.panel, SW_SHOW);
+        HWND label = CreateWindowExW(0, L"Static", L"Label", WS_CHILD | WS_VISIBLE, 10, 10, 80, 20, fresh.page,
+                                     nullptr, nullptr, nullptr);
+        EXPECT_EQ(fresh.record()->bufferDC, nullptr);
+        HDC dc = CreateCompatibleDC(nullptr);
+        const LRESULT brush =
+            SendMessageW(fresh.page, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label));
+        DeleteDC(dc);
+        EXPECT_NE(brush, 0);
+        EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), trackRecordOf(label)->staticBrush);
+        FreePanelEx(ref(fresh.panel));
+        settle();
+    };
+    round();
+    const size_t objects = test::liveGdiObjects();
+    for (int i = 0; i < 5; ++i)
+        round();
+    EXPECT_EQ(test::liveGdiObjects(), objects);
+}
