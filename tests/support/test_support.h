@@ -111,4 +111,7 @@ struct SeenMessage {
 };
 std::vector<SeenMessage>& seenMessages();
 
+// GDI objects of this process.
+size_t liveGdiObjects();
+
 }  // namespace tavlin::test
