@@ -6,11 +6,14 @@
 //   2. Text control
 //   3. List-icon sub-item icons
 //   4. Splitter state read by window tracking
+//   5. Skin values shared by the skinned controls
+//   6. Buttons
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -113,5 +116,148 @@ extern std::vector<ListIconImage> listIconImageCache;
 
 // 1 while the pointer is over a splitter gripper that asked for WM_MOUSELEAVE.
 extern uint8_t splitterHover;
+
+// ---- 5. Skin values shared by the skinned controls --------------------------------------
+
+// A layer's place as the page-background flags read it: x and y, and the
+// PAGE_* placement flags (percent, centre, repeat, from the right or bottom).
+struct BackgroundPosition {
+    int32_t x = 0, y = 0;
+    uint32_t flags = 0;
+};
+
+// Element alignment flags: the offset counts from the right or bottom edge.
+enum ElementAlignment : uint32_t { ALIGN_FROM_RIGHT = 4, ALIGN_FROM_BOTTOM = 8 };
+
+// An image's or text's place inside a control.
+struct ElementPosition {
+    int32_t x = 0, y = 0;
+    uint8_t xPercent = 0, yPercent = 0;
+    uint32_t alignment = 0;  // ElementAlignment bits
+};
+
+struct Padding {
+    int32_t top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// A skin text read as a number: leading digits with sign and fraction, the
+// value clamped into the int range before it is truncated; 0 for no number.
+int32_t skinNumber(const std::wstring& text);
+// A floating-point result clamped into the int range, then truncated.
+int32_t clampedInt(double value);
+
+// One parameter ("x", "left", "right", ...) of a background position.
+void readBackgroundPosition(BackgroundPosition& position, const std::wstring& parameter, const std::wstring& value);
+// One parameter ("x", "top", "bottom", ...) of an image or text position.
+void readElementPosition(ElementPosition& position, const std::wstring& parameter, const std::wstring& value);
+// The standard cursor identifier of a name such as "HAND" (upper case); 0 when unknown.
+int32_t standardCursorOfName(const std::wstring& name);
+// A skin cursor text: a cursor name (any case, ";" ignored) or a handle as a number.
+INT_PTR skinCursorValue(const std::wstring& text);
+// A skin text colour as SetTextColor takes it: an ARGB colour (non-zero
+// alpha byte) has red and blue swapped and the alpha cleared; -1 gives 0.
+COLORREF skinTextColour(int32_t colour);
+// The sides ("left", "top", "right", "bottom") a stretch parameter names, in
+// the order SetPanelExPageBorder takes them.
+std::array<int, 4> borderStretchSides(const std::wstring& value);
+// A page value for a solid skin colour (a GDI colour without alpha is made
+// opaque ARGB): the property's data when it is already a live solid gradient
+// of that colour with size 4, else a new one stored as the property's owned
+// data, so that the skin frees it. -1 when none can be made.
+int32_t solidSkinGradient(int32_t skin, const std::wstring& component, const std::wstring& state,
+                          const std::wstring& property, int32_t colour);
+
+// ---- 6. Buttons -----------------------------------------------------------------------
+
+// The visual states of a button; each reads the skin state of its name.
+enum ButtonState : uint8_t {
+    BUTTONSTATE_NORMAL = 0,
+    BUTTONSTATE_HOT = 1,
+    BUTTONSTATE_PRESSED = 2,
+    BUTTONSTATE_DISABLED = 3,
+    BUTTONSTATE_SELECTED = 4,
+    BUTTONSTATE_SELECTEDHOT = 5,
+    BUTTONSTATE_SELECTEDPRESSED = 6,
+    BUTTONSTATE_INBETWEEN = 7,
+    BUTTONSTATE_INBETWEENHOT = 8,
+    BUTTONSTATE_INBETWEENPRESSED = 9,
+    BUTTONSTATE_COUNT = 10,
+};
+
+// The skin state names, by visual state.
+extern const wchar_t* const buttonStateNames[BUTTONSTATE_COUNT];
+
+// What a skin gives one visual state.
+struct ButtonLook {
+    int32_t background = -1;           // a page value: -1 none, a built-in number or a Gradient
+    BackgroundPosition backgroundPosition;  // flag 4: text and image drawn unclipped, after the border
+    int32_t overlay = -1;
+    BackgroundPosition overlayPosition;
+    HANDLE backgroundImage = nullptr;
+    int32_t backgroundWidth = 0, backgroundHeight = 0;
+    HANDLE overlayImage = nullptr;
+    int32_t overlayWidth = 0, overlayHeight = 0;
+    HBITMAP borderImage = nullptr;
+    RECT borderSlice{};                // used when all four edges are non-zero
+    INT_PTR borderMask = 0;
+    ElementPosition imagePosition;
+    Padding imagePadding;
+    ElementPosition textPosition;
+    Padding textPadding;
+    HFONT font = nullptr;              // 0: the menu font
+    COLORREF textColour = 0;           // 0: the system's button text colour
+    INT_PTR cursor = 0;                // 0: none
+};
+
+struct ButtonEx;
+
+// Radio buttons made one after another share a group; one member is selected.
+struct RadioGroup {
+    ButtonEx* selected = nullptr;
+    int32_t memberCount = 0;
+};
+
+// The group the next radio button joins; 0 until one is needed.
+extern RadioGroup* currentRadioGroup;
+
+// One button of any kind; the panel window's "Tavlin_ButtonEx" property.
+struct ButtonEx {
+    int32_t id = 0;
+    HWND panelWindow = nullptr;
+    HWND pageWindow = nullptr;
+    std::array<HIMAGELIST, BUTTONSTATE_COUNT> imageLists{};  // 0 where none was made
+    int32_t width = 0, height = 0;
+    int32_t imageWidth = 0, imageHeight = 0;
+    HWND tooltipWindow = nullptr;
+    uint8_t disabled = 0;
+    uint8_t toggleState = 0;           // 0 off, 1 selected, 2 in-between (check buttons)
+    uint8_t visualState = BUTTONSTATE_NORMAL;  // the state whose look was applied last
+    int32_t skin = 0;
+    std::wstring component;
+    std::wstring text;
+    std::array<ButtonLook, BUTTONSTATE_COUNT> looks{};
+    RadioGroup* radioGroup = nullptr;
+    uint8_t toggle = 0;
+    uint8_t radio = 0;
+    uint8_t check = 0;
+    uint8_t hoverTracked = 0;          // the pointer is known to be over the button
+};
+
+// The record of a button's panel window, or null.
+ButtonEx* buttonOfWindow(HWND window);
+// The at-rest, hot and pressed states of the button's toggle state.
+ButtonState restingState(const ButtonEx* button);
+ButtonState hotState(const ButtonEx* button);
+ButtonState pressedState(const ButtonEx* button);
+// Copies a state's look onto the page and refreshes the panel.
+void applyButtonState(ButtonEx* button, ButtonState state);
+// Deselects a radio member that another member replaces; a disabled one keeps its look.
+void deselectRadioMember(ButtonEx* member);
+// Adds an image to a state's list as an icon, else as a bitmap masked by pure green.
+bool addButtonImage(HIMAGELIST list, HANDLE image);
+// Reads a skin component for all ten states; 1, or 0 for a handle that is no skin.
+int applyButtonSkin(ButtonEx* button, int32_t skin, const std::wstring& component, bool redraw);
+
+LRESULT CALLBACK buttonExCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace tavlin

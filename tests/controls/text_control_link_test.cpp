@@ -83,14 +83,6 @@ protected:
     HFONT font = nullptr;
 };
 
-void mouseButton(DWORD flags)
-{
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof input);
-}
-
 }  // namespace
 
 TEST_F(LinkTest, HoverIsPostedOnEnteringAndLeavingALinkOnly)
@@ -129,10 +121,10 @@ TEST_F(LinkTest, ClickIsPostedOnButtonDownOverALinkOnly)
     test::movePointerTo(onLink(control, 0));
     ASSERT_TRUE(hoversBecome({3}));
     test::seenMessages().clear();
-    mouseButton(MOUSEEVENTF_LEFTDOWN);
+    test::pressLeftButton(true);
     EXPECT_TRUE(test::waitUntil([&] { return seen(WM_LINKCLICK) == std::vector<int>{3}; }, 5000));
     EXPECT_TRUE(seen(WM_LBUTTONUP).empty());
-    mouseButton(MOUSEEVENTF_LEFTUP);
+    test::pressLeftButton(false);
     test::pumpMessages(100);
 
     test::movePointerTo(test::screenPoint(PanelExID(ref(control), 0), 2, 2));

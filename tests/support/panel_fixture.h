@@ -75,15 +75,15 @@ private:
     std::vector<UINT> seen;
 };
 
-// GDI objects of this process.
-size_t liveGdiObjects();
-
 // A left click at a screen point through SendInput, with the messages pumped.
 void clickAt(POINT screen);
 // Puts the pointer at a screen point and reports a move there through
 // SendInput (a relative move is undone by the X pointer under Wine), with the
 // messages pumped.
 void movePointerTo(POINT screen);
+// Presses (true) or releases the left button where the pointer is, through
+// SendInput, with the messages pumped.
+void pressLeftButton(bool down);
 // The screen point at a page's client point.
 POINT screenPoint(HWND window, int x, int y);
 
