@@ -29,7 +29,7 @@ int drawFilledRect(HDC dc, float x, float y, float width, float height, float pe
                    uint32_t outlineColour, int outside);
 int drawRoundedRect(HDC dc, int x, int y, int width, int height, int cornerSize, int penWidth, uint32_t fillColour,
                     uint32_t outlineColour);
-// count points of a polyline, width in unscaled pixels; the rectangle is not used.
+// A polyline through `count` points, its width in unscaled pixels; the rectangle is not used.
 int drawPolyline(HDC dc, const RECT& rectangle, const Gdiplus::PointF* points, int count, int width, uint32_t colour,
                  int dashStyle);
 // One series marker of shape 1..11 centred on (x, y); other shapes draw nothing.
