@@ -12,12 +12,6 @@ namespace tavlin {
 
 namespace {
 
-// Red, green and blue halved; the alpha given.
-uint32_t halfColour(uint32_t colour, uint32_t alpha)
-{
-    return (alpha << 24) | ((((colour >> 16) & 0xFF) / 2) << 16) | ((((colour >> 8) & 0xFF) / 2) << 8) |
-           ((colour & 0xFF) / 2);
-}
 uint32_t alphaOf(uint32_t colour) { return colour >> 24; }
 
 struct Mapping {

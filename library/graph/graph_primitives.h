@@ -14,6 +14,13 @@ struct GraphFont;
 
 namespace tavlin {
 
+// A colour with red, green and blue halved and the alpha given (0..255).
+inline uint32_t halfColour(uint32_t colour, uint32_t alpha)
+{
+    return (alpha << 24) | ((((colour >> 16) & 0xFF) / 2) << 16) | ((((colour >> 8) & 0xFF) / 2) << 8) |
+           ((colour & 0xFF) / 2);
+}
+
 int fillSolidRect(HDC dc, float x, float y, float width, float height, uint32_t colour);
 // thickness x scale when `scale` is 1.
 int fillVerticalLine(HDC dc, float x, float y, float length, float thickness, uint32_t colour, int scale);

@@ -134,8 +134,7 @@ void drawSeriesLabels(const GraphRecord& record, HDC dc, const std::vector<Serie
         if (box.text.empty())
             continue;
         const uint32_t alpha = box.colour & 0xFF000000u;
-        const uint32_t dark = alpha | ((((box.colour >> 16) & 0xFF) / 2) << 16) |
-                              ((((box.colour >> 8) & 0xFF) / 2) << 8) | ((box.colour & 0xFF) / 2);
+        const uint32_t dark = halfColour(box.colour, box.colour >> 24);
         const double x = double(box.x) + pad, y = box.y;
         const int width = roundCoordinate(box.width + 2.0 * pad), height = roundCoordinate(box.height + 2.0 * pad);
         const RECT outline = roundedBox(x, y, x + width, y + height);

@@ -4,28 +4,8 @@
 namespace tavlin::test {
 namespace {
 
-// The plot is 400 x 320 for 0..16 x 0..100: 25 pixels a unit across, 3.2 up.
-class GraphAnnotations : public GraphTest {
+class GraphAnnotations : public GraphLayerTest {
 protected:
-    void SetUp() override
-    {
-        GraphTest::SetUp();
-        makeGraph(520, 440);
-        ASSERT_EQ(setGraphGrid(graph, 0, 0, 1, 0, 0, 1, 0, 0xFF000000, 1, 1), 1);
-        ASSERT_EQ(setGraphRanges(graph, 0, 16, 0, 100, 1), 1);
-    }
-    int countIn(COLORREF colour, int left, int top, int right, int bottom) const
-    {
-        int count = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                count += plotPixel(x, y) == colour;
-        return count;
-    }
-    int inkIn(int left, int top, int right, int bottom) const
-    {
-        return (right - left) * (bottom - top) - countIn(white, left, top, right, bottom);
-    }
     int textSize(const wchar_t* text, const GraphFont* font, int* height) const
     {
         int width = 0;

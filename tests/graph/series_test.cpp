@@ -9,37 +9,13 @@
 namespace tavlin::test {
 namespace {
 
-// The plot is 400 x 320 for 0..16 x 0..100: 25 pixels a unit across, 3.2 up.
-class GraphSeries : public GraphTest {
+class GraphSeries : public GraphLayerTest {
 protected:
-    void SetUp() override
-    {
-        GraphTest::SetUp();
-        makeGraph(520, 440);
-        ASSERT_EQ(setGraphGrid(graph, 0, 0, 1, 0, 0, 1, 0, 0xFF000000, 1, 1), 1);
-        ASSERT_EQ(setGraphRanges(graph, 0, 16, 0, 100, 1), 1);
-    }
     GraphLineSeries* add(std::vector<GraphPoint> points, uint32_t colour, int shape, uint8_t markersOnly,
                          const wchar_t* name = L"", uint8_t nameOnPlot = 0)
     {
         return addGraphLine(graph, points.data(), int(points.size()), colour, 2, 0, name, shape, 8, markersOnly, 0,
                             nameOnPlot, 1);
-    }
-    // Plot pixels of a colour within a plot rectangle, on every rowStep-th row.
-    int countIn(COLORREF colour, int left, int top, int right, int bottom, int rowStep = 1) const
-    {
-        int count = 0;
-        for (int y = top; y < bottom; y += rowStep)
-            for (int x = left; x < right; ++x)
-                count += plotPixel(x, y) == colour;
-        return count;
-    }
-    // Pixels that are not white; large areas are read on every third row.
-    int inkIn(int left, int top, int right, int bottom) const
-    {
-        const int rowStep = bottom - top > 60 ? 3 : 1;
-        const int rows = (bottom - top + rowStep - 1) / rowStep;
-        return (right - left) * rows - countIn(white, left, top, right, bottom, rowStep);
     }
     static constexpr uint32_t blue = 0xFF3399FF;            // (51, 153, 255)
     static constexpr COLORREF markerBlue = RGB(17, 51, 85);  // each channel / 3
