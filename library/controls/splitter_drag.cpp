@@ -121,7 +121,7 @@ LRESULT onGripperDown(SplitterExRecord* splitter, LPARAM lParam)
         SetCapture(splitter->gripperWindow);
         POINT point = cursor;
         ScreenToClient(splitter->splitterPage, &point);
-        splitterLastDragPoint = cursor;
+        splitterLastDragPoint = point;
         dragTo(point);
         splitterDragHookHandle = SetWindowsHookExW(WH_MOUSE_LL, splitterDragHook, panelModule(), 0);
     }
