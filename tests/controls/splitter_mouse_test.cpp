@@ -44,6 +44,7 @@ protected:
         splitter = reinterpret_cast<HWND>(
             SplitterEx(window->handle(), 0, 10, 10, 200, 100, gadget(), gadget(), skin, flags));
         record = splitterOfWindow(splitter);
+        EXPECT_TRUE(record);
         test::pumpMessages(100);
         return splitter;
     }
@@ -169,6 +170,24 @@ TEST_F(SplitterMouseTest, DestroyedMidDragLeavesHoverWorking)
     make(0);
     test::movePointerTo(at(100));
     EXPECT_TRUE(test::waitUntil([&] { return notices(WM_SPLITTERHOVER, 1) == 1; }, 5000));
+}
+
+TEST_F(SplitterMouseTest, AttributeOfAnotherSplitterDuringADragLeavesBothRight)
+{
+    const HWND other =
+        SplitterExID(SplitterEx(window->handle(), Tavlin_Any, 10, 150, 200, 100, nullptr, nullptr, skin, 0));
+    ASSERT_TRUE(other);
+    make(0);
+    test::movePointerTo(at(100));
+    test::pressLeftButton(true);
+    ASSERT_TRUE(splitterDragHookHandle);
+    EXPECT_EQ(1, SetSplitterExAttribute(ref(other), 512, 30));
+    EXPECT_EQ(1, splitterDragState);
+    test::movePointerTo(at(150));
+    test::pressLeftButton(false);
+    test::pumpMessages(100);
+    EXPECT_EQ(147, edge());
+    EXPECT_EQ(30, GetSplitterExAttribute(ref(other), 512));
 }
 
 }  // namespace
