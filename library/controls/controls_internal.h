@@ -172,6 +172,10 @@ std::array<int, 4> borderStretchSides(const std::wstring& value);
 int32_t solidSkinGradient(int32_t skin, const std::wstring& component, const std::wstring& state,
                           const std::wstring& property, int32_t colour);
 
+// The named built-in skin: the builder's handle, or the skin of that name
+// when the handle is none (a skin of the name existed before the build).
+int32_t defaultControlSkin(const wchar_t* name);
+
 // The readers of one component and state.
 struct StateReader {
     int32_t skin;

@@ -225,4 +225,10 @@ bool readSlice(const StateReader& reader, const wchar_t* property, RECT& slice)
     return true;
 }
 
+int32_t defaultControlSkin(const wchar_t* name)
+{
+    const int32_t built = buildDefaultSkin(name);
+    return IsSkin(built) ? built : GetSkinHandle(name);
+}
+
 }  // namespace tavlin

@@ -289,22 +289,14 @@ bool acceptableGadget(HWND gadget, HWND parent, HWND other)
     return true;
 }
 
-// The named default skin: the builder's handle, or the skin of that name
-// when the handle is none (a skin of the name existed before the build).
-int32_t defaultSplitterSkin(const wchar_t* name)
-{
-    const int32_t built = buildDefaultSkin(name);
-    return IsSkin(built) ? built : GetSkinHandle(name);
-}
-
 int32_t resolvedSkin(int skin)
 {
     if (skin == UISTYLE_OFFICE2007)
-        return defaultSplitterSkin(L"office2007splitterskin");
+        return defaultControlSkin(L"office2007splitterskin");
     if (skin == 1)
-        return defaultSplitterSkin(L"syssplitter2skin");
+        return defaultControlSkin(L"syssplitter2skin");
     if (skin == 0)
-        return defaultSplitterSkin(L"syssplitterskin");
+        return defaultControlSkin(L"syssplitterskin");
     return skin;
 }
 
