@@ -273,12 +273,9 @@ void endDragByHook(const POINT& screen)
     SplitterExRecord* splitter = splitterOfWindow(splitterLayout.splitterWindow);
     // The drag's place becomes the percentage at once, so that a resize
     // before the pointer leaves the gripper keeps it.
-    if (splitter && !splitter->firstHidden && !splitter->secondHidden) {
+    if (splitter && !splitter->firstHidden && !splitter->secondHidden)
         takeSplitterPosition(splitter);
-        splitterDragState = -1;
-    } else {
-        splitterDragState = -1;
-    }
+    splitterDragState = -1;
     if (IsWindow(gripperPage) && WindowFromPoint(screen) != gripperPage)
         SendMessageW(gripperPage, WM_MOUSELEAVE, 0, 0);
 }

@@ -141,7 +141,7 @@ TEST_F(SplitterTest, PaddingsSurroundTheGadgets)
     HWND first = nullptr, second = nullptr;
     makeSplitter(200, 100, 0, first, second);
     const RECT firstPlace = placeOf(first), secondPlace = placeOf(second);
-    EXPECT_EQ((RECT{2, 3, 94, 95}.left), firstPlace.left);
+    EXPECT_EQ(2, firstPlace.left);
     EXPECT_EQ(3, firstPlace.top);
     EXPECT_EQ(98 - 4, firstPlace.right);
     EXPECT_EQ(95, firstPlace.bottom);
