@@ -319,7 +319,7 @@ TEST_F(SplitterTest, SkinGivesColourAndVerticalState)
 
 // ---- Leaks ----------------------------------------------------------------------------------
 
-TEST_F(SplitterTest, ManySplittersAndSkinUpdatesLeaveNothing)
+TEST_F(SplitterTest, ManySplittersLeaveNoNumbersOrObjects)
 {
     const auto makeAndFree = [this] {
         const INT_PTR number =
@@ -333,7 +333,10 @@ TEST_F(SplitterTest, ManySplittersAndSkinUpdatesLeaveNothing)
     for (int index = 0; index < 200; ++index)
         makeAndFree();
     EXPECT_EQ(objects, test::liveGdiObjects());
+}
 
+TEST_F(SplitterTest, SkinUpdatesMakeNoNewGradients)
+{
     SetSkinProperty(skin, L"splitterex", L"normal", L"gripper background", L"rgb(200,100,50);");
     SetSkinProperty(skin, L"splitterex", L"hot", L"background", L"rgb(20,100,50);");
     SetSkinAutoUpdate(skin, 1);
