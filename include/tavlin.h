@@ -532,6 +532,49 @@ int TAVLIN_API GetButtonExSkin(INT_PTR button);
  * 1, or 0 for no such button or skin. */
 int TAVLIN_API SetButtonExSkin(INT_PTR button, int skin, const wchar_t *component, int noRedraw);
 
+/* Splitters share a rectangle between two existing windows, the first
+ * gadget left (or top) and the second right (or below), split by a gripper
+ * the user drags; the split is kept in percent of the extent. The gadgets
+ * move into the splitter and are destroyed with it. The root window of the
+ * splitter's tree is posted WM_SPLITTERHOVER (lParam 1 entered, 0 left),
+ * WM_SPLITTERPRESS and WM_SPLITTERRELEASE (lParam the mouse message's), with
+ * the splitter window in wParam. A splitter is named by its number or its
+ * window. skin 0 is "syssplitterskin", 1 "syssplitter2skin",
+ * UISTYLE_OFFICE2007 "office2007splitterskin", else a skin handle. Returns
+ * the splitter window for a fixed number, the number for Tavlin_Any, 0 on
+ * failure (no parent window, a gadget that is the parent, its ancestor or
+ * the other gadget). A gadget that is no window is left out. */
+#define SPLITTEREX_VERTICAL      1
+#define SPLITTEREX_FIRSTMINSIZE  2
+#define SPLITTEREX_FIRSTMAXSIZE  4
+#define SPLITTEREX_SECONDMINSIZE 8
+#define SPLITTEREX_SECONDMAXSIZE 16
+#define SPLITTEREX_FIRSTGADGET   32
+#define SPLITTEREX_SECONDGADGET  64
+#define SPLITTEREX_HIDEFIRST     128
+#define SPLITTEREX_HIDESECOND    256
+#define SPLITTEREX_POSITION      512
+#define SPLITTEREX_RESTORESIZE   1024
+#define SPLITTEREX_ANCHOR        2048
+#define SPLITTEREX_ATANCHOR      0x1000
+#define SPLITTEREX_ANCHORTOP     0x10000
+#define SPLITTEREX_ANCHORLEFT    0x20000
+#define SPLITTEREX_ANCHORBOTTOM  0x40000
+#define SPLITTEREX_ANCHORRIGHT   0x80000
+INT_PTR TAVLIN_API SplitterEx(HWND parent, int number, int x, int y, int width, int height, HWND firstGadget,
+                              HWND secondGadget, int skin, int flags);
+/* 1; 0 for no such splitter, a gadget that is no window or would make a
+ * cycle, or an anchor that is none. An unknown attribute only lays out. */
+int TAVLIN_API SetSplitterExAttribute(INT_PTR splitter, int attribute, INT_PTR value);
+/* The value; SPLITTEREX_VERTICAL gives 1 or -1; -1 for no such splitter or attribute. */
+INT_PTR TAVLIN_API GetSplitterExAttribute(INT_PTR splitter, int attribute);
+HWND TAVLIN_API SplitterExID(INT_PTR splitter);
+int TAVLIN_API FreeSplitterEx(INT_PTR splitter);
+/* Reads the component (empty: the splitter's own, else "splitterex") in
+ * states "normal", "hot", "pressed", "disabled" (" vertical" appended for a
+ * vertical splitter); mode 0 repaints. 1, or 0 for no such splitter or skin. */
+int TAVLIN_API SetSplitterExSkin(INT_PTR splitter, int skin, const wchar_t *component, int mode);
+int TAVLIN_API GetSplitterExSkin(INT_PTR splitter);
 /* ---- 12. Menus ------------------------------------------------------------ */
 
 /* A menu argument is a menu's number, its menu handle or its bar's toolbar

@@ -107,17 +107,9 @@ HIMAGELIST makeStateList(const ButtonEx* button, HANDLE image)
     return list;
 }
 
-// The named default skin: the builder's handle, or the skin of that name
-// when the handle is none (a skin of the name existed before the build).
-int32_t defaultButtonSkin(const wchar_t* name)
-{
-    const int32_t built = buildDefaultSkin(name);
-    return IsSkin(built) ? built : GetSkinHandle(name);
-}
-
 int32_t chosenSkin(int skin, const wchar_t* defaultName)
 {
-    return skin == 0 || !IsSkin(skin) ? defaultButtonSkin(defaultName) : skin;
+    return skin == 0 || !IsSkin(skin) ? defaultControlSkin(defaultName) : skin;
 }
 
 struct ButtonImages {
@@ -171,7 +163,7 @@ ButtonEx* makeButton(HWND parent, int number, int x, int y, int width, int heigh
     button->imageLists[BUTTONSTATE_DISABLED] = makeStateList(button, images.disabled);
     SetPropW(panelWindow, MAKEINTATOM(atomOf(PropertyAtom::ButtonEx)), button);
     if (skin == 0 || (skin > 0 && !applyButtonSkin(button, skin, component, true)))
-        applyButtonSkin(button, defaultButtonSkin(L"sysbuttonskin"), component, true);
+        applyButtonSkin(button, defaultControlSkin(L"sysbuttonskin"), component, true);
     return button;
 }
 
@@ -187,9 +179,9 @@ ButtonEx* makeToggleButton(HWND parent, int number, int x, int y, int width, int
                            int skin)
 {
     if (skin == 1)
-        skin = defaultButtonSkin(L"sysstickybuttonskin");
+        skin = defaultControlSkin(L"sysstickybuttonskin");
     else if (skin == 0)
-        skin = defaultButtonSkin(L"systogglebuttonskin");
+        skin = defaultControlSkin(L"systogglebuttonskin");
     ButtonEx* button = makeButton(parent, number, x, y, width, height, text, images, -1, L"togglebuttonex");
     if (!button)
         return nullptr;
@@ -231,7 +223,7 @@ INT_PTR TAVLIN_API ImageButtonEx(HWND parent, int number, int x, int y, int widt
                                  HANDLE hot, HANDLE pressed, HANDLE disabled)
 try {
     ensureLibraryInitialized();
-    const int32_t skin = defaultButtonSkin(L"imagebuttonskin");
+    const int32_t skin = defaultControlSkin(L"imagebuttonskin");
     const ButtonImages images{normal, hot, pressed, disabled};
     tavlin::ButtonEx* button = makeButton(parent, number, x, y, width, height, L"", images, -1, L"imagebuttonex");
     if (button)

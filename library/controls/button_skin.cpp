@@ -11,60 +11,6 @@ namespace tavlin {
 
 namespace {
 
-// The readers of one component and state.
-struct StateReader {
-    int32_t skin;
-    const std::wstring& component;
-    std::wstring state;
-
-    std::wstring text(const wchar_t* property) const { return getSkinPropertyText(skin, component, state, property); }
-    std::wstring parameter(const wchar_t* property, const wchar_t* name) const
-    {
-        return getSkinPropertyParamText(skin, component, state, property, name);
-    }
-    int32_t number(const wchar_t* property, const wchar_t* name) const { return skinNumber(parameter(property, name)); }
-    INT_PTR data(const wchar_t* property) const
-    {
-        return GetSkinPropertyData(skin, component.c_str(), state.c_str(), property);
-    }
-    int32_t dataSize(const wchar_t* property) const
-    {
-        return GetSkinPropertyDataSize(skin, component.c_str(), state.c_str(), property);
-    }
-    bool isTrue(const wchar_t* property, const wchar_t* name) const { return parameter(property, name) == L"true"; }
-};
-
-BackgroundPosition readLayerPosition(const StateReader& reader, const wchar_t* property)
-{
-    BackgroundPosition position;
-    for (const wchar_t* name : {L"x", L"y", L"left", L"top", L"right", L"bottom"}) {
-        const std::wstring value = reader.parameter(property, name);
-        if (!value.empty())
-            readBackgroundPosition(position, name, value);
-    }
-    if (reader.isTrue(property, L"stretch"))
-        position.flags |= PAGE_STRETCH_OR_ONCE;
-    if (reader.isTrue(property, L"tile"))
-        position.flags |= PAGE_TILE_ROW | PAGE_TILE_COLUMN;
-    if (reader.isTrue(property, L"masked"))
-        position.flags |= PAGE_WHITE_TRANSPARENT;
-    return position;
-}
-
-// A layer's page value: a skin gradient, a solid colour, else the text's number.
-int32_t readLayerValue(const StateReader& reader, const wchar_t* property, int32_t missing)
-{
-    if (!reader.parameter(property, L"gradient").empty()) {
-        const INT_PTR gradient = reader.data(property);
-        return gradient && reader.dataSize(property) ? static_cast<int32_t>(gradient) : -1;
-    }
-    const int32_t colour = GetSkinPropertyColour(reader.skin, reader.component.c_str(), reader.state.c_str(), property);
-    if (colour != -1)
-        return solidSkinGradient(reader.skin, reader.component, reader.state, property, colour);
-    const std::wstring text = reader.text(property);
-    return text.empty() ? missing : skinNumber(text);
-}
-
 ElementPosition readElement(const StateReader& reader, const wchar_t* property)
 {
     ElementPosition position;
@@ -80,17 +26,6 @@ Padding readPadding(const StateReader& reader, const wchar_t* property)
 {
     return {reader.number(property, L"top"), reader.number(property, L"left"), reader.number(property, L"bottom"),
             reader.number(property, L"right")};
-}
-
-// The slice of a border image or mask: all four edges above 0, or none.
-bool readSlice(const StateReader& reader, const wchar_t* property, RECT& slice)
-{
-    const RECT read{reader.number(property, L"left"), reader.number(property, L"top"),
-                    reader.number(property, L"right"), reader.number(property, L"bottom")};
-    if (read.left <= 0 || read.top <= 0 || read.right <= 0 || read.bottom <= 0)
-        return false;
-    slice = read;
-    return true;
 }
 
 // The state's image list made again at the image's size, holding the image.

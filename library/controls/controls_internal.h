@@ -8,6 +8,8 @@
 //   4. Splitter state read by window tracking
 //   5. Skin values shared by the skinned controls
 //   6. Buttons
+//   7. Page looks
+//   8. Splitters
 #pragma once
 
 #include <windows.h>
@@ -114,8 +116,11 @@ extern std::vector<ListIconImage> listIconImageCache;
 
 // ---- 4. Splitter state read by window tracking ---------------------------------------
 
-// 1 while the pointer is over a splitter gripper that asked for WM_MOUSELEAVE.
+// 1 while the pointer is over a splitter gripper that asked for WM_MOUSELEAVE,
+// and that gripper's page: with no leave for a hidden or dead gripper, the
+// tracking checks the cursor is still over it before trusting the flag.
 extern uint8_t splitterHover;
+extern HWND splitterHoverPage;
 
 // ---- 5. Skin values shared by the skinned controls --------------------------------------
 
@@ -166,6 +171,33 @@ std::array<int, 4> borderStretchSides(const std::wstring& value);
 // data, so that the skin frees it. -1 when none can be made.
 int32_t solidSkinGradient(int32_t skin, const std::wstring& component, const std::wstring& state,
                           const std::wstring& property, int32_t colour);
+
+// The named built-in skin: the builder's handle, or the skin of that name
+// when the handle is none (a skin of the name existed before the build).
+int32_t defaultControlSkin(const wchar_t* name);
+
+// The readers of one component and state.
+struct StateReader {
+    int32_t skin;
+    const std::wstring& component;
+    std::wstring state;
+
+    std::wstring text(const wchar_t* property) const;
+    std::wstring parameter(const wchar_t* property, const wchar_t* name) const;
+    int32_t number(const wchar_t* property, const wchar_t* name) const;
+    INT_PTR data(const wchar_t* property) const;
+    int32_t dataSize(const wchar_t* property) const;
+    bool isTrue(const wchar_t* property, const wchar_t* name) const;
+};
+
+// A layer position property: its six position parameters, then "stretch",
+// "tile" and "masked".
+BackgroundPosition readLayerPosition(const StateReader& reader, const wchar_t* property);
+// A layer's page value: a skin gradient, a solid colour, else the text's
+// number (missing for an empty text).
+int32_t readLayerValue(const StateReader& reader, const wchar_t* property, int32_t missing);
+// The slice of a border image or mask: all four edges above 0, or none (false, slice kept).
+bool readSlice(const StateReader& reader, const wchar_t* property, RECT& slice);
 
 // ---- 6. Buttons -----------------------------------------------------------------------
 
@@ -259,5 +291,132 @@ bool addButtonImage(HIMAGELIST list, HANDLE image);
 int applyButtonSkin(ButtonEx* button, int32_t skin, const std::wstring& component, bool redraw);
 
 LRESULT CALLBACK buttonExCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- 7. Page looks -----------------------------------------------------------------------
+
+// The dress of one page in one state: two layers and a border.
+struct PageLook {
+    int32_t background = -1;  // -1 none, a Gradient, or a number the renderer knows
+    BackgroundPosition backgroundPosition;
+    int32_t overlay = -1;
+    BackgroundPosition overlayPosition;
+    HANDLE backgroundImage = nullptr;
+    int32_t backgroundWidth = 0, backgroundHeight = 0;
+    HANDLE overlayImage = nullptr;
+    int32_t overlayWidth = 0, overlayHeight = 0;
+    HBITMAP borderImage = nullptr;
+    RECT borderSlice{};       // all four 0: no slice
+    INT_PTR borderMask = 0;
+};
+
+// Reads one look of a state; prefix goes before each property name ("" or
+// "gripper "). slice is the most recent complete slice of the caller's
+// reading and is updated by this look's border image and mask; the look
+// takes it.
+PageLook readPageLook(const StateReader& reader, const std::wstring& prefix, RECT& slice);
+// Puts a look on the panel's first page without redrawing.
+void applyPageLook(HWND panelWindow, const PageLook& look);
+
+// ---- 8. Splitters -------------------------------------------------------------------------
+
+// Creation flags and the anchors; the SPLITTEREX_ values of tavlin.h.
+enum SplitterFlag : uint32_t {
+    SPLITTER_VERTICAL = 0x1,
+    SPLITTER_AT_ANCHOR = 0x1000,
+    SPLITTER_ANCHOR_TOP = 0x10000,
+    SPLITTER_ANCHOR_LEFT = 0x20000,
+    SPLITTER_ANCHOR_BOTTOM = 0x40000,
+    SPLITTER_ANCHOR_RIGHT = 0x80000,
+};
+
+enum SplitterGripperState : uint8_t {
+    GRIPPER_NORMAL = 0,
+    GRIPPER_HOT = 1,
+    GRIPPER_PRESSED = 2,
+    GRIPPER_DISABLED = 3,
+    GRIPPER_STATE_COUNT = 4,
+};
+
+struct SplitterPadding {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// One splitter; the splitter window's "Tavlin_SplitterEx" property.
+struct SplitterExRecord {
+    int32_t id = 0;
+    HWND splitterWindow = nullptr;
+    HWND splitterPage = nullptr;
+    HWND gripperWindow = nullptr;
+    HWND gripperPage = nullptr;
+    HWND firstGadget = nullptr;   // 0 when no window was given
+    HWND secondGadget = nullptr;
+    uint32_t flags = 0;
+    int32_t skin = 0;
+    std::wstring component;
+    SIZE horizontalGripper{};
+    SIZE verticalGripper{};
+    float position = 50.0f;       // the gripper's centre in percent of the extent
+    uint8_t firstHidden = 0;
+    uint8_t secondHidden = 0;
+    int32_t firstMinimum = 0;
+    int32_t firstMaximum = 0;
+    int32_t secondMinimum = 0;
+    int32_t secondMaximum = 0;
+    SplitterPadding horizontalFirstPadding, horizontalSecondPadding;
+    SplitterPadding verticalFirstPadding, verticalSecondPadding;
+    uint32_t anchor = 0;
+    uint8_t collapsed = 0;
+    int32_t restoreDistance = 0;
+    std::array<PageLook, GRIPPER_STATE_COUNT> gripperLooks{};
+};
+
+// What a layout needs of a splitter, copied from its record.
+struct SplitterLayout {
+    HWND splitterWindow = nullptr;
+    HWND splitterPage = nullptr;
+    HWND gripperWindow = nullptr;
+    HWND gripperPage = nullptr;
+    HWND firstGadget = nullptr;
+    HWND secondGadget = nullptr;
+    uint8_t vertical = 0;
+    int32_t gripperWidth = 0, gripperHeight = 0;
+    SplitterPadding firstPadding, secondPadding;
+    int32_t firstMinimum = 0, firstMaximum = 0, secondMinimum = 0, secondMaximum = 0;
+    uint8_t firstHidden = 0, secondHidden = 0;
+    int32_t grabOffset = -1;      // -1 until the first layout of a drag measures it
+};
+
+// The state of the one drag the mouse can make: the dragged splitter's
+// layout, 0 idle / 1 dragging or laying out / -1 dragged but the percentage
+// not yet taken, the last accepted press (screen), the hook and the last
+// point it laid out for (kept between drags).
+extern SplitterLayout splitterLayout;
+extern int32_t splitterDragState;
+extern POINT splitterLastPress;
+extern HHOOK splitterDragHookHandle;
+extern POINT splitterLastDragPoint;
+
+// The record of a splitter window, or null.
+SplitterExRecord* splitterOfWindow(HWND window);
+SplitterLayout layoutOfSplitter(const SplitterExRecord* splitter);
+// Places the gripper at near edge edge (clamped by the limits) and both
+// gadgets in the page's client size width x height.
+void layoutSplitterEx(const SplitterLayout& layout, int32_t edge, int32_t width, int32_t height);
+// The gripper's near edge for the record's percentage and the page's extent.
+int32_t splitterEdgeOfPosition(const SplitterExRecord* splitter);
+// Takes the percentage from the gripper's place; an empty page keeps the old one.
+void takeSplitterPosition(SplitterExRecord* splitter);
+// Lays the splitter out from its percentage in the page's size (the size message's way).
+void layoutSplitterFromPosition(SplitterExRecord* splitter, int32_t width, int32_t height);
+// Lays the splitter out for a near edge as an attribute does, and refreshes it.
+void layoutSplitterAt(SplitterExRecord* splitter, int32_t edge);
+// Shows a gripper state on the gripper page, without refreshing.
+void showGripperState(SplitterExRecord* splitter, SplitterGripperState state);
+// Reads a skin's component into the record and lays out; 1, or 0 for a handle that is no skin.
+int applySplitterSkin(SplitterExRecord* splitter, int32_t skin, const std::wstring& component, bool redraw);
+
+LRESULT CALLBACK splitterExCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK splitterExBarCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK splitterDragHook(int code, WPARAM wParam, LPARAM lParam);
 
 }  // namespace tavlin

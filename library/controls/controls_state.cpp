@@ -7,6 +7,12 @@ int32_t markupLinePadding = 0;
 TextControlDefaults textControlDefaults;
 std::vector<ListIconImage> listIconImageCache;
 uint8_t splitterHover = 0;
+HWND splitterHoverPage = nullptr;
+SplitterLayout splitterLayout;
+int32_t splitterDragState = 0;
+POINT splitterLastPress{0, 0};
+HHOOK splitterDragHookHandle = nullptr;
+POINT splitterLastDragPoint{0, 0};
 RadioGroup* currentRadioGroup = nullptr;
 const wchar_t* const buttonStateNames[BUTTONSTATE_COUNT] = {
     L"normal",   L"hot",       L"pressed",       L"disabled",          L"selected",

@@ -21,6 +21,24 @@ namespace tavlin {
 
 namespace {
 
+// A hidden or dead gripper sends no leave: the hover flag holds only while
+// the cursor is over its gripper page; otherwise the page hears the leave
+// (or the flag goes with a dead page) and the move is passed on.
+bool splitterHoverHolds()
+{
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const HWND page = splitterHoverPage;
+    if (page && IsWindow(page) && IsWindowVisible(page) && WindowFromPoint(cursor) == page)
+        return true;
+    if (page && IsWindow(page)) {
+        SendMessageW(page, WM_MOUSELEAVE, 0, 0);
+    }
+    splitterHover = 0;
+    splitterHoverPage = nullptr;
+    return false;
+}
+
 LRESULT passOn(const TrackWin* record, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return CallWindowProcW(record->savedProc, window, message, wParam, lParam);
@@ -390,7 +408,7 @@ LRESULT CALLBACK trackWinProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return result;
     }
     case WM_MOUSEMOVE:
-        if (splitterHover && GetAncestor(window, GA_ROOT) == window)
+        if (splitterHover && GetAncestor(window, GA_ROOT) == window && splitterHoverHolds())
             return 0;
         break;
     case WM_WINDOWPOSCHANGING:

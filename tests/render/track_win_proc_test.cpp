@@ -220,14 +220,27 @@ TEST_F(TrackWinProcTest, ControlsOnAScrollingPageKeepItsExtents)
 TEST_F(TrackWinProcTest, MouseMovesToTopLevelWindowsPauseWhileASplitterIsHovered)
 {
     test::TestWindow window(400, 300);
-    HWND inner = child(L"Static", window.handle());
+    // A static is transparent to WindowFromPoint: a button stands for the gripper page.
+    HWND inner = child(L"Button", window.handle());
+    SetWindowPos(inner, nullptr, 0, 0, 100, 100, SWP_NOZORDER | SWP_SHOWWINDOW);
     test::ProcedureSpy top(window.handle()), below(inner);
+    // The flag holds while the cursor is over the hovered gripper page.
+    POINT centre{50, 50};
+    ClientToScreen(inner, &centre);
+    SetCursorPos(centre.x, centre.y);
+    ASSERT_TRUE(test::waitUntil([&] { return WindowFromPoint(centre) == inner; }));
     splitterHover = 1;
+    splitterHoverPage = inner;
     SendMessageW(window.handle(), WM_MOUSEMOVE, 0, 0);
     SendMessageW(inner, WM_MOUSEMOVE, 0, 0);
-    splitterHover = 0;
+    EXPECT_EQ(top.count(WM_MOUSEMOVE), 0);
+    // Hidden, the page hears a leave and the moves go on.
+    ShowWindow(inner, SW_HIDE);
     SendMessageW(window.handle(), WM_MOUSEMOVE, 0, 0);
-    EXPECT_EQ(top.count(WM_MOUSEMOVE), 1);
+    EXPECT_EQ(splitterHover, 0);
+    EXPECT_EQ(below.count(WM_MOUSELEAVE), 1);
+    SendMessageW(window.handle(), WM_MOUSEMOVE, 0, 0);
+    EXPECT_EQ(top.count(WM_MOUSEMOVE), 2);
     EXPECT_EQ(below.count(WM_MOUSEMOVE), 1);
 }
 
