@@ -241,7 +241,8 @@ TEST(WidgetDemo, PagesShowTheirImagesAndTheSquareMoves)
     EXPECT_EQ(settledPixel(onScreen(page, 60, 434)), 0xFF0000u) << "the canvas box";
 
     // A screenshot for people looking at the run (and the README's),
-    // once the window has been painted.
+    // once the window has been painted (the list and tree views paint last).
+    pumpMessages(1000);
     RECT shot;
     GetClientRect(window, &shot);
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&shot), 2);
