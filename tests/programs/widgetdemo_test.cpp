@@ -301,6 +301,41 @@ TEST(WidgetDemo, PagesShowTheirImagesAndTheSquareMoves)
     EXPECT_EQ(run.closeAndWait(), 0);
 }
 
+// The list box's scroll bar is drawn by the library into the composite: it
+// shows there, and a click on its down arrow scrolls the list.
+TEST(WidgetDemo, HostedListBoxBarShowsAndScrolls)
+{
+    DemoRun run(programFolder());
+    ASSERT_TRUE(run.started);
+    HWND window = run.waitForWindow();
+    ASSERT_TRUE(window);
+    HWND listBox = findDescendant(window, L"ListBox", 19);
+    ASSERT_TRUE(listBox);
+    ASSERT_EQ(SendMessageW(listBox, LB_GETTOPINDEX, 0, 0), 0);
+
+    RECT box;
+    GetWindowRect(listBox, &box);
+    const int arrowSize = GetSystemMetrics(SM_CXVSCROLL);
+    const POINT arrow{box.right - 1 - arrowSize / 2, box.bottom - 1 - arrowSize / 2};
+    // The bar's column differs from the list's white once it is drawn.
+    const RECT column{box.right - 1 - arrowSize, box.top + 1, box.right - 1, box.bottom - 1};
+    const auto bar = readScreenUntil(column, [](const std::vector<uint32_t>& pixels) {
+        return std::count(pixels.begin(), pixels.end(), 0xFFFFFFu) < static_cast<long>(pixels.size()) / 2;
+    });
+    EXPECT_LT(std::count(bar.begin(), bar.end(), 0xFFFFFFu), static_cast<long>(bar.size()) / 2)
+        << "no scroll bar in the composite";
+
+    SetCursorPos(arrow.x, arrow.y);
+    INPUT clicks[2]{};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+    EXPECT_TRUE(waitUntil([&] { return SendMessageW(listBox, LB_GETTOPINDEX, 0, 0) > 0; }, 5000));
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
 TEST(WidgetDemo, MissingImagesStillGiveTheWindowAndExitCodeZero)
 {
     wchar_t temporary[MAX_PATH];
