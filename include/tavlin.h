@@ -20,6 +20,7 @@
  *   9. Panels and pages
  *  10. Text controls and list-view icons
  *  11. Buttons
+ *  12. Menus
  */
 #ifndef TAVLIN_H
 #define TAVLIN_H
@@ -530,6 +531,67 @@ int TAVLIN_API GetButtonExSkin(INT_PTR button);
  * and shows the button's look; redraws unless noRedraw's low byte is set.
  * 1, or 0 for no such button or skin. */
 int TAVLIN_API SetButtonExSkin(INT_PTR button, int skin, const wchar_t *component, int noRedraw);
+
+/* ---- 12. Menus ------------------------------------------------------------ */
+
+/* A menu argument is a menu's number, its menu handle or its bar's toolbar
+ * window; the first menu that matches is used. Item texts are markup labels,
+ * "$$" for a "$", then optionally "$" and a shortcut in HotKey's key syntax,
+ * which fires the item's command; an empty text is a separator. Styles: below
+ * 5 the system look, UISTYLE_WHIDBEY, UISTYLE_OFFICE2003, UISTYLE_OFFICE2007. */
+
+/* A popup menu (number 0..10000, or -1 for an allocated one) that becomes the
+ * current menu; its handle, or 0. */
+HMENU TAVLIN_API CreatePopupMenuEx(int number, int style);
+/* Appends an item to the current menu (command -1: an unused one is
+ * allocated). Images are icons or bitmaps (0: none); the hot and disabled
+ * images default to the image and its greyed copy. subMenu is a menu handle,
+ * a menu's number or 0. The allocated command for -1, else 1; 0 on failure. */
+int TAVLIN_API MenuItemEx(int command, const wchar_t *text, HANDLE image, HANDLE hotImage,
+                          HANDLE disabledImage, INT_PTR subMenu);
+/* Appends a separator to the current menu. 0. */
+int TAVLIN_API MenuBarEx(void);
+/* Inserts an item at a position (-1 appends). A negative last argument is the
+ * item's value instead of a sub-menu. 1, or 0. */
+int TAVLIN_API InsertMenuItemEx(INT_PTR menu, int position, int command, const wchar_t *text, HANDLE image,
+                                HANDLE hotImage, HANDLE disabledImage, INT_PTR subMenuOrValue);
+/* Changes an item's text, its images (when image is given) and sub-menu. 1, or 0. */
+int TAVLIN_API SetMenuItemEx(INT_PTR menu, int command, const wchar_t *text, HANDLE image, HANDLE hotImage,
+                             HANDLE disabledImage, INT_PTR subMenu);
+/* Removes an item by command, or by position when byPosition is set; non-zero
+ * when removed. */
+int TAVLIN_API RemoveMenuItemEx(INT_PTR menu, int item, BYTE byPosition);
+/* The item's text as given, shortcut included; empty for no such item. */
+const wchar_t *TAVLIN_API GetMenuItemExText(INT_PTR menu, int command);
+/* Disables (1) or enables (0) an item and its shortcut. 1, or 0. */
+int TAVLIN_API DisableMenuItemEx(INT_PTR menu, int command, BYTE disable);
+/* Flags: 1 checks, 2 radio-checks (unchecking the rest of its radio group),
+ * 0 unchecks an item; 0x1000 shows its image in the check box; 0x10000 ends
+ * the radio group (1 then even without an item). 1, or 0. */
+int TAVLIN_API SetMenuExItemState(INT_PTR menu, int command, int flags);
+/* 1 checked, 0 not checked, -1 no such item. */
+int TAVLIN_API GetMenuExItemState(INT_PTR menu, int command);
+/* A popup's menu handle or a bar's toolbar window for a number; 0 for none. */
+INT_PTR TAVLIN_API MenuExID(int number);
+/* 1, or 0 when no menu matches. */
+int TAVLIN_API SetMenuExStyle(INT_PTR menu, int style);
+/* The image size of items made from now on (16 by 16 at start). 0. */
+int TAVLIN_API SetMenuExImageSize(int width, int height);
+/* Every menu's font, copied from a font. 1, or 0 when it is no font. */
+int TAVLIN_API SetMenuExFont(HFONT font);
+HFONT TAVLIN_API GetMenuExFont(void);
+/* 1 keeps F10 from opening menu bars. 0. */
+int TAVLIN_API MenuExF10Disable(BYTE flag);
+/* 1 stops binding and unbinding item shortcuts. 0. */
+int TAVLIN_API MenuExAutoHotKeyDisable(BYTE flag);
+/* Client height of a menu bar; 0 for a popup or no such menu. */
+int TAVLIN_API GetMenuExBarHeight(INT_PTR menu);
+/* The width of a popup menu: on screen its first item's width + 6, else the
+ * widest item's. */
+int TAVLIN_API CalcMenuItemWidth(HMENU menu);
+/* Frees a menu (-1: all), its items and their shortcuts; its number stays
+ * taken. 1, or 0 when none matches; always 1 for -1. */
+int TAVLIN_API FreeMenuEx(INT_PTR menu);
 
 #ifdef __cplusplus
 }

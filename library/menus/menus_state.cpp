@@ -43,15 +43,24 @@ int notifyRebarHeight(int) { return 0; }
 
 int layoutRebarBands(HWND) { return 0; }
 
-int currentMenuNumber = -1, currentPopupMenu = -1;
+int currentMenuNumber = -1;
+HMENU currentMenuHandle = nullptr;
 int toolBarInsertPosition = -1;
 int currentRebar = -1, rebarInsertPosition = -2, rebarBandBeingSized = -1;
 int menuBarKeyboardValues[3] = {-1, -1, -1};
 int menuImageWidth = 16, menuImageHeight = 16;
+uint8_t menuF10Disabled = 0;
+int menuAutoHotKeyDisabled = 0;
+int radioGroupCounter = 0;
+HMENU radioGroupMenu = nullptr;
+int scrollItemHeight = 0, spacerHeight = 7;
+bool menuInsertionFails = false;
+bool popupCreationFails = false;
 
 void resetMenuState()
 {
-    currentMenuNumber = currentPopupMenu = -1;
+    currentMenuNumber = -1;
+    currentMenuHandle = nullptr;
     toolBarInsertPosition = -1;
     currentRebar = -1;
     rebarInsertPosition = -2;
@@ -127,35 +136,6 @@ int FreeToolBarEx(intptr_t reference)
                     ImageList_Destroy(list);
             if (IsWindow(toolBar.window))
                 DestroyWindow(toolBar.window);
-        });
-    return reference == -1 || freed ? 1 : 0;
-}
-
-int FreeMenuEx(intptr_t reference)
-{
-    LockGuard guard(menuLock);
-    bool freed = freeMatching(
-        menuList,
-        [&](const MenuExMenu& menu) {
-            return reference == -1 || menu.number == reference ||
-                   reinterpret_cast<intptr_t>(menu.menu) == reference ||
-                   (menu.barToolBar && reinterpret_cast<intptr_t>(menu.barToolBar) == reference);
-        },
-        [](MenuExMenu& menu) {
-            if (menu.barToolBar)
-                FreeToolBarEx(reinterpret_cast<intptr_t>(menu.barToolBar));
-            if (menu.menu)
-                DestroyMenu(menu.menu);
-            freeMatching(
-                menuItemList, [&](const MenuExItem& item) { return item.owner == &menu; },
-                [](MenuExItem& item) {
-                    if (item.images)
-                        ImageList_Destroy(item.images);
-                });
-            if (menu.barDC)
-                DeleteDC(menu.barDC);
-            if (menu.barBitmap)
-                DeleteObject(menu.barBitmap);
         });
     return reference == -1 || freed ? 1 : 0;
 }

@@ -118,10 +118,8 @@ private:
 // table's own when no menu is current.
 int checkBoxStyle(int tableStyle)
 {
-    if (currentMenuNumber >= 0 && static_cast<size_t>(currentMenuNumber) < menuList.size() &&
-        menuList[static_cast<size_t>(currentMenuNumber)])
-        return menuList[static_cast<size_t>(currentMenuNumber)]->uiStyle;
-    return tableStyle;
+    const MenuExMenu* current = currentMenuRecord();
+    return current ? current->style : tableStyle;
 }
 
 void drawSlot(HDC dc, int style, int slot, int w, int h)

@@ -49,20 +49,20 @@ void replaceWithDisabled(HIMAGELIST target, int index, HICON icon, int style)
 void rebuildMenuItems(intptr_t target, int type)
 {
     for (const auto& item : menuItemList) {
-        MenuExMenu* owner = item->owner;
-        if (!owner || item->imageFlag != 255 || item->ownDisabledImage != 0)
+        MenuExMenu* owner = item->menu;
+        if (!owner || item->hasImage != 255 || item->hasDisabledImage != 0)
             continue;
-        const bool outdated = item->disabledImageStyle != owner->uiStyle;
+        const bool outdated = item->imageStyle != owner->style;
         const bool selected = type == 0 || (type == 1 && reinterpret_cast<intptr_t>(owner) == target && outdated) ||
-                              (type == 2 && reinterpret_cast<intptr_t>(item->menu) == target && outdated);
+                              (type == 2 && reinterpret_cast<intptr_t>(item->menuHandle) == target && outdated);
         if (!selected)
             continue;
         if (item->images)
             if (HICON normal = ImageList_GetIcon(item->images, 0, ILD_NORMAL)) {
-                replaceWithDisabled(item->images, 2, normal, owner->uiStyle);
+                replaceWithDisabled(item->images, 2, normal, owner->style);
                 DestroyIcon(normal);
             }
-        item->disabledImageStyle = owner->uiStyle;
+        item->imageStyle = owner->style;
     }
 }
 
@@ -93,7 +93,7 @@ void rebuildToolBarButtons(intptr_t target, int type)
 void resetMenuSizes()
 {
     for (const auto& menu : menuList)
-        menu->cachedWidth = menu->cachedHeight = 0;
+        menu->backgroundWidth = menu->backgroundHeight = 0;
 }
 
 const wchar_t* colourWordOfMode(int mode)

@@ -148,11 +148,23 @@ int fillSkinFromDocument(int32_t skin, const XmlElement& root, size_t firstCompo
             for (const XmlElement& property : state.children) {
                 if (lowerCase(property.name) != L"property")
                     return -1;
+                // A property the document sets again: the skin is not handed out
+                // yet, so the object its earlier value made (icon, image, font,
+                // gradient, file bytes) goes now, or a file repeating a value
+                // would hold a handle per repetition.
+                const std::wstring propertyName = lowerCase(idOf(property));
+                SkinDataOwner earlierOwner = SkinDataOwner::None;
+                uintptr_t earlierData = 0;
+                if (const SkinProperty* earlier =
+                        findSkinProperty(*findSkin(skin), componentName, stateName, propertyName)) {
+                    earlierOwner = earlier->owner;
+                    earlierData = earlier->data;
+                }
                 const bool suppressed = suppressSkinUpdates;
                 suppressSkinUpdates = true;
-                const int result =
-                    setSkinProperty(skin, componentName, stateName, lowerCase(idOf(property)), propertyText(property));
+                const int result = setSkinProperty(skin, componentName, stateName, propertyName, propertyText(property));
                 suppressSkinUpdates = suppressed;
+                freeUnreferencedSkinData(earlierOwner, earlierData);
                 if (result < 0)
                     return -2;
             }

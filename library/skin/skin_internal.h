@@ -161,6 +161,8 @@ extern SkinDataReleaseObserver skinDataReleaseObserver;
 void setSkinDataReleaseObserver(SkinDataReleaseObserver observer);
 // The number of properties that refer to a library-made object.
 int skinDataReferenceCount(SkinDataOwner owner, uintptr_t data);
+// Frees a library-made object that no property refers to any more.
+void freeUnreferencedSkinData(SkinDataOwner owner, uintptr_t data);
 
 // ---- 4. Property values and parameters -----------------------------------
 

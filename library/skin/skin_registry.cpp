@@ -257,6 +257,13 @@ int skinDataReferenceCount(SkinDataOwner owner, uintptr_t data)
     return entry == skinDataReferences.end() ? 0 : entry->second;
 }
 
+void freeUnreferencedSkinData(SkinDataOwner owner, uintptr_t data)
+{
+    if (data && owner != SkinDataOwner::None && owner != SkinDataOwner::Foreign &&
+        skinDataReferenceCount(owner, data) == 0)
+        freeObject(owner, data);
+}
+
 }  // namespace tavlin
 
 using namespace tavlin;

@@ -114,13 +114,7 @@ TEST(HotKeyTest, KeepsOneBindingPerKeyForTheRoot)
     EXPECT_TRUE(bindingsOf(nullptr).empty());
 }
 
-// Posts key messages the way a keyboard would deliver them to `target`.
-void postKey(HWND target, UINT message, WPARAM key, LPARAM flags = 0)
-{
-    const LPARAM up = (message == WM_KEYUP || message == WM_SYSKEYUP) ? (3u << 30) : 0;
-    PostMessageW(target, message, key, 1 | (static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), 0)) << 16) |
-                                            flags | up);
-}
+using test::postKey;
 
 int countSeen(HWND window, UINT message, WPARAM wParam)
 {

@@ -11,6 +11,7 @@
 #include "skin/skin_internal.h"
 #include "skin_file_fixtures.h"
 #include "tavlin.h"
+#include "test_support.h"
 
 using namespace tavlin;
 using namespace tavlin::test;
@@ -236,6 +237,37 @@ TEST_F(SkinFilesTest, AMissingFileFailsTheLoad)
     const size_t skins = skinList.size();
     EXPECT_EQ(LoadSkin(L"missing"), -2);
     EXPECT_EQ(skinList.size(), skins);
+}
+
+// A document that repeats a property loads each value in turn; what the
+// later values replace was never handed out, so it goes at once instead of
+// leaking a handle per repetition (a hostile file would exhaust the quota).
+TEST_F(SkinFilesTest, ARepeatedPropertyFreesTheObjectsItsLaterValuesReplace)
+{
+    ASSERT_TRUE(writeFile(folder / L"p.png", pngBytes()));
+    ASSERT_TRUE(writeFile(folder / L"e.ico", icoBytes(16, 0xFF3366CC)));
+    ASSERT_TRUE(writeFile(folder / L"d.txt", "data"));
+    std::string properties;
+    const char* const values[] = {"p.png", "e.ico", "font: Liberation Sans, 9, bold;", "d.txt"};
+    for (int i = 0; i < 44; ++i)
+        properties += std::string("<Property id=\"Image\">") + values[i % 4] + "</Property>";
+    // The same state again, in a second component element of the same name.
+    const std::string component = "<Component id=\"ButtonEx\"><State id=\"Normal\">" + properties + "</State></Component>";
+    ASSERT_TRUE(writeFile(folder / L"repeated.skn", document("<Skin>" + component + component + "</Skin>")));
+    // A first load of each kind makes what is made once.
+    ASSERT_TRUE(writeFile(folder / L"once.skn", document("<Skin><Component id=\"c\"><State id=\"s\"><Property id=\"a\">"
+                                                         "p.png</Property><Property id=\"b\">e.ico</Property><Property id=\"f\">"
+                                                         "font: Liberation Sans, 9, bold;</Property>"
+                                                         "</State></Component></Skin>")));
+    FreeSkin(LoadSkin(L"once"));
+    const size_t objects = test::liveGdiObjects();
+    const int skin = LoadSkin(L"repeated");
+    ASSERT_GT(skin, 0);
+    EXPECT_EQ(test::liveGdiObjects(), objects);  // the last value is a file's bytes, no GDI object
+    EXPECT_NE(GetSkinPropertyData(skin, L"buttonex", L"normal", L"image"), 0);
+    EXPECT_EQ(GetSkinPropertyDataSize(skin, L"buttonex", L"normal", L"image"), 4);  // "data", the last value's
+    FreeSkin(skin);
+    EXPECT_EQ(test::liveGdiObjects(), objects);
 }
 
 TEST_F(SkinFilesTest, SavedTextsSurviveEscaping)

@@ -191,14 +191,19 @@ TEST_F(UiBackgroundTest, CheckBoxSlotsUseTheirTablesStyleWithoutACurrentMenu)
 
     // With a current menu its style's brushes are used.
     auto menu = std::make_unique<MenuExMenu>();
-    menu->uiStyle = 6;
+    menu->number = 7;
+    menu->menuHandle = CreatePopupMenu();
+    menu->style = 6;
+    HMENU handle = menu->menuHandle;
     menuList.push_back(std::move(menu));
-    currentMenuNumber = 0;
+    currentMenuNumber = 7;
+    currentMenuHandle = handle;
     canvas.draw(UISTYLE_OFFICE2007, 15, 20, 0, 16, 16, 0);
     EXPECT_EQ(canvas.at(20, 0), rgbOf(6, 15));
     EXPECT_EQ(canvas.at(28, 8), rgbOf(6, 14));
     currentMenuNumber = -1;
     menuList.clear();
+    DestroyMenu(handle);
 }
 
 TEST_F(UiBackgroundTest, RebarBackgroundsSpanTheWidestDesktop)

@@ -140,15 +140,15 @@ TEST_F(UiColourModeTest, HostWindowsAreRedrawnUnlessToldNot)
 TEST_F(UiColourModeTest, MenusMeasureThemselvesAgainAfterAChange)
 {
     auto menu = std::make_unique<MenuExMenu>();
-    menu->cachedWidth = 120;
-    menu->cachedHeight = 40;
+    menu->backgroundWidth = 120;
+    menu->backgroundHeight = 40;
     MenuExMenu* record = menu.get();
     menuList.push_back(std::move(menu));
     ASSERT_EQ(SetUIColour(UISTYLE_OFFICE2003, 40, 0, 1, 1), 1);
-    EXPECT_EQ(record->cachedWidth, 120);
+    EXPECT_EQ(record->backgroundWidth, 120);
     ASSERT_EQ(SetUIColourMode(UICOLOURMODE_DEFAULT_BLUE), 1);
-    EXPECT_EQ(record->cachedWidth, 0);
-    EXPECT_EQ(record->cachedHeight, 0);
+    EXPECT_EQ(record->backgroundWidth, 0);
+    EXPECT_EQ(record->backgroundHeight, 0);
     menuList.clear();
 }
 
@@ -232,15 +232,15 @@ TEST_F(UiColourModeTest, OnlyOutdatedGeneratedDisabledImagesAreRebuilt)
 {
     const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
     auto menu = std::make_unique<MenuExMenu>();
-    menu->uiStyle = 6;
+    menu->style = 6;
     MenuExMenu* owner = menu.get();
     menuList.push_back(std::move(menu));
     auto makeItem = [&](uint8_t ownDisabled, int recordedStyle) {
         auto item = std::make_unique<MenuExItem>();
-        item->owner = owner;
-        item->imageFlag = 255;
-        item->ownDisabledImage = ownDisabled;
-        item->disabledImageStyle = recordedStyle;
+        item->menu = owner;
+        item->hasImage = 255;
+        item->hasDisabledImage = ownDisabled;
+        item->imageStyle = recordedStyle;
         item->images = listOf({blue, blue, red});
         MenuExItem* made = item.get();
         menuItemList.push_back(std::move(item));
@@ -252,10 +252,10 @@ TEST_F(UiColourModeTest, OnlyOutdatedGeneratedDisabledImagesAreRebuilt)
 
     ASSERT_EQ(rebuildDisabledImages(reinterpret_cast<intptr_t>(owner), 1), 0);
     EXPECT_NE(centreOf(generated->images, 2), 0x00FF0000u);
-    EXPECT_EQ(generated->disabledImageStyle, 6);
+    EXPECT_EQ(generated->imageStyle, 6);
     EXPECT_EQ(centreOf(upToDate->images, 2), 0x00FF0000u);
     EXPECT_EQ(centreOf(own->images, 2), 0x00FF0000u);
-    EXPECT_EQ(own->disabledImageStyle, 0);
+    EXPECT_EQ(own->imageStyle, 0);
 
     TestWindow host;
     HWND window = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 30, host.handle(),

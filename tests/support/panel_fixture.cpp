@@ -1,7 +1,5 @@
 #include "panel_fixture.h"
 
-#include <winternl.h>
-
 #include <cstdint>
 
 namespace tavlin::test {
@@ -55,37 +53,6 @@ LRESULT CALLBACK ProcedureSpy::procedure(HWND window, UINT message, WPARAM wPara
     if (message == WM_NCDESTROY)
         spies().erase(window);
     return CallWindowProcW(original, window, message, wParam, lParam);
-}
-
-size_t liveGdiObjects()
-{
-    if (DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS))
-        return count;
-    // Where GetGuiResources reports nothing, count the process's entries of
-    // the shared GDI handle table (its entries are 24 bytes there).
-    struct Entry {
-        uint64_t object;
-        uint32_t owner;
-        uint16_t unique;
-        uint8_t type;
-        uint8_t flags;
-        uint64_t user;
-    };
-    static_assert(sizeof(Entry) == 24);
-    using QueryProcess = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
-    static const auto query = reinterpret_cast<QueryProcess>(
-        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess"));
-    PROCESS_BASIC_INFORMATION basic{};
-    if (!query || query(GetCurrentProcess(), 0, &basic, sizeof basic, nullptr) != 0 || !basic.PebBaseAddress)
-        return 0;
-    const auto* environment = reinterpret_cast<const uint8_t*>(basic.PebBaseAddress);
-    const auto* table = *reinterpret_cast<const Entry* const*>(environment + 0x94);
-    if (!table)
-        return 0;
-    size_t count = 0;
-    for (int i = 0; i < 0x10000; ++i)
-        count += table[i].type != 0;
-    return count;
 }
 
 void clickAt(POINT screen)

@@ -75,9 +75,6 @@ private:
     std::vector<UINT> seen;
 };
 
-// GDI objects of this process.
-size_t liveGdiObjects();
-
 // A left click at a screen point through SendInput, with the messages pumped.
 void clickAt(POINT screen);
 // Puts the pointer at a screen point and reports a move there through

@@ -1,5 +1,6 @@
 // The main of every test program: GoogleTest plus a watchdog that ends a hung
-// test with a failure instead of holding the run, and captured message boxes.
+// test with a failure instead of holding the run, captured message boxes, and
+// the child processes of the mutation tests.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "core/core_internal.h"
+#include "fuzz_driver.h"
 
 namespace {
 
@@ -56,5 +58,8 @@ int main(int argc, char** argv)
                              nullptr));
     tavlin::setMessageBoxCapture(true);
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    // A mutation test's child process runs its batch of inputs instead.
+    if (const int childExit = tavlin::test::fuzz::runChildIfAsked(argc, argv); childExit >= 0)
+        return childExit;
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,8 @@
 
 #include "core/image_internal.h"
 
+#include <winternl.h>
+
 #include <png.h>
 
 #include <cstdio>
@@ -173,6 +175,44 @@ TestWindow::~TestWindow()
 {
     if (IsWindow(window))
         DestroyWindow(window);
+}
+
+void postKey(HWND target, UINT message, WPARAM key, LPARAM flags)
+{
+    const LPARAM up = (message == WM_KEYUP || message == WM_SYSKEYUP) ? (3u << 30) : 0;
+    PostMessageW(target, message, key, 1 | (static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), 0)) << 16) |
+                                            flags | up);
+}
+
+size_t liveGdiObjects()
+{
+    if (DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS))
+        return count;
+    // Where GetGuiResources reports nothing, count the process's entries of
+    // the shared GDI handle table (its entries are 24 bytes there).
+    struct Entry {
+        uint64_t object;
+        uint32_t owner;
+        uint16_t unique;
+        uint8_t type;
+        uint8_t flags;
+        uint64_t user;
+    };
+    static_assert(sizeof(Entry) == 24);
+    using QueryProcess = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    static const auto query = reinterpret_cast<QueryProcess>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess"));
+    PROCESS_BASIC_INFORMATION basic{};
+    if (!query || query(GetCurrentProcess(), 0, &basic, sizeof basic, nullptr) != 0 || !basic.PebBaseAddress)
+        return 0;
+    const auto* environment = reinterpret_cast<const uint8_t*>(basic.PebBaseAddress);
+    const auto* table = *reinterpret_cast<const Entry* const*>(environment + 0x94);
+    if (!table)
+        return 0;
+    size_t count = 0;
+    for (int i = 0; i < 0x10000; ++i)
+        count += table[i].type != 0;
+    return count;
 }
 
 }  // namespace tavlin::test

@@ -97,6 +97,11 @@ private:
     HWND window = nullptr;
 };
 
+// Posts a key message the way a keyboard delivers it to `target`: repeat
+// count 1, the key's scan code, and the previous-state and transition bits
+// of a key-up. The hot-key hook sees it on the target's thread.
+void postKey(HWND target, UINT message, WPARAM key, LPARAM flags = 0);
+
 // Messages the test window class received, for sequence checks.
 struct SeenMessage {
     HWND window;
@@ -105,5 +110,8 @@ struct SeenMessage {
     LPARAM lParam;
 };
 std::vector<SeenMessage>& seenMessages();
+
+// GDI objects of this process.
+size_t liveGdiObjects();
 
 }  // namespace tavlin::test
