@@ -41,6 +41,8 @@ public:
         started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
                                  &startup, &process) != 0;
     }
+    DemoRun(const DemoRun&) = delete;
+    DemoRun& operator=(const DemoRun&) = delete;
     ~DemoRun()
     {
         if (!started)
@@ -173,12 +175,22 @@ std::pair<int, int> redRun(const std::vector<uint32_t>& row)
     return {first, last};
 }
 
-TEST(WidgetDemo, WindowHoldsOneOfEachControl)
+// A run of the program from its folder, its window shown.
+class WidgetDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(run.started);
+        window = run.waitForWindow();
+        ASSERT_TRUE(window);
+    }
+
+    DemoRun run{programFolder()};
+    HWND window = nullptr;
+};
+
+TEST_F(WidgetDemo, WindowHoldsOneOfEachControl)
 {
-    DemoRun run(programFolder());
-    ASSERT_TRUE(run.started);
-    HWND window = run.waitForWindow();
-    ASSERT_TRUE(window);
 
     RECT client;
     GetClientRect(window, &client);
@@ -229,12 +241,8 @@ TEST(WidgetDemo, WindowHoldsOneOfEachControl)
     EXPECT_EQ(run.closeAndWait(), 0);
 }
 
-TEST(WidgetDemo, PagesShowTheirImagesAndTheSquareMoves)
+TEST_F(WidgetDemo, PagesShowTheirImagesAndTheSquareMoves)
 {
-    DemoRun run(programFolder());
-    ASSERT_TRUE(run.started);
-    HWND window = run.waitForWindow();
-    ASSERT_TRUE(window);
     HWND page = GetParent(findDescendant(window, L"ComboBoxEx32", 22));
     ASSERT_TRUE(page);
 
@@ -303,12 +311,8 @@ TEST(WidgetDemo, PagesShowTheirImagesAndTheSquareMoves)
 
 // The list box's scroll bar is drawn by the library into the composite: it
 // shows there, and a click on its down arrow scrolls the list.
-TEST(WidgetDemo, HostedListBoxBarShowsAndScrolls)
+TEST_F(WidgetDemo, HostedListBoxBarShowsAndScrolls)
 {
-    DemoRun run(programFolder());
-    ASSERT_TRUE(run.started);
-    HWND window = run.waitForWindow();
-    ASSERT_TRUE(window);
     HWND listBox = findDescendant(window, L"ListBox", 19);
     ASSERT_TRUE(listBox);
     ASSERT_EQ(SendMessageW(listBox, LB_GETTOPINDEX, 0, 0), 0);
@@ -336,7 +340,7 @@ TEST(WidgetDemo, HostedListBoxBarShowsAndScrolls)
     EXPECT_EQ(run.closeAndWait(), 0);
 }
 
-TEST(WidgetDemo, MissingImagesStillGiveTheWindowAndExitCodeZero)
+TEST(WidgetDemoWithoutImages, WindowStillAppearsAndExitCodeIsZero)
 {
     wchar_t temporary[MAX_PATH];
     GetTempPathW(MAX_PATH, temporary);
