@@ -7,10 +7,10 @@
 Byte-stable: the pixels come from fixed numbers and the PNG encoder is the
 one of make-default-skin-images.py.
 
-background1.png is a 64 x 64 tile whose pixel (x, y) is
-RGB(64 + 2x, 64 + 2y, 160) in its top-left quarter and, mirrored by quarter,
-RGB(255 - 2x', 255 - 2y', 96) elsewhere, where x' = x mod 32, y' = y mod 32
-(see background_pixel), so tests can predict any point of a tiled page.
+background1.png is a 64 x 64 tile whose pixel (x, y), with x' = x mod 32
+and y' = y mod 32, is RGB(64 + 2x', 64 + 2y', 160) in its top-left quarter
+and RGB(255 - 2x', 255 - 2y', 96) in the other three (background_pixel), so
+tests can predict any point of a tiled page.
 """
 import importlib.util
 import os
