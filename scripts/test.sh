@@ -14,7 +14,7 @@ jobs=$(nproc)
 # One X display for the tests that need real input or screenshots.
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>"$fifo" >/dev/null 2>&1 &
+Xvfb -displayfd 4 -screen 0 "${TAVLIN_XVFB_SCREEN:-1920x1200x24}" -nolisten tcp 4>"$fifo" >/dev/null 2>&1 &
 xvfb=$!
 read -r -t 20 number <"$fifo" || number=""
 rm -f "$fifo"

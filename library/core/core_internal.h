@@ -292,6 +292,8 @@ HWND currentContainer();
 // Class names of the facility's container, splitter and web-view controls,
 // which window tracking recognises.
 extern const wchar_t containerWindowClass[];
+// Registers the container class (once); true when it can be used.
+bool registerContainerWindowClass();
 extern const wchar_t splitterWindowClass[];
 extern const wchar_t webViewWindowClass[];
 

@@ -37,23 +37,55 @@ LRESULT CALLBACK openWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// The facility's classes: the arrow cursor and the dialog colour.
+bool registerFacilityClass(const wchar_t* name, WNDPROC procedure, UINT style)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = style;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = name;
+    return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
 bool registerOpenWindowClass()
 {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-        windowClass.lpfnWndProc = openWindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = openWindowClass;
-        return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }();
+    static const bool registered =
+        registerFacilityClass(openWindowClass, openWindowProc, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
     return registered;
 }
 
+// A container is a plain child window that groups controls; their notifications
+// belong to whoever owns the container, so it hands them up.
+LRESULT CALLBACK containerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        if (HWND parent = GetParent(window))
+            return SendMessageW(parent, message, wParam, lParam);
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 }  // namespace
+
+bool registerContainerWindowClass()
+{
+    static const bool registered = registerFacilityClass(containerWindowClass, containerWindowProc, CS_DBLCLKS);
+    return registered;
+}
 
 void setCurrentContainer(HWND window) { currentContainerWindow = window; }
 

@@ -133,3 +133,34 @@ TEST(UtilityTest, TheExportGuardAnswersTheFailureValueForAnyException)
     EXPECT_STREQ(guardedTextThrower(), L"");
     EXPECT_EQ(escapedExceptionCount(), before + 3);
 }
+
+// A container hands its children's commands, notifications and colour
+// questions to its parent, and is tracked as a container.
+TEST(UtilityTest, ContainerPassesNotificationsToItsParent)
+{
+    StartTavlin();
+    ASSERT_TRUE(registerContainerWindowClass());
+    test::TestWindow parent;
+    HWND container = CreateWindowExW(0, containerWindowClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100,
+                                     parent.handle(), reinterpret_cast<HMENU>(15), GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(container);
+    TrackWin* record = trackRecordOf(container);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->kind, KIND_CONTAINER);
+
+    for (UINT message : {static_cast<UINT>(WM_COMMAND), static_cast<UINT>(WM_NOTIFY),
+                         static_cast<UINT>(WM_CTLCOLORSTATIC), static_cast<UINT>(WM_CTLCOLORBTN)}) {
+        test::seenMessages().clear();
+        SendMessageW(container, message, 0x1234, 0);
+        bool reached = false;
+        for (const test::SeenMessage& seen : test::seenMessages())
+            reached |= seen.window == parent.handle() && seen.message == message && seen.wParam == 0x1234;
+        EXPECT_TRUE(reached) << "message " << std::hex << message;
+    }
+    // Other messages stay with the container.
+    test::seenMessages().clear();
+    SendMessageW(container, WM_USER + 7, 0, 0);
+    for (const test::SeenMessage& seen : test::seenMessages())
+        EXPECT_NE(seen.message, static_cast<UINT>(WM_USER + 7));
+    DestroyWindow(container);
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Sets up the machine (idempotent), builds the widget test program and starts it.
+#   scripts/widgetdemo.sh [screenshot.png]
+# With a reachable X display (DISPLAY) the program runs there and the script
+# returns when its window is closed. Without one it runs on a private Xvfb
+# through its driver test, which saves a screenshot of the window (default
+# build/artifacts/widgetdemo.png) and closes the program; then the Wine
+# session and that Xvfb are ended by their pids.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TAVLIN_BUILD_DIR:-$root/build}
+
+bash "$root/scripts/configure.sh" "$build"
+cmake --build "$build" --target widgetdemo programs_widgetdemo_tests
+
+display_reachable() {
+  [ -n "${DISPLAY:-}" ] || return 1
+  if command -v xdpyinfo >/dev/null 2>&1; then
+    xdpyinfo >/dev/null 2>&1
+    return
+  fi
+  local number=${DISPLAY#*:}
+  number=${number%%.*}
+  [ -S "/tmp/.X11-unix/X$number" ]
+}
+
+if display_reachable; then
+  cd "$build/bin"
+  TAVLIN_WINE_DISPLAY=x11 exec "$root/scripts/wine-run.sh" "$build/bin/widgetdemo.exe"
+fi
+
+output=${1:-$build/artifacts/widgetdemo.png}
+mkdir -p "$build/artifacts" "$(dirname "$output")"
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 4 -screen 0 1920x1200x24 -nolisten tcp 4>"$fifo" >/dev/null 2>&1 &
+xvfb=$!
+finish() {
+  bash "$root/scripts/wine-stop.sh" "$build/wine" >/dev/null 2>&1 || true
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  rm -f "$fifo"
+}
+trap finish EXIT
+read -r -t 20 number <"$fifo" || { echo "widgetdemo: Xvfb did not start" >&2; exit 1; }
+rm -f "$build/artifacts/widgetdemo-default.png"
+cd "$build/bin"
+DISPLAY=":$number" TAVLIN_WINE_DISPLAY=x11 TAVLIN_WINE_MODE=default \
+  "$root/scripts/wine-run.sh" "$build/bin/programs_widgetdemo_tests.exe" \
+  --gtest_filter=WidgetDemo.PagesShowTheirImagesAndTheSquareMoves
+cp "$build/artifacts/widgetdemo-default.png" "$output"
+echo "widgetdemo: screenshot in $output"
