@@ -4,10 +4,12 @@
 #   wine-run.sh program.exe [args...]
 #
 # TAVLIN_WINE_MODE picks the prefix: "default" (Wine's light visual style on) or
-# "classic" (ThemeActive 0). Prefixes live in <build>/wine and are made once,
-# serialised by a lock. A hidden keep-alive program, started with its standard
-# streams on /dev/null, keeps the Wine session up so that Wine's helper
-# processes never hold a caller's output pipe and each run starts fast.
+# "classic" (ThemeActive 0), optionally after a session name and a dash
+# ("own-classic": a prefix and Wine session of its own, in the classic style).
+# Prefixes live in <build>/wine and are made once, serialised by a lock. A
+# hidden keep-alive program, started with its standard streams on /dev/null,
+# keeps the Wine session up so that Wine's helper processes never hold a
+# caller's output pipe and each run starts fast.
 # TAVLIN_WINE_DISPLAY=x11 runs under the X display in DISPLAY instead of the
 # null display driver (input-driven tests and screenshots). The program's
 # standard input is /dev/null.
@@ -15,6 +17,7 @@ set -euo pipefail
 
 program=$1; shift
 mode=${TAVLIN_WINE_MODE:-default}
+style=${mode##*-}
 display=${TAVLIN_WINE_DISPLAY:-null}
 
 find_build_root() {
@@ -55,7 +58,7 @@ make_prefix() {
       echo '"Graphics"="null"'
       echo
     fi
-    if [ "$mode" = classic ]; then
+    if [ "$style" = classic ]; then
       echo '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\ThemeManager]'
       echo '"ThemeActive"="0"'
       echo

@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include "graph_annotations.h"
 #include "graph_core.h"
 #include "graph_numbers.h"
 #include "graph_primitives.h"
+#include "graph_series.h"
 
 namespace tavlin {
 
@@ -94,7 +96,18 @@ void paintLayers(GraphRecord& record, HWND window, HDC dc)
             drawVerticalLine(dc, float(ox), 0, float(H), float(record.originLineWidth), record.originLineColour,
                              originDashStyle, 1);
     }
-    // 3-11. The element layers come with their painting.
+    // 3. Density plots come with their painting.
+    // 4. Rectangular ranges; 5-6, poly ranges and bars, come with their painting.
+    paintRanges(record, dc, W, H);
+    // 7-8. Line series; their name boxes are moved apart now and drawn after
+    // the rulers and features.
+    std::vector<SeriesLabelBox> labels = paintLineSeries(record, dc, W, H);
+    layoutSeriesLabels(labels);
+    // 9-10. Rulers and features.
+    paintRulers(record, dc, W, H);
+    paintFeatures(record, dc, W, H);
+    // 11. The series name boxes.
+    drawSeriesLabels(record, dc, labels, W, H);
     // 12. The zoom box, the same from either corner.
     if (record.zoomBoxShown == 1) {
         int x1 = record.zoomBoxStartX, y1 = record.zoomBoxStartY;

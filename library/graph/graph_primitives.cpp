@@ -30,7 +30,8 @@ bool graphGdiPlusBound()
            g.GdipAddPathArc && g.GdipClosePathFigure && g.GdipFillPath && g.GdipDrawPath && g.GdipDeletePath &&
            g.GdipCreateLineBrush && g.GdipSetLinePresetBlend && g.GdipCreateFontFromDC && g.GdipDeleteFont &&
            g.GdipMeasureString && g.GdipDrawString && g.GdipSetClipPath && g.GdipRotateWorldTransform &&
-           g.GdipTranslateWorldTransform && g.GdipResetWorldTransform;
+           g.GdipTranslateWorldTransform && g.GdipResetWorldTransform && g.GdipDrawLines && g.GdipFillEllipse &&
+           g.GdipDrawEllipse && g.GdipAddPathLine;
 }
 
 // The graphics object of one primitive call.
@@ -314,6 +315,109 @@ int drawRoundedRect(HDC dc, int x, int y, int width, int height, int cornerSize,
     g.GdipFillPath(canvas.get(), brush.get(), path.get());
     if (pen)
         g.GdipDrawPath(canvas.get(), pen.get(), path.get());
+    return 0;
+}
+
+int drawPolyline(HDC dc, const RECT&, const PointF* points, int count, int width, uint32_t colour, int dashStyle)
+{
+    if (!points || count < 1)
+        return 0;
+    Canvas canvas(dc, Quality::Smooth);
+    if (!canvas)
+        return 0;
+    const PenPointer pen = roundPen(colour, static_cast<float>(currentScale()) * float(width));
+    if (!pen)
+        return 0;
+    const GdiPlusTable& g = graphcore::gdiPlus();
+    g.GdipSetPenDashStyle(pen.get(), static_cast<DashStyle>(dashStyle));
+    g.GdipDrawLines(canvas.get(), pen.get(), points, count);
+    return 0;
+}
+
+int drawMarker(HDC dc, float x, float y, int shape, uint32_t colour, int size)
+{
+    if (shape < 1 || shape > 11)
+        return 0;
+    Canvas canvas(dc, Quality::Smooth);
+    if (!canvas)
+        return 0;
+    const GdiPlusTable& g = graphcore::gdiPlus();
+    const float scale = static_cast<float>(currentScale());
+    const float m = scale * float(size), pw = scale * 2.0f, half = m / 2;
+    // Markers are a dark, opaque shade of the series colour.
+    const uint32_t dark = 0xFF000000u | ((((colour >> 16) & 0xFF) / 3) << 16) | ((((colour >> 8) & 0xFF) / 3) << 8) |
+                          ((colour & 0xFF) / 3);
+    const BrushPointer brush = solidBrush(dark);
+    GpPen* createdPen = nullptr;
+    g.GdipCreatePen1(dark, pw, UnitPixel, &createdPen);
+    const PenPointer pen(createdPen);
+    if (!brush || !pen)
+        return 0;
+    const auto closedPath = [&](std::initializer_list<PointF> corners) {
+        GpPath* created = nullptr;
+        if (g.GdipCreatePath(FillModeAlternate, &created) != Ok)
+            created = nullptr;
+        PathPointer path(created);
+        if (path) {
+            const PointF* corner = corners.begin();
+            for (size_t i = 0; i < corners.size(); ++i)
+                g.GdipAddPathLine(path.get(), corner[i].X, corner[i].Y, corner[(i + 1) % corners.size()].X,
+                                  corner[(i + 1) % corners.size()].Y);
+            g.GdipClosePathFigure(path.get());
+        }
+        return path;
+    };
+    const PointF left(x - half, y + half), apex(x, y + pw / 2 - half), right(x + half, y + half);
+    switch (shape) {
+    case 1:
+        g.GdipFillEllipse(canvas.get(), brush.get(), x - half, y - half, m, m);
+        break;
+    case 2:
+        g.GdipDrawEllipse(canvas.get(), pen.get(), x - half, y - half, m, m);
+        break;
+    case 3:
+        g.GdipDrawRectangle(canvas.get(), pen.get(), x - half, y - half, m, m);
+        break;
+    case 4:
+        g.GdipFillRectangle(canvas.get(), brush.get(), x - half, y - half, m, m);
+        break;
+    case 5: {
+        // Open: the two slopes without the base.
+        const PointF slopes[] = {left, apex, right};
+        g.GdipDrawLines(canvas.get(), pen.get(), slopes, 3);
+        break;
+    }
+    case 6:
+    case 7:
+    case 8:
+    case 9: {
+        const PathPointer path = shape <= 7 ? closedPath({left, apex, right})
+                                            : closedPath({PointF(x - half, y), PointF(x, y - half),
+                                                          PointF(x + half, y), PointF(x, y + half)});
+        if (!path)
+            break;
+        if (shape == 7 || shape == 9)
+            g.GdipFillPath(canvas.get(), brush.get(), path.get());
+        else
+            g.GdipDrawPath(canvas.get(), pen.get(), path.get());
+        break;
+    }
+    case 10:
+    case 11: {
+        g.GdipFillRectangle(canvas.get(), brush.get(), x - half, y - pw / 2, m, pw);
+        g.GdipFillRectangle(canvas.get(), brush.get(), x - pw / 2, y - half, pw, m);
+        if (shape == 11) {
+            const float d = m / 2.7f;
+            g.GdipDrawLineI(canvas.get(), pen.get(), roundCoordinate(x - d), roundCoordinate(y - d),
+                            roundCoordinate(x + d), roundCoordinate(y + d));
+            g.GdipDrawLineI(canvas.get(), pen.get(), roundCoordinate(x + d), roundCoordinate(y - d),
+                            roundCoordinate(x - d), roundCoordinate(y + d));
+        }
+        break;
+    }
+    default:
+        break;
+    }
     return 0;
 }
 

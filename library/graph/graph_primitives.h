@@ -4,6 +4,8 @@
 #pragma once
 
 #include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
 
 #include <cstdint>
 #include <string>
@@ -11,6 +13,13 @@
 struct GraphFont;
 
 namespace tavlin {
+
+// A colour with red, green and blue halved and the alpha given (0..255).
+inline uint32_t halfColour(uint32_t colour, uint32_t alpha)
+{
+    return (alpha << 24) | ((((colour >> 16) & 0xFF) / 2) << 16) | ((((colour >> 8) & 0xFF) / 2) << 8) |
+           ((colour & 0xFF) / 2);
+}
 
 int fillSolidRect(HDC dc, float x, float y, float width, float height, uint32_t colour);
 // thickness x scale when `scale` is 1.
@@ -27,6 +36,11 @@ int drawFilledRect(HDC dc, float x, float y, float width, float height, float pe
                    uint32_t outlineColour, int outside);
 int drawRoundedRect(HDC dc, int x, int y, int width, int height, int cornerSize, int penWidth, uint32_t fillColour,
                     uint32_t outlineColour);
+// A polyline through `count` points, its width in unscaled pixels; the rectangle is not used.
+int drawPolyline(HDC dc, const RECT& rectangle, const Gdiplus::PointF* points, int count, int width, uint32_t colour,
+                 int dashStyle);
+// One series marker of shape 1..11 centred on (x, y); other shapes draw nothing.
+int drawMarker(HDC dc, float x, float y, int shape, uint32_t colour, int size);
 int fillGradientRect(HDC dc, const RECT& rectangle, uint32_t edgeColour, uint32_t centreColour, int direction);
 // Width and height of a text in the font (0 means the default graph font); 1.
 int measureGraphText(HDC dc, const std::wstring& text, int* width, int* height, const GraphFont* font);

@@ -32,4 +32,28 @@ COLORREF GraphTest::plotPixel(int x, int y) const
     return pixel(plot.left + x, plot.top + y);
 }
 
+void GraphLayerTest::SetUp()
+{
+    GraphTest::SetUp();
+    makeGraph(520, 440);
+    ASSERT_EQ(setGraphGrid(graph, 0, 0, 1, 0, 0, 1, 0, 0xFF000000, 1, 1), 1);
+    ASSERT_EQ(setGraphRanges(graph, 0, 16, 0, 100, 1), 1);
+}
+
+int GraphLayerTest::countIn(COLORREF colour, int left, int top, int right, int bottom, int rowStep) const
+{
+    int count = 0;
+    for (int y = top; y < bottom; y += rowStep)
+        for (int x = left; x < right; ++x)
+            count += plotPixel(x, y) == colour;
+    return count;
+}
+
+int GraphLayerTest::inkIn(int left, int top, int right, int bottom) const
+{
+    const int rowStep = bottom - top > 60 ? 3 : 1;
+    const int rows = (bottom - top + rowStep - 1) / rowStep;
+    return (right - left) * rows - countIn(white, left, top, right, bottom, rowStep);
+}
+
 }  // namespace tavlin::test

@@ -39,6 +39,17 @@ protected:
     GraphRecord* record = nullptr;
 };
 
+// A 520 x 440 graph without grid over 0..16 x 0..100: its plot is 400 x 320,
+// 25 pixels a unit across and 3.2 up, for tests of the data layers.
+class GraphLayerTest : public GraphTest {
+protected:
+    void SetUp() override;
+    // Plot pixels of a colour within a plot rectangle, on every rowStep-th row.
+    int countIn(COLORREF colour, int left, int top, int right, int bottom, int rowStep = 1) const;
+    // Plot pixels that are not white; large areas are read on every third row.
+    int inkIn(int left, int top, int right, int bottom) const;
+};
+
 constexpr COLORREF white = RGB(255, 255, 255);
 constexpr COLORREF majorGrey = RGB(0xCC, 0xCC, 0xCC);
 constexpr COLORREF minorGrey = RGB(0xEA, 0xEA, 0xEA);

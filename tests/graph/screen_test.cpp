@@ -1,5 +1,6 @@
-// A demo graph on the screen: title, axis titles, grid, ticks, numbers and
-// frame, kept as a screenshot.
+// A demo graph on the screen: title, axis titles, grid, ticks, numbers,
+// frame, two series with markers and name boxes, and the legend, kept as a
+// screenshot.
 #include "graph_fixture.h"
 
 namespace tavlin::test {
@@ -12,7 +13,12 @@ TEST_F(GraphScreen, DemoGraphShowsGridTicksNumbersAndFrame)
     makeGraph(520, 440);
     ASSERT_EQ(setGraphTitle(graph, L"Demo graph", 0xFF000000, 1), 1);
     ASSERT_EQ(setGraphAxisTitles(graph, L"Time (s)", L"Level (%)", 1), 1);
-    ASSERT_EQ(setGraphRanges(graph, 0, 16, 0, 100, 0), 1);
+    ASSERT_EQ(setGraphRanges(graph, 0, 16, 0, 100, 1), 1);
+    const GraphPoint rising[] = {{1, 10}, {4, 35}, {8, 50}, {12, 80}, {15, 90}};
+    const GraphPoint falling[] = {{1, 85}, {5, 70}, {9, 40}, {13, 25}, {15, 15}};
+    ASSERT_NE(addGraphLine(graph, rising, 5, 0xFF3399FF, 2, 0, L"Rising", 1, 8, 0, 1, 1, 1), nullptr);
+    ASSERT_NE(addGraphLine(graph, falling, 5, 0xFFCC3333, 2, 0, L"Falling", 9, 8, 0, 1, 1, 1), nullptr);
+    ASSERT_EQ(refreshGraph(graph), 1);
     UpdateWindow(window);
     RECT plot = plotRect();
     MapWindowPoints(record->containerWindow, nullptr, reinterpret_cast<POINT*>(&plot), 2);

@@ -122,8 +122,10 @@ std::wstring artifactPath(const std::wstring& name)
 
 bool visualStylesExpected()
 {
+    // The mode may name a session of its own first ("own-classic").
     const char* mode = std::getenv("TAVLIN_WINE_MODE");
-    return !mode || std::string(mode) != "classic";
+    const std::string text = mode ? mode : "";
+    return text.substr(text.find_last_of('-') + 1) != "classic";
 }
 
 HBITMAP makeDibSection(int width, int height, int depth, void** bits)

@@ -1,0 +1,124 @@
+// Rectangular ranges, rulers and features. Every position is rounded through
+// the saturating helpers, so far zooms and pans keep GDI coordinates sane.
+#include "graph_annotations.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graph_numbers.h"
+#include "graph_primitives.h"
+
+namespace tavlin {
+
+namespace {
+
+uint32_t alphaOf(uint32_t colour) { return colour >> 24; }
+
+struct Mapping {
+    double W, H, xScale, yScale, xMin, yMin, panX, panY;
+    Mapping(const GraphRecord& record, double width, double height)
+        : W(width), H(height), xScale(width / (record.xMax - record.xMin)),
+          yScale(height / (record.yMax - record.yMin)), xMin(record.xMin), yMin(record.yMin), panX(record.panX),
+          panY(record.panY)
+    {
+    }
+    double px(double x) const { return xScale * (x - xMin) + panX; }
+    double up(double y) const { return yScale * (y - yMin) - panY; }
+};
+
+}  // namespace
+
+void paintRanges(const GraphRecord& record, HDC dc, double width, double height)
+{
+    const Mapping map(record, width, height);
+    const int W = roundCoordinate(width), H = roundCoordinate(height);
+    for (const GraphRange& range : record.ranges) {
+        const double a = std::floor(map.px(range.x1)), b = std::floor(map.px(range.x2));
+        const double c = std::ceil(map.up(range.y1)), d = std::ceil(map.up(range.y2));
+        int left = roundCoordinate(a - 1), right = roundCoordinate(b + 1);
+        int top = roundCoordinate(height - d - 1), bottom = roundCoordinate(height - c + 1);
+        if (!(W >= left && 0 <= right && H >= top && 0 <= bottom))
+            continue;
+        fillSolidRect(dc, float(left), float(top), float(right - left), float(bottom - top), range.colour);
+        if (range.outline == 1)
+            drawRectOutline(dc, float(left), float(top), float(right - left), float(bottom - top), 1.0f,
+                            halfColour(range.colour, 255), 0);
+        if (range.label.empty())
+            continue;
+        // The label is centred in, and clipped to, the part of the box on the plot.
+        left = std::max(left, 0);
+        top = std::max(top, 0);
+        right = std::min(right, W);
+        bottom = std::min(bottom, H);
+        int w = 0, h = 0;
+        measureGraphText(dc, range.label, &w, &h, record.rangeLabelFont);
+        const int x = left + (right - left) / 2 - w / 2, y = top + (bottom - top) / 2 - h / 2;
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, left, top, right, bottom);
+        drawGraphText(dc, float(x), float(y), range.label, halfColour(range.colour, alphaOf(range.colour)),
+                      record.rangeLabelFont, nullptr);
+        RestoreDC(dc, saved);
+    }
+}
+
+void paintRulers(const GraphRecord& record, HDC dc, double width, double height)
+{
+    const Mapping map(record, width, height);
+    const int W = roundCoordinate(width), H = roundCoordinate(height);
+    for (const GraphRuler& ruler : record.rulers) {
+        const uint32_t labelColour = halfColour(ruler.colour, alphaOf(ruler.colour));
+        const auto line = [&](double x1, double y1, double x2, double y2) {
+            drawGraphLine(dc, float(x1), float(y1), float(x2), float(y2), float(ruler.width), ruler.colour,
+                          ruler.dashStyle, 0);
+        };
+        int w = 0, h = 0;
+        if (!ruler.label.empty())
+            measureGraphText(dc, ruler.label, &w, &h, ruler.font);
+        if (ruler.orientation == 0) {
+            const int x = roundCoordinate(std::floor(map.px(ruler.value)));
+            if (x < 0 || x > W)
+                continue;
+            if (ruler.label.empty()) {
+                line(x, 0, x, H);
+                continue;
+            }
+            const int mid = H / 2;
+            line(x, 0, x, mid - w / 2);
+            line(x, mid + w / 2, x, H);
+            drawRotatedText(dc, float(x), float(mid), ruler.label, labelColour, ruler.font, 270);
+        } else {
+            const int y = roundCoordinate(std::floor(height - map.up(ruler.value)));
+            if (y < 0 || y > H)
+                continue;
+            if (ruler.label.empty()) {
+                line(0, y, W, y);
+                continue;
+            }
+            const int mid = W / 2;
+            line(0, y, mid - w / 2, y);
+            line(mid + w / 2, y, W, y);
+            drawRotatedText(dc, float(mid), float(y), ruler.label, labelColour, ruler.font, 0);
+        }
+    }
+}
+
+void paintFeatures(const GraphRecord& record, HDC dc, double width, double height)
+{
+    const Mapping map(record, width, height);
+    const int W = roundCoordinate(width), H = roundCoordinate(height);
+    for (const GraphFeature& feature : record.features) {
+        const int x = roundCoordinate(std::floor(map.px(double(feature.x))));
+        const int y = roundCoordinate(std::floor(height - map.up(double(feature.y))));
+        int w = 0, h = 0;
+        measureGraphText(dc, feature.text, &w, &h, feature.font);
+        // A square of side w at any angle.
+        const int left = roundCoordinate(x - w / 2.0), top = roundCoordinate(y - w / 2.0);
+        const int right = roundCoordinate(x + w / 2.0), bottom = roundCoordinate(y + w / 2.0);
+        if (!(W >= left && 0 <= right && H >= top && 0 <= bottom))
+            continue;
+        drawRotatedText(dc, float(x), float(y), feature.text, feature.colour, feature.font,
+                        roundToInt(double(feature.angle)));
+    }
+}
+
+}  // namespace tavlin
