@@ -223,9 +223,14 @@ int main(int argc, char** argv)
 {
     using namespace tavlin::benchmark;
     Settings settings;
+    // "--only redraws|creation|skins" runs one part of the table.
+    const char* only = nullptr;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--short") == 0)
             settings.shortRun = true;
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+    const auto runs = [only](const char* part) { return !only || std::strcmp(only, part) == 0; };
     if (settings.shortRun) {
         settings.repetitions = 3;
         settings.creationRepetitions = 1;
@@ -241,9 +246,12 @@ int main(int argc, char** argv)
     std::printf("Tavlin benchmark (%s run): medians of %d repetitions; the floor is one BitBlt of the same area\n"
                 "from a 32-bit memory DC into the same window.\n",
                 settings.shortRun ? "short" : "full", settings.repetitions);
-    runRedraws(settings);
-    runCreation(settings);
-    runSkinLoading(settings);
+    if (runs("redraws"))
+        runRedraws(settings);
+    if (runs("creation"))
+        runCreation(settings);
+    if (runs("skins"))
+        runSkinLoading(settings);
     Tavlin_End();
     std::printf("\n%s\n", failed() ? "The run is broken: see the lines above." : "Every case rendered as it should.");
     return failed() ? 1 : 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tavlin and runs the benchmark's full table under a private Xvfb of
 # 1920x1200, so that full-HD windows are shown whole.
-#   scripts/benchmark.sh [benchmark arguments...]   (--short: ctest's quick run)
+#   scripts/benchmark.sh [benchmark arguments...]   (--short: ctest's quick run;
+#   --only redraws, creation or skins: one part of the table)
 # TAVLIN_BUILD_DIR picks the build tree (default build/); TAVLIN_DEPS_DIR may
 # point at another tree's dependency cache; TAVLIN_WINE_MODE picks the
 # visual-style prefix (default "default").

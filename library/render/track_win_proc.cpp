@@ -103,9 +103,18 @@ void noteShown(TrackWin* record, HWND window, bool shown)
         }
     }
     // Scrolling or not: the invalidation of a nested page reaches no root, so
-    // a hidden control would stay on the screen.
-    if (page)
+    // a hidden control would stay on the screen. A scrolling page lays out and
+    // redraws its windows at once; elsewhere the window's area is only marked,
+    // so that showing or destroying many windows renders the page once and no
+    // hide makes the system erase every sibling again.
+    if (page && page->autoscroll == 1) {
         refreshPanelWindow(page->panelWindow, nullptr, 5);
+    } else if (page) {
+        // A window that left the page, or one on a page not shown, marks the whole panel.
+        RECT box = windowRectIn(window, page->window);
+        const bool onShownPage = !reparented && page->panel && page->panel->currentPage == page;
+        markPanelArea(page->panelWindow, onShownPage ? &box : nullptr);
+    }
     record->hadTransparentStyle = hasTransparentStyle(window) ? 1 : 0;
 }
 

@@ -155,6 +155,51 @@ TEST_F(CompositeCostTest, FourHundredControlsCreatedInOneGoRenderTheirPageOnceAn
     EXPECT_EQ(liveTrackRecords.size(), records);
 }
 
+// Destroying the controls one by one renders their page once, at the next
+// turn of the loop, and shows what a full refresh shows; no destroy has the
+// system erase the remaining controls.
+TEST_F(CompositeCostTest, FourHundredControlsDestroyedOneByOneRenderTheirPageOnce)
+{
+    auto build = [](HWND page) {
+        std::vector<HWND> controls;
+        for (int i = 0; i < 400; ++i) {
+            const wchar_t* className = (i % 3 == 0) ? L"Static" : (i % 3 == 1) ? L"Button" : L"Edit";
+            controls.push_back(CreateWindowExW(0, className, L"x", WS_CHILD | WS_VISIBLE, (i % 20) * 33,
+                                               (i / 20) * 26, 30, 22, page, nullptr, nullptr, nullptr));
+        }
+        settle();
+        return controls;
+    };
+    // One round first: classes, theme data and the system's caches are made once.
+    for (HWND control : build(panel.page))
+        DestroyWindow(control);
+    settle();
+    const size_t objects = test::liveGdiObjects();
+    const size_t records = liveTrackRecords.size();
+    const std::vector<HWND> controls = build(panel.page);
+    const std::vector<uint32_t> filled = screenOf(panel.page);
+
+    // The last control watches its siblings go: no destroy has it painted again.
+    test::ProcedureSpy root(panel.page);
+    {
+        test::ProcedureSpy last(controls.back());
+        for (size_t i = 0; i + 1 < controls.size(); ++i)
+            DestroyWindow(controls[i]);
+        EXPECT_EQ(last.count(WM_NCPAINT) + last.count(WM_ERASEBKGND) + last.count(WM_PAINT), 0);
+        EXPECT_FALSE(GetUpdateRect(controls.back(), nullptr, FALSE));
+    }
+    DestroyWindow(controls.back());
+    EXPECT_EQ(root.count(WM_PAINT), 0);
+    settle();
+    EXPECT_EQ(root.count(WM_PAINT), 1);
+    const std::vector<uint32_t> emptied = screenOf(panel.page);
+    EXPECT_NE(emptied, filled);
+    RefreshPanelEx(ref(panel.panel), nullptr, 0);
+    EXPECT_EQ(screenOf(panel.page), emptied);
+    EXPECT_EQ(test::liveGdiObjects(), objects);
+    EXPECT_EQ(liveTrackRecords.size(), records);
+}
+
 // The first WM_CTLCOLORSTATIC of a static, before its root has a buffer,
 // renders the root once; the static asks again during that render and keeps
 // the brush it got, which the outer call must not replace.
