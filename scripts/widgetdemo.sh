@@ -29,7 +29,8 @@ if display_reachable; then
   TAVLIN_WINE_DISPLAY=x11 exec "$root/scripts/wine-run.sh" "$build/bin/widgetdemo.exe"
 fi
 
-output=${1:-$build/artifacts/widgetdemo.png}
+# Absolute, since the program runs from its own folder.
+output=$(realpath -m "${1:-$build/artifacts/widgetdemo.png}")
 mkdir -p "$build/artifacts" "$(dirname "$output")"
 fifo=$(mktemp -u)
 mkfifo "$fifo"
