@@ -246,7 +246,12 @@ TEST_F(WidgetDemo, PagesShowTheirImagesAndTheSquareMoves)
     HWND page = GetParent(findDescendant(window, L"ComboBoxEx32", 22));
     ASSERT_TRUE(page);
 
-    EXPECT_EQ(settledPixel(onScreen(page, 60, 434)), 0xFF0000u) << "the canvas box";
+    // A new Wine session shows the window late: wait for the canvas's frame.
+    const POINT canvas = onScreen(page, 60, 434);
+    const auto canvasPixels = readScreenUntil(
+        RECT{canvas.x, canvas.y, canvas.x + 1, canvas.y + 1},
+        [](const std::vector<uint32_t>& pixels) { return pixels[0] == 0xFF0000u; }, 20000);
+    EXPECT_EQ(canvasPixels[0], 0xFF0000u) << "the canvas box";
 
     // A screenshot for people looking at the run (and the README's),
     // once the window has been painted (the list and tree views paint last).
