@@ -2,13 +2,14 @@
 // text control's record and defaults, and the state the core reads.
 //
 // Sections:
+//   0. Control records
 //   1. Markup text
 //   2. Text control
 //   3. List-icon sub-item icons
 //   4. Splitter state read by window tracking
 //   5. Skin values shared by the skinned controls
-//   6. Buttons
-//   7. Page looks
+//   6. Page looks
+//   7. Buttons
 //   8. Splitters
 #pragma once
 
@@ -21,6 +22,43 @@
 #include <vector>
 
 namespace tavlin {
+
+// ---- 0. Control records -----------------------------------------------------------
+
+// Each control keeps its record as a property of its panel window; the
+// panel's callback hears messages from that window and from its pages.
+enum class PropertyAtom;
+
+// The record a panel callback's message concerns: its window's, or for a
+// page its parent's (the panel window); null for neither.
+template <typename Record>
+Record* recordOfPanelOrPage(HWND window, Record* (*recordOfWindow)(HWND))
+{
+    if (Record* record = recordOfWindow(window))
+        return record;
+    return recordOfWindow(GetParent(window));
+}
+
+// Takes a record's property off its panel window and gives its control number back.
+void releaseControlRecord(HWND panelWindow, PropertyAtom property, int32_t id);
+
+// A control's record, freed on its panel window's WM_NCDESTROY: it leaves
+// the window first, so that no message reaches it while `letGo` frees what
+// it holds.
+template <typename Record, typename LetGo>
+LRESULT freeControlRecord(Record* record, HWND panelWindow, PropertyAtom property, LetGo letGo)
+{
+    releaseControlRecord(panelWindow, property, record->id);
+    letGo(record);
+    delete record;
+    return 0;
+}
+
+template <typename Record>
+LRESULT freeControlRecord(Record* record, HWND panelWindow, PropertyAtom property)
+{
+    return freeControlRecord(record, panelWindow, property, [](Record*) {});
+}
 
 // ---- 1. Markup text -----------------------------------------------------------
 
@@ -199,7 +237,33 @@ int32_t readLayerValue(const StateReader& reader, const wchar_t* property, int32
 // The slice of a border image or mask: all four edges above 0, or none (false, slice kept).
 bool readSlice(const StateReader& reader, const wchar_t* property, RECT& slice);
 
-// ---- 6. Buttons -----------------------------------------------------------------------
+// ---- 6. Page looks -----------------------------------------------------------------------
+
+// The dress of one page in one state: two layers and a border.
+struct PageLook {
+    int32_t background = -1;  // -1 none, a Gradient, or a number the renderer knows
+    BackgroundPosition backgroundPosition;
+    int32_t overlay = -1;
+    BackgroundPosition overlayPosition;
+    HANDLE backgroundImage = nullptr;
+    int32_t backgroundWidth = 0, backgroundHeight = 0;
+    HANDLE overlayImage = nullptr;
+    int32_t overlayWidth = 0, overlayHeight = 0;
+    HBITMAP borderImage = nullptr;
+    RECT borderSlice{};       // all four 0: no slice
+    INT_PTR borderMask = 0;
+};
+
+// Reads one look of a state; prefix goes before each property name ("" or
+// "gripper "). slice is the most recent complete slice of the caller's
+// reading and is updated by this look's border image and mask; the look
+// takes it.
+PageLook readPageLook(const StateReader& reader, const std::wstring& prefix, RECT& slice);
+// Puts a look on the panel's first page without redrawing; stretch (four
+// flags: left, top, right, bottom) goes to the border, null keeps the page's.
+void applyPageLook(HWND panelWindow, const PageLook& look, const int* stretch = nullptr);
+
+// ---- 7. Buttons -----------------------------------------------------------------------
 
 // The visual states of a button; each reads the skin state of its name.
 enum ButtonState : uint8_t {
@@ -221,17 +285,7 @@ extern const wchar_t* const buttonStateNames[BUTTONSTATE_COUNT];
 
 // What a skin gives one visual state.
 struct ButtonLook {
-    int32_t background = -1;           // a page value: -1 none, a built-in number or a Gradient
-    BackgroundPosition backgroundPosition;  // flag 4: text and image drawn unclipped, after the border
-    int32_t overlay = -1;
-    BackgroundPosition overlayPosition;
-    HANDLE backgroundImage = nullptr;
-    int32_t backgroundWidth = 0, backgroundHeight = 0;
-    HANDLE overlayImage = nullptr;
-    int32_t overlayWidth = 0, overlayHeight = 0;
-    HBITMAP borderImage = nullptr;
-    RECT borderSlice{};                // used when all four edges are non-zero
-    INT_PTR borderMask = 0;
+    PageLook page;                     // background position flag 4: text and image drawn unclipped, after the border
     ElementPosition imagePosition;
     Padding imagePadding;
     ElementPosition textPosition;
@@ -291,31 +345,6 @@ bool addButtonImage(HIMAGELIST list, HANDLE image);
 int applyButtonSkin(ButtonEx* button, int32_t skin, const std::wstring& component, bool redraw);
 
 LRESULT CALLBACK buttonExCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// ---- 7. Page looks -----------------------------------------------------------------------
-
-// The dress of one page in one state: two layers and a border.
-struct PageLook {
-    int32_t background = -1;  // -1 none, a Gradient, or a number the renderer knows
-    BackgroundPosition backgroundPosition;
-    int32_t overlay = -1;
-    BackgroundPosition overlayPosition;
-    HANDLE backgroundImage = nullptr;
-    int32_t backgroundWidth = 0, backgroundHeight = 0;
-    HANDLE overlayImage = nullptr;
-    int32_t overlayWidth = 0, overlayHeight = 0;
-    HBITMAP borderImage = nullptr;
-    RECT borderSlice{};       // all four 0: no slice
-    INT_PTR borderMask = 0;
-};
-
-// Reads one look of a state; prefix goes before each property name ("" or
-// "gripper "). slice is the most recent complete slice of the caller's
-// reading and is updated by this look's border image and mask; the look
-// takes it.
-PageLook readPageLook(const StateReader& reader, const std::wstring& prefix, RECT& slice);
-// Puts a look on the panel's first page without redrawing.
-void applyPageLook(HWND panelWindow, const PageLook& look);
 
 // ---- 8. Splitters -------------------------------------------------------------------------
 
