@@ -333,6 +333,25 @@ TEST_F(SplitterMouseTest, TopAnchorCollapsesAndRestoresAVerticalSplitter)
     EXPECT_EQ(2, notices(WM_SPLITTERRELEASE));
 }
 
+TEST_F(SplitterMouseTest, AHoveredGripperHiddenLetsTheWindowHearMovesAgain)
+{
+    make(0);
+    test::movePointerTo(at(100));
+    ASSERT_TRUE(test::waitUntil([&] { return notices(WM_SPLITTERHOVER, 1) == 1; }, 5000));
+    // Hiding the first gadget hides the gripper under the resting pointer.
+    ASSERT_EQ(1, SetSplitterExAttribute(ref(splitter), 128, 1));
+    const auto movesSeen = [this] {
+        return std::count_if(test::seenMessages().begin(), test::seenMessages().end(), [&](const test::SeenMessage& m) {
+            return m.window == window->handle() && m.message == WM_MOUSEMOVE;
+        });
+    };
+    test::movePointerTo(test::screenPoint(window->handle(), 300, 200));
+    test::movePointerTo(test::screenPoint(window->handle(), 310, 210));
+    EXPECT_TRUE(test::waitUntil([&] { return movesSeen() > 0; }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return notices(WM_SPLITTERHOVER, 0) == 1; }, 5000));
+    EXPECT_EQ(0, splitterHover);
+}
+
 // The artefact: a vertical splitter as the second gadget of a horizontal one,
 // the outer gripper dragged, the inner one dragged and collapsed to the bottom.
 TEST_F(SplitterMouseTest, ScreenshotOfANestedSplitterDraggedAndCollapsed)
