@@ -285,7 +285,9 @@ extern const wchar_t* const buttonStateNames[BUTTONSTATE_COUNT];
 
 // What a skin gives one visual state.
 struct ButtonLook {
-    PageLook page;                     // background position flag 4: text and image drawn unclipped, after the border
+    // The page's layers and border; background position flag 4: text and
+    // image drawn unclipped, after the border.
+    PageLook page;
     ElementPosition imagePosition;
     Padding imagePadding;
     ElementPosition textPosition;

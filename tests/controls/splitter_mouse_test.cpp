@@ -1,8 +1,8 @@
 // Splitters under the real pointer: hover and its hot look, the drag by the
 // middle and its clamp in both orientations, a release away from the
 // gripper, a resize right after a drag, the click collapse and restore,
-// presses at one spot, the skin's repaint modes, and the screenshot of a
-// vertical splitter nested in a horizontal one.
+// presses at one spot, a hovered gripper hidden, the skin's repaint modes,
+// and the screenshot of a vertical splitter nested in a horizontal one.
 #include <gtest/gtest.h>
 
 #include "controls/controls_internal.h"
@@ -54,7 +54,7 @@ HWND colouredGadget(HWND parent, COLORREF colour)
     return gadget;
 }
 
-// The pixel at a client point of a window in a screen read of that window's client area.
+// A window's client area on the screen, and its pixels by client point in a read of it.
 struct ScreenArea {
     RECT rect{};
     int width = 0;
