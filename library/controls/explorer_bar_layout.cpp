@@ -50,24 +50,18 @@ void placeWindowBatch(const std::vector<WindowPlacement>& placements)
     if (live.empty())
         return;
     HDWP batch = BeginDeferWindowPos(static_cast<int>(live.size()));
-    size_t placed = 0;
-    for (; batch && placed < live.size(); ++placed) {
-        const WindowPlacement& place = live[placed];
-        batch = DeferWindowPos(batch, place.window, nullptr, place.x, place.y, place.width < 0 ? 0 : place.width,
-                               place.height < 0 ? 0 : place.height, batchFlags);
-        // A batch the system gave up on has lost this window too.
+    for (const WindowPlacement& place : live) {
         if (!batch)
             break;
+        batch = DeferWindowPos(batch, place.window, nullptr, place.x, place.y, place.width < 0 ? 0 : place.width,
+                               place.height < 0 ? 0 : place.height, batchFlags);
     }
     if (batch && EndDeferWindowPos(batch))
         return;
-    if (batch)
-        placed = 0;
-    for (; placed < live.size(); ++placed) {
-        const WindowPlacement& place = live[placed];
+    // A batch the system gave up on has lost every window deferred into it.
+    for (const WindowPlacement& place : live)
         SetWindowPos(place.window, nullptr, place.x, place.y, place.width < 0 ? 0 : place.width,
                      place.height < 0 ? 0 : place.height, batchFlags);
-    }
 }
 
 // ---- 2. Layouts ---------------------------------------------------------------------------

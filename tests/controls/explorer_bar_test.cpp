@@ -188,6 +188,16 @@ TEST_F(ExplorerBarTest, DefaultSkinsAndTheUnknownSkin)
     }
 }
 
+TEST_F(ExplorerBarTest, SkinOfTheDefaultNameMadeEarlierIsTaken)
+{
+    // The builder makes no second skin of the name and gives none.
+    const int early = CreateSkin(L"office2007xbarskin");
+    ASSERT_NE(0, early);
+    const INT_PTR number = CreateExplorerBar(window->handle(), Tavlin_Any, 0, 0, 200, 200, UISTYLE_OFFICE2007);
+    ASSERT_NE(0, number);
+    EXPECT_EQ(early, GetExplorerBarSkin(number));
+}
+
 TEST_F(ExplorerBarTest, SetGroupStateActsAsAClick)
 {
     const HWND bar = makeBar(skin);
@@ -505,13 +515,21 @@ TEST_F(ExplorerBarTest, ItemsAddedWhileOpening)
     ASSERT_NE(0, AddExplorerBarGroup(ref(bar), L"closed", 1));
     addItems(bar, 0, 3);
     const ExplorerBarGroupRecord* record = group(bar, 0);
+    ExplorerBarRecord* barRecord = explorerBarOfWindow(bar);
+    const auto animating = [&] {
+        LockGuard guard(barRecord->frameLock);
+        return record->animating != 0;
+    };
     ASSERT_EQ(1, SetExplorerBarGroupState(ref(bar), 0, 0));
+    ASSERT_TRUE(test::waitUntil(animating));
     for (int index = 0; index < 20; ++index) {
         addItems(bar, 0, 1);
         test::pumpMessages(2);
     }
-    // The animation opens to the height of its start; the end is at rest and opaque.
-    ASSERT_TRUE(test::waitUntil([&] { return alphaOf(record->groupPanel) == 255 && heightOf(record->groupPanel) >= 90; }));
+    // It opens to the height of the item count its start read, opaque.
+    ASSERT_TRUE(test::waitUntil([&] { return !animating(); }));
+    EXPECT_EQ(255, alphaOf(record->groupPanel));
+    EXPECT_GE(heightOf(record->groupPanel), 90);
     EXPECT_EQ(23, record->itemCount);
     EXPECT_EQ(23u, record->items.size());
 }
