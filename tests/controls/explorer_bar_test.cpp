@@ -554,6 +554,24 @@ TEST_F(ExplorerBarTest, FreedWhileAnimatingStopsItsAnimations)
     EXPECT_EQ(0, stopAnimation(secondAnimation));
 }
 
+TEST_F(ExplorerBarTest, FreedUnderTheCompositionLockLeavesTheRecordToTheStop)
+{
+    const HWND bar = makeBar(skin);
+    ASSERT_NE(0, AddExplorerBarGroup(ref(bar), L"first", 0));
+    addItems(bar, 0, 3);
+    SetExplorerBarGroupState(ref(bar), 0, 1);
+    const int32_t animation = group(bar, 0)->animation;
+    const HWND panel = group(bar, 0)->groupPanel;
+    ASSERT_TRUE(test::waitUntil([&] { return heightOf(panel) < 85; }));
+    // As from a root page's paint: the stops are queued, not waited for.
+    {
+        LockGuard guard(compositionLock);
+        ASSERT_EQ(1, FreeExplorerBar(ref(bar)));
+    }
+    test::pumpMessages(1000);
+    EXPECT_EQ(0, stopAnimation(animation));
+}
+
 TEST_F(ExplorerBarTest, WithoutTheAnimationThreadTogglesAtOnce)
 {
     const HWND bar = makeBar(skin);
