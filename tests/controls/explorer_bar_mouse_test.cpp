@@ -11,26 +11,12 @@
 
 using namespace tavlin;
 using test::TrackedTest;
+using test::clientHeight;
+using test::placeInParent;
 
 namespace {
 
 INT_PTR ref(HWND window) { return reinterpret_cast<INT_PTR>(window); }
-
-// A window's rectangle in its parent's client coordinates.
-RECT placeOf(HWND window)
-{
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-int heightOf(HWND window)
-{
-    RECT client{};
-    GetClientRect(window, &client);
-    return client.bottom;
-}
 
 class ExplorerBarMouseTest : public TrackedTest {
 protected:
@@ -73,7 +59,7 @@ protected:
     }
     bool atRest(size_t index, int height) const
     {
-        return test::waitUntil([&] { return heightOf(group(index).groupPanel) == height; });
+        return test::waitUntil([&] { return clientHeight(group(index).groupPanel) == height; });
     }
     void screenshot(const wchar_t* name) const
     {
@@ -114,12 +100,12 @@ TEST_F(ExplorerBarMouseTest, ItemClickPostsOneCommandAndHeaderClickNone)
 TEST_F(ExplorerBarMouseTest, ThreeGroupsCloseAndOpenByClicks)
 {
     makeBar(6);
-    const int openHeight = heightOf(group(0).groupPanel);
+    const int openHeight = clientHeight(group(0).groupPanel);
     ASSERT_GT(openHeight, 60);
 
     clickHeader(0);
     ASSERT_TRUE(test::waitUntil([&] {
-        const int height = heightOf(group(0).groupPanel);
+        const int height = clientHeight(group(0).groupPanel);
         return height > 0 && height < openHeight - 20;
     }));
     screenshot(L"explorer-bar-closing");
@@ -133,8 +119,8 @@ TEST_F(ExplorerBarMouseTest, ThreeGroupsCloseAndOpenByClicks)
     // The headers now follow each other with only the group paddings between.
     const ExplorerBarEdges padding = record->groupPadding;
     for (size_t index = 1; index < 3; ++index)
-        EXPECT_EQ(placeOf(group(index - 1).headerWindow).bottom + padding.bottom + padding.top,
-                  placeOf(group(index).headerWindow).top);
+        EXPECT_EQ(placeInParent(group(index - 1).headerWindow).bottom + padding.bottom + padding.top,
+                  placeInParent(group(index).headerWindow).top);
     screenshot(L"explorer-bar-closed");
 
     // From the bottom up, so that no opening group moves a header still to be clicked.

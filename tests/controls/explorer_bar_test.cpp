@@ -15,19 +15,12 @@
 
 using namespace tavlin;
 using test::TrackedTest;
+using test::clientHeight;
+using test::placeInParent;
 
 namespace {
 
 INT_PTR ref(HWND window) { return reinterpret_cast<INT_PTR>(window); }
-
-// A window's rectangle in its parent's client coordinates.
-RECT placeOf(HWND window)
-{
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
 
 void expectPlace(const RECT& expected, const RECT& actual)
 {
@@ -35,13 +28,6 @@ void expectPlace(const RECT& expected, const RECT& actual)
     EXPECT_EQ(expected.top, actual.top);
     EXPECT_EQ(expected.right, actual.right);
     EXPECT_EQ(expected.bottom, actual.bottom);
-}
-
-int heightOf(HWND window)
-{
-    RECT client{};
-    GetClientRect(window, &client);
-    return client.bottom;
 }
 
 int alphaOf(HWND panel)
@@ -99,7 +85,7 @@ protected:
     // Waits for a group to come to rest at a height with its page's alpha.
     static bool waitForRest(const ExplorerBarGroupRecord* record, int height, int alpha)
     {
-        return test::waitUntil([&] { return heightOf(record->groupPanel) == height && alphaOf(record->groupPanel) == alpha; });
+        return test::waitUntil([&] { return clientHeight(record->groupPanel) == height && alphaOf(record->groupPanel) == alpha; });
     }
     std::unique_ptr<test::TestWindow> window;
     int skin = 0;
@@ -114,19 +100,19 @@ TEST_F(ExplorerBarTest, GroupHeightsFollowTheMetrics)
     ASSERT_NE(0, AddExplorerBarGroup(ref(bar), L"three", 0));
     ASSERT_NE(0, AddExplorerBarGroup(ref(bar), L"empty", 0));
     addItems(bar, 0, 3);
-    EXPECT_EQ(90, heightOf(group(bar, 0)->groupPanel));
+    EXPECT_EQ(90, clientHeight(group(bar, 0)->groupPanel));
     // 10 + 10 - 2 is below the header height.
-    EXPECT_EQ(25, heightOf(group(bar, 1)->groupPanel));
+    EXPECT_EQ(25, clientHeight(group(bar, 1)->groupPanel));
 
     const int header = AddExplorerBarGroup(ref(bar), L"closed", 1);
     ASSERT_NE(0, header);
     const ExplorerBarGroupRecord* closed = group(bar, 2);
     EXPECT_EQ(1, GetButtonExState(header));
     EXPECT_EQ(1, GetExplorerBarGroupState(ref(bar), 2));
-    EXPECT_EQ(0, heightOf(closed->groupPanel));
+    EXPECT_EQ(0, clientHeight(closed->groupPanel));
     EXPECT_EQ(25, closed->openHeight);
     addItems(bar, 2, 2);
-    EXPECT_EQ(0, heightOf(closed->groupPanel));
+    EXPECT_EQ(0, clientHeight(closed->groupPanel));
     EXPECT_EQ(10 + 10 + 2 * 24 - 2, closed->openHeight);
 }
 
@@ -239,16 +225,16 @@ TEST_F(ExplorerBarTest, LayoutFollowsMarginsAndPaddings)
     // 8 + 9 + 3 x (18 + 3 + 2) - 2
     const int groupHeight = 84;
     const int width = 200 - (5 + 3 + 2 + 1);
-    expectPlace({7, 11, 7 + width, 31}, placeOf(first->headerWindow));
-    expectPlace({7, 31, 7 + width, 31 + groupHeight}, placeOf(first->groupPanel));
+    expectPlace({7, 11, 7 + width, 31}, placeInParent(first->headerWindow));
+    expectPlace({7, 31, 7 + width, 31 + groupHeight}, placeInParent(first->groupPanel));
     // 15 below the group, then the next pair's top padding.
-    EXPECT_EQ(31 + groupHeight + 15 + 4, placeOf(second->headerWindow).top);
+    EXPECT_EQ(31 + groupHeight + 15 + 4, placeInParent(second->headerWindow).top);
 
     // Items from the bottom up; in a group of full height the first item's
     // top is the group margin's top plus n item paddings' tops.
     const int itemWidth = width - 6 - 4 - 1 - 2;
-    expectPlace({7, 8 + 3 * 3, 7 + itemWidth, 8 + 3 * 3 + 18}, placeOf(first->items[0].buttonWindow));
-    const RECT lastItem = placeOf(first->items[2].buttonWindow);
+    expectPlace({7, 8 + 3 * 3, 7 + itemWidth, 8 + 3 * 3 + 18}, placeInParent(first->items[0].buttonWindow));
+    const RECT lastItem = placeInParent(first->items[2].buttonWindow);
     EXPECT_EQ(groupHeight - 9, lastItem.bottom);
 }
 
@@ -267,9 +253,9 @@ TEST_F(ExplorerBarTest, ShownVerticalBarNarrowsTheColumn)
     const int barWidth = barClient.right;
     ASSERT_GT(barWidth, 0);
     for (size_t index = 0; index < 3; ++index) {
-        const RECT header = placeOf(group(bar, index)->headerWindow);
+        const RECT header = placeInParent(group(bar, index)->headerWindow);
         EXPECT_EQ(200 - barWidth, header.right - header.left);
-        EXPECT_EQ(200 - barWidth, placeOf(group(bar, index)->groupPanel).right);
+        EXPECT_EQ(200 - barWidth, placeInParent(group(bar, index)->groupPanel).right);
     }
 }
 
@@ -283,9 +269,9 @@ TEST_F(ExplorerBarTest, FreedHeaderLeavesTheLayoutRight)
     addItems(bar, 1, 1);
     const ExplorerBarGroupRecord* second = group(bar, 1);
     // 25 + 90, then the second header.
-    EXPECT_EQ(25 + 90, placeOf(second->headerWindow).top);
-    EXPECT_EQ(25 + 90 + 25, placeOf(second->groupPanel).top);
-    EXPECT_EQ(200, placeOf(second->groupPanel).right);
+    EXPECT_EQ(25 + 90, placeInParent(second->headerWindow).top);
+    EXPECT_EQ(25 + 90 + 25, placeInParent(second->groupPanel).top);
+    EXPECT_EQ(200, placeInParent(second->groupPanel).right);
     // The second header, perhaps under the freed one's number, toggles the second group.
     EXPECT_EQ(1, SetExplorerBarGroupState(ref(bar), 1, 1));
     ASSERT_TRUE(waitForRest(second, 0, 0));
@@ -308,8 +294,8 @@ TEST_F(ExplorerBarTest, HeightsDefaultWhenZeroOrMissing)
         const ExplorerBarRecord* record = explorerBarOfWindow(bar);
         EXPECT_EQ(25, record->headerHeight);
         EXPECT_EQ(22, record->itemHeight);
-        EXPECT_EQ(25, heightOf(group(bar, 0)->headerWindow));
-        EXPECT_EQ(22, heightOf(group(bar, 0)->items[0].buttonWindow));
+        EXPECT_EQ(25, clientHeight(group(bar, 0)->headerWindow));
+        EXPECT_EQ(22, clientHeight(group(bar, 0)->items[0].buttonWindow));
         FreeExplorerBar(ref(bar));
         FreeSkin(heights);
     }
@@ -321,15 +307,15 @@ TEST_F(ExplorerBarTest, NewMetricsWaitForTheNextLayout)
     ASSERT_NE(0, AddExplorerBarGroup(ref(bar), L"group", 0));
     addItems(bar, 0, 2);
     const ExplorerBarGroupRecord* record = group(bar, 0);
-    ASSERT_EQ(10 + 10 + 2 * 24 - 2, heightOf(record->groupPanel));
+    ASSERT_EQ(10 + 10 + 2 * 24 - 2, clientHeight(record->groupPanel));
     setProperty(skin, L"item height", L"30;");
     ASSERT_EQ(1, SetExplorerBarSkin(ref(bar), skin, nullptr, 0));
     EXPECT_EQ(30, explorerBarOfWindow(bar)->itemHeight);
-    EXPECT_EQ(66, heightOf(record->groupPanel));
-    EXPECT_EQ(22, heightOf(record->items[0].buttonWindow));
+    EXPECT_EQ(66, clientHeight(record->groupPanel));
+    EXPECT_EQ(22, clientHeight(record->items[0].buttonWindow));
     addItems(bar, 0, 1);
-    EXPECT_EQ(10 + 10 + 3 * 32 - 2, heightOf(record->groupPanel));
-    EXPECT_EQ(30, heightOf(record->items[0].buttonWindow));
+    EXPECT_EQ(10 + 10 + 3 * 32 - 2, clientHeight(record->groupPanel));
+    EXPECT_EQ(30, clientHeight(record->items[0].buttonWindow));
 }
 
 TEST_F(ExplorerBarTest, ModesDressTheButtonsOrNot)
@@ -416,19 +402,19 @@ TEST_F(ExplorerBarTest, ClosingShrinksFadesAndMovesTheNextGroupUp)
     addItems(bar, 0, 3);
     const ExplorerBarGroupRecord* first = group(bar, 0);
     const ExplorerBarGroupRecord* second = group(bar, 1);
-    const int secondTop = placeOf(second->headerWindow).top;
+    const int secondTop = placeInParent(second->headerWindow).top;
     ASSERT_EQ(25 + 90, secondTop);
 
     ASSERT_EQ(1, SetExplorerBarGroupState(ref(bar), 0, 1));
     ASSERT_TRUE(test::waitUntil([&] {
-        const int height = heightOf(first->groupPanel);
+        const int height = clientHeight(first->groupPanel);
         return height > 5 && height < 80;
     }));
-    const int height = heightOf(first->groupPanel);
+    const int height = clientHeight(first->groupPanel);
     const int alpha = alphaOf(first->groupPanel);
     EXPECT_GT(alpha, 0);
     EXPECT_LT(alpha, 255);
-    EXPECT_EQ(25 + height, placeOf(second->headerWindow).top);
+    EXPECT_EQ(25 + height, placeInParent(second->headerWindow).top);
     // The group's margin shows red faded over the bar's blue.
     RefreshPanelEx(ref(bar), nullptr, 0);
     const COLORREF pixel = GetPixel(GetPanelExDC(ref(bar)), 20, 25 + 3);
@@ -437,7 +423,7 @@ TEST_F(ExplorerBarTest, ClosingShrinksFadesAndMovesTheNextGroupUp)
     EXPECT_GT(GetBValue(pixel), 0) << std::hex << pixel;
 
     ASSERT_TRUE(waitForRest(first, 0, 0));
-    EXPECT_EQ(25, placeOf(second->headerWindow).top);
+    EXPECT_EQ(25, placeInParent(second->headerWindow).top);
     EXPECT_EQ(1, GetExplorerBarGroupState(ref(bar), 0));
 }
 
@@ -448,15 +434,15 @@ TEST_F(ExplorerBarTest, SecondToggleReversesFromThePresentHeight)
     addItems(bar, 0, 3);
     const ExplorerBarGroupRecord* first = group(bar, 0);
     ASSERT_EQ(1, SetExplorerBarGroupState(ref(bar), 0, 1));
-    ASSERT_TRUE(test::waitUntil([&] { return heightOf(first->groupPanel) < 70; }));
+    ASSERT_TRUE(test::waitUntil([&] { return clientHeight(first->groupPanel) < 70; }));
     ASSERT_EQ(1, SetExplorerBarGroupState(ref(bar), 0, 0));
-    const int reversedAt = heightOf(first->groupPanel);
+    const int reversedAt = clientHeight(first->groupPanel);
     EXPECT_GT(reversedAt, 0);
     // It grows from there without closing first.
     int lowest = reversedAt;
     ASSERT_TRUE(test::waitUntil([&] {
-        lowest = std::min(lowest, heightOf(first->groupPanel));
-        return heightOf(first->groupPanel) == 90 && alphaOf(first->groupPanel) == 255;
+        lowest = std::min(lowest, clientHeight(first->groupPanel));
+        return clientHeight(first->groupPanel) == 90 && alphaOf(first->groupPanel) == 255;
     }));
     EXPECT_GT(lowest, reversedAt - 20);
     EXPECT_GT(lowest, 0);
@@ -468,11 +454,11 @@ TEST_F(ExplorerBarTest, GroupClosedAtCreationOpensFully)
     ASSERT_NE(0, AddExplorerBarGroup(ref(bar), L"closed", 1));
     addItems(bar, 0, 3);
     const ExplorerBarGroupRecord* closed = group(bar, 0);
-    ASSERT_EQ(0, heightOf(closed->groupPanel));
+    ASSERT_EQ(0, clientHeight(closed->groupPanel));
     ASSERT_EQ(1, SetExplorerBarGroupState(ref(bar), 0, 0));
     ASSERT_TRUE(waitForRest(closed, 90, 255));
     // The last item sits above the group margin's bottom.
-    EXPECT_EQ(80, placeOf(closed->items[2].buttonWindow).bottom);
+    EXPECT_EQ(80, placeInParent(closed->items[2].buttonWindow).bottom);
 }
 
 TEST_F(ExplorerBarTest, EmptyMarginlessGroupTogglesAtOnce)
@@ -481,7 +467,7 @@ TEST_F(ExplorerBarTest, EmptyMarginlessGroupTogglesAtOnce)
     const HWND bar = makeBar(bare);
     ASSERT_NE(0, AddExplorerBarGroup(ref(bar), L"empty", 0));
     const ExplorerBarGroupRecord* empty = group(bar, 0);
-    ASSERT_EQ(25, heightOf(empty->groupPanel));
+    ASSERT_EQ(25, clientHeight(empty->groupPanel));
     ASSERT_EQ(1, SetExplorerBarGroupState(ref(bar), 0, 1));
     ASSERT_TRUE(waitForRest(empty, 0, 0));
     ASSERT_EQ(1, SetExplorerBarGroupState(ref(bar), 0, 0));
@@ -506,7 +492,7 @@ TEST_F(ExplorerBarTest, RapidTogglesOfTwoGroupsEndRight)
     const ExplorerBarGroupRecord* second = group(bar, 1);
     ASSERT_TRUE(waitForRest(first, 0, 0));
     ASSERT_TRUE(waitForRest(second, 66, 255));
-    EXPECT_EQ(25 + 0 + 25, placeOf(second->groupPanel).top);
+    EXPECT_EQ(25 + 0 + 25, placeInParent(second->groupPanel).top);
 }
 
 TEST_F(ExplorerBarTest, ItemsAddedWhileOpening)
@@ -529,47 +515,39 @@ TEST_F(ExplorerBarTest, ItemsAddedWhileOpening)
     // It opens to the height of the item count its start read, opaque.
     ASSERT_TRUE(test::waitUntil([&] { return !animating(); }));
     EXPECT_EQ(255, alphaOf(record->groupPanel));
-    EXPECT_GE(heightOf(record->groupPanel), 90);
+    EXPECT_GE(clientHeight(record->groupPanel), 90);
     EXPECT_EQ(23, record->itemCount);
     EXPECT_EQ(23u, record->items.size());
 }
 
 TEST_F(ExplorerBarTest, FreedWhileAnimatingStopsItsAnimations)
 {
-    const HWND bar = makeBar(skin);
-    ASSERT_NE(0, AddExplorerBarGroup(ref(bar), L"first", 0));
-    ASSERT_NE(0, AddExplorerBarGroup(ref(bar), L"second", 1));
-    addItems(bar, 0, 3);
-    addItems(bar, 1, 3);
-    SetExplorerBarGroupState(ref(bar), 0, 1);
-    SetExplorerBarGroupState(ref(bar), 1, 0);
-    const int32_t firstAnimation = group(bar, 0)->animation;
-    const int32_t secondAnimation = group(bar, 1)->animation;
-    const HWND panel = group(bar, 0)->groupPanel;
-    ASSERT_TRUE(test::waitUntil([&] { return heightOf(panel) < 85; }));
-    ASSERT_EQ(1, FreeExplorerBar(ref(bar)));
-    EXPECT_FALSE(IsWindow(bar));
-    test::pumpMessages(1000);
-    EXPECT_EQ(0, stopAnimation(firstAnimation));
-    EXPECT_EQ(0, stopAnimation(secondAnimation));
-}
-
-TEST_F(ExplorerBarTest, FreedUnderTheCompositionLockLeavesTheRecordToTheStop)
-{
-    const HWND bar = makeBar(skin);
-    ASSERT_NE(0, AddExplorerBarGroup(ref(bar), L"first", 0));
-    addItems(bar, 0, 3);
-    SetExplorerBarGroupState(ref(bar), 0, 1);
-    const int32_t animation = group(bar, 0)->animation;
-    const HWND panel = group(bar, 0)->groupPanel;
-    ASSERT_TRUE(test::waitUntil([&] { return heightOf(panel) < 85; }));
-    // As from a root page's paint: the stops are queued, not waited for.
-    {
-        LockGuard guard(compositionLock);
-        ASSERT_EQ(1, FreeExplorerBar(ref(bar)));
+    // Under the composition lock, as from a root page's paint, the stops are
+    // queued and the last one to end frees the record.
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "under the lock" : "plain");
+        const HWND bar = makeBar(skin);
+        ASSERT_NE(0, AddExplorerBarGroup(ref(bar), L"first", 0));
+        ASSERT_NE(0, AddExplorerBarGroup(ref(bar), L"second", 1));
+        addItems(bar, 0, 3);
+        addItems(bar, 1, 3);
+        SetExplorerBarGroupState(ref(bar), 0, 1);
+        SetExplorerBarGroupState(ref(bar), 1, 0);
+        const int32_t firstAnimation = group(bar, 0)->animation;
+        const int32_t secondAnimation = group(bar, 1)->animation;
+        const HWND panel = group(bar, 0)->groupPanel;
+        ASSERT_TRUE(test::waitUntil([&] { return clientHeight(panel) < 85; }));
+        if (locked) {
+            LockGuard guard(compositionLock);
+            ASSERT_EQ(1, FreeExplorerBar(ref(bar)));
+        } else {
+            ASSERT_EQ(1, FreeExplorerBar(ref(bar)));
+        }
+        EXPECT_FALSE(IsWindow(bar));
+        test::pumpMessages(1000);
+        EXPECT_EQ(0, stopAnimation(firstAnimation));
+        EXPECT_EQ(0, stopAnimation(secondAnimation));
     }
-    test::pumpMessages(1000);
-    EXPECT_EQ(0, stopAnimation(animation));
 }
 
 TEST_F(ExplorerBarTest, WithoutTheAnimationThreadTogglesAtOnce)
@@ -581,11 +559,11 @@ TEST_F(ExplorerBarTest, WithoutTheAnimationThreadTogglesAtOnce)
     stopAnimationThread();
     const ExplorerBarGroupRecord* first = group(bar, 0);
     ASSERT_EQ(1, SetExplorerBarGroupState(ref(bar), 0, 1));
-    EXPECT_EQ(0, heightOf(first->groupPanel));
+    EXPECT_EQ(0, clientHeight(first->groupPanel));
     EXPECT_EQ(0, alphaOf(first->groupPanel));
-    EXPECT_EQ(25, placeOf(group(bar, 1)->headerWindow).top);
+    EXPECT_EQ(25, placeInParent(group(bar, 1)->headerWindow).top);
     ASSERT_EQ(1, SetExplorerBarGroupState(ref(bar), 0, 0));
-    EXPECT_EQ(90, heightOf(first->groupPanel));
+    EXPECT_EQ(90, clientHeight(first->groupPanel));
     EXPECT_EQ(255, alphaOf(first->groupPanel));
 }
 
