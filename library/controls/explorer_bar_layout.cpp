@@ -36,6 +36,12 @@ INT_PTR reference(HWND window) { return reinterpret_cast<INT_PTR>(window); }
 
 int32_t roundedInt(double value) { return clampedInt(std::nearbyint(value)); }
 
+// Skin metrics are any ints: sums of them are taken in 64 bits and saturated.
+int32_t saturated(int64_t value)
+{
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
+}
+
 }  // namespace
 
 // ---- 1. Window batches --------------------------------------------------------------------
@@ -96,18 +102,19 @@ void layoutExplorerBar(ExplorerBarRecord* bar)
         padding = bar->groupPadding;
         headerHeight = bar->headerHeight;
     }
-    const int32_t x = margin.left + padding.left;
-    width -= margin.left + margin.right + padding.left + padding.right;
-    int32_t y = margin.top;
+    const int32_t x = saturated(int64_t{margin.left} + padding.left);
+    const int32_t columnWidth =
+        saturated(int64_t{width} - margin.left - margin.right - padding.left - padding.right);
+    int64_t y = margin.top;
     std::vector<WindowPlacement> placements;
     placements.reserve(bar->groups.size() * 2);
     for (const auto& group : bar->groups) {
         y += padding.top;
-        placements.push_back({group->headerWindow, x, y, width, headerHeight});
+        placements.push_back({group->headerWindow, x, saturated(y), columnWidth, headerHeight});
         y += headerHeight;
         const int32_t height = clientHeight(group->groupPanel);
-        placements.push_back({group->groupPanel, x, y, width, height});
-        y += height + padding.bottom;
+        placements.push_back({group->groupPanel, x, saturated(y), columnWidth, height});
+        y += int64_t{height} + padding.bottom;
     }
     placeWindowBatch(placements);
 }
@@ -120,17 +127,19 @@ void layoutExplorerBarGroup(ExplorerBarGroupRecord* group)
     const ExplorerBarRecord* bar = group->bar;
     RECT client{};
     GetClientRect(group->groupPanel, &client);
-    const int32_t x = bar->groupMargin.left + bar->itemPadding.left;
+    const ExplorerBarEdges& margin = bar->groupMargin;
+    const ExplorerBarEdges& padding = bar->itemPadding;
+    const int32_t x = saturated(int64_t{margin.left} + padding.left);
     const int32_t width =
-        client.right - bar->groupMargin.left - bar->groupMargin.right - bar->itemPadding.left - bar->itemPadding.right;
-    int32_t y = client.bottom - bar->groupMargin.bottom;
+        saturated(int64_t{client.right} - margin.left - margin.right - padding.left - padding.right);
+    int64_t y = int64_t{client.bottom} - margin.bottom;
     std::vector<WindowPlacement> placements;
     placements.reserve(group->items.size());
     for (size_t index = group->items.size(); index-- > 0;) {
         if (index + 1 != group->items.size())
-            y -= bar->itemPadding.bottom;
+            y -= padding.bottom;
         y -= bar->itemHeight;
-        placements.push_back({group->items[index].buttonWindow, x, y, width, bar->itemHeight});
+        placements.push_back({group->items[index].buttonWindow, x, saturated(y), width, bar->itemHeight});
     }
     placeWindowBatch(placements);
 }

@@ -203,6 +203,39 @@ TEST_F(ExplorerBarTest, SetGroupStateActsAsAClick)
     ASSERT_TRUE(waitForRest(record, 90, 255));
 }
 
+TEST_F(ExplorerBarTest, OnlyCommandsWithoutNotificationCodeAreExamined)
+{
+    const HWND bar = makeBar(skin);
+    const int header = AddExplorerBarGroup(ref(bar), L"group", 0);
+    ASSERT_NE(0, ExplorerBarItem(ref(bar), 0, 42, L"item"));
+    const HWND page = explorerBarOfWindow(bar)->barPage;
+    const auto button = static_cast<WORD>(group(bar, 0)->items[0].buttonNumber);
+    const auto commands = [&](WPARAM wParam) {
+        int count = 0;
+        for (const test::SeenMessage& seen : test::seenMessages())
+            count += seen.window == window->handle() && seen.message == WM_COMMAND && seen.wParam == wParam &&
+                     seen.lParam == 0;
+        return count;
+    };
+    test::seenMessages().clear();
+
+    // With a code the command climbs on to the bar's parent unexamined.
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(button, 1), 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(header, 1), 0);
+    test::pumpMessages(50);
+    EXPECT_EQ(1, commands(MAKEWPARAM(button, 1)));
+    EXPECT_EQ(0, commands(42));
+    EXPECT_EQ(0, GetExplorerBarGroupState(ref(bar), 0));
+
+    // An item posts its number; a header toggles and posts nothing.
+    EXPECT_EQ(1, SendMessageW(page, WM_COMMAND, button, 0));
+    EXPECT_EQ(1, SendMessageW(page, WM_COMMAND, static_cast<WPARAM>(header), 0));
+    test::pumpMessages(50);
+    EXPECT_EQ(1, commands(42));
+    EXPECT_EQ(0, commands(static_cast<WPARAM>(header)));
+    EXPECT_EQ(1, GetExplorerBarGroupState(ref(bar), 0));
+}
+
 // ---- Layout -------------------------------------------------------------------------------
 
 TEST_F(ExplorerBarTest, LayoutFollowsMarginsAndPaddings)
@@ -236,6 +269,29 @@ TEST_F(ExplorerBarTest, LayoutFollowsMarginsAndPaddings)
     expectPlace({7, 8 + 3 * 3, 7 + itemWidth, 8 + 3 * 3 + 18}, placeInParent(first->items[0].buttonWindow));
     const RECT lastItem = placeInParent(first->items[2].buttonWindow);
     EXPECT_EQ(groupHeight - 9, lastItem.bottom);
+}
+
+TEST_F(ExplorerBarTest, ExtremeMetricsSaturate)
+{
+    const int extreme = CreateSkin(L"extreme bar");
+    for (const wchar_t* property : {L"margin", L"group padding", L"group margin", L"item padding"})
+        setProperty(extreme, property, L"left: 2147483647; top: 2147483647; right: -2147483648; bottom: 2147483647;");
+    setProperty(extreme, L"item height", L"2147483647;");
+    setProperty(extreme, L"header height", L"-2147483648;");
+    const HWND bar = makeBar(extreme);
+    ASSERT_NE(0, AddExplorerBarGroup(ref(bar), L"first", 0));
+    ASSERT_NE(0, AddExplorerBarGroup(ref(bar), L"second", 1));
+    addItems(bar, 0, 3);
+    addItems(bar, 1, 3);
+    ASSERT_EQ(1, SetExplorerBarGroupState(ref(bar), 0, 1));
+    ASSERT_EQ(1, SetExplorerBarGroupState(ref(bar), 1, 0));
+    ASSERT_TRUE(waitForRest(group(bar, 0), 0, 0));
+    // The closed group had height 0: it has moved once its opening ends.
+    ASSERT_TRUE(test::waitUntil([&] {
+        LockGuard guard(explorerBarOfWindow(bar)->frameLock);
+        return !group(bar, 1)->animating && clientHeight(group(bar, 1)->groupPanel) > 0;
+    }));
+    EXPECT_EQ(255, alphaOf(group(bar, 1)->groupPanel));
 }
 
 TEST_F(ExplorerBarTest, ShownVerticalBarNarrowsTheColumn)
@@ -415,6 +471,8 @@ TEST_F(ExplorerBarTest, ClosingShrinksFadesAndMovesTheNextGroupUp)
     EXPECT_GT(alpha, 0);
     EXPECT_LT(alpha, 255);
     EXPECT_EQ(25 + height, placeInParent(second->headerWindow).top);
+    // The items ride up with the bottom edge.
+    EXPECT_EQ(height - 10, placeInParent(first->items[2].buttonWindow).bottom);
     // The group's margin shows red faded over the bar's blue.
     RefreshPanelEx(ref(bar), nullptr, 0);
     const COLORREF pixel = GetPixel(GetPanelExDC(ref(bar)), 20, 25 + 3);
