@@ -191,7 +191,12 @@ void startGroupAnimation(ExplorerBarGroupRecord* group)
     GetClientRect(group->groupPanel, &start);
     MapWindowPoints(group->groupPanel, bar->barPage, reinterpret_cast<POINT*>(&start), 2);
     LockGuard guard(bar->frameLock);
-    if (!group->animating) {
+    if (group->animating) {
+        // A restart: the newest height is the running animation's own, which
+        // the GUI thread may not have shown yet.
+        const int32_t present = roundedInt(group->current - group->animationStart.top);
+        start.bottom = start.top + (present < 0 ? 0 : present);
+    } else {
         group->animating = 1;
         bar->references.fetch_add(1);
     }
