@@ -462,10 +462,16 @@ TEST_F(ExplorerBarTest, ClosingShrinksFadesAndMovesTheNextGroupUp)
     ASSERT_EQ(25 + 90, secondTop);
 
     ASSERT_EQ(1, SetExplorerBarGroupState(ref(bar), 0, 1));
+    // Mid-way the group's margin shows red faded over the bar's blue in the
+    // composite, drawn when the render thread hands the root its frame.
+    COLORREF pixel = 0;
     ASSERT_TRUE(test::waitUntil([&] {
         const int height = clientHeight(first->groupPanel);
-        return height > 5 && height < 80;
-    }));
+        if (height <= 5 || height >= 80)
+            return false;
+        pixel = GetPixel(GetPanelExDC(ref(bar)), 20, 25 + 3);
+        return GetRValue(pixel) > 0 && GetRValue(pixel) < 255 && GetBValue(pixel) > 0;
+    })) << std::hex << pixel;
     const int height = clientHeight(first->groupPanel);
     const int alpha = alphaOf(first->groupPanel);
     EXPECT_GT(alpha, 0);
@@ -473,12 +479,6 @@ TEST_F(ExplorerBarTest, ClosingShrinksFadesAndMovesTheNextGroupUp)
     EXPECT_EQ(25 + height, placeInParent(second->headerWindow).top);
     // The items ride up with the bottom edge.
     EXPECT_EQ(height - 10, placeInParent(first->items[2].buttonWindow).bottom);
-    // The group's margin shows red faded over the bar's blue.
-    RefreshPanelEx(ref(bar), nullptr, 0);
-    const COLORREF pixel = GetPixel(GetPanelExDC(ref(bar)), 20, 25 + 3);
-    EXPECT_GT(GetRValue(pixel), 0) << std::hex << pixel;
-    EXPECT_LT(GetRValue(pixel), 255) << std::hex << pixel;
-    EXPECT_GT(GetBValue(pixel), 0) << std::hex << pixel;
 
     ASSERT_TRUE(waitForRest(first, 0, 0));
     EXPECT_EQ(25, placeInParent(second->headerWindow).top);
