@@ -11,15 +11,20 @@
 //   6. Page looks
 //   7. Buttons
 //   8. Splitters
+//   9. Explorer bars
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "core/core_internal.h"
 
 namespace tavlin {
 
@@ -449,5 +454,101 @@ int applySplitterSkin(SplitterExRecord* splitter, int32_t skin, const std::wstri
 LRESULT CALLBACK splitterExCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK splitterExBarCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK splitterDragHook(int code, WPARAM wParam, LPARAM lParam);
+
+// ---- 9. Explorer bars ---------------------------------------------------------------------
+
+// The bar window and each group panel carry a record under the same property
+// atom; the tag tells them apart.
+enum class ExplorerBarRecordKind : uint8_t { Bar = 1, Group = 2 };
+
+struct ExplorerBarRecord;
+
+struct ExplorerBarItemRecord {
+    int32_t itemNumber = 0;    // what the program receives with WM_COMMAND
+    int32_t buttonNumber = 0;
+    HWND buttonWindow = nullptr;
+};
+
+// One group: its header toggle button and the group panel holding its items.
+// The animation thread reaches it through its animation's first user value;
+// the fields marked "lock" are shared with it under the bar's frameLock.
+struct ExplorerBarGroupRecord {
+    ExplorerBarRecordKind kind = ExplorerBarRecordKind::Group;
+    ExplorerBarRecord* bar = nullptr;
+    HWND headerWindow = nullptr;
+    int32_t headerNumber = 0;
+    HWND groupPanel = nullptr;
+    HWND groupPage = nullptr;
+    int32_t openHeight = 0;
+    std::wstring text;
+    int32_t state = 0;          // lock: 0 open, 1 closed
+    int32_t animation = -1;     // GUI thread: the identifier, -1 before the first
+    int32_t itemCount = 0;      // lock: written by the item adder, read by the animation
+    std::vector<ExplorerBarItemRecord> items;  // GUI thread only
+
+    // Animation thread only.
+    RECT animationStart{};
+    double speed = 0.0, current = 0.0, target = 0.0, alpha = 0.0;
+    int32_t animationOpenHeight = 0;
+    uint8_t opening = 0;
+
+    // lock: the frame the last step made, for the GUI thread to apply.
+    uint8_t framePending = 0;
+    int32_t frameLeft = 0, frameTop = 0, frameHeight = 0, frameAlpha = 0;
+    // lock: between ANIM_START and ANIM_STOPPED; such a group holds a
+    // reference to its bar.
+    uint8_t animating = 0;
+};
+
+struct ExplorerBarEdges {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// One bar; the bar window's "Tavlin_ExplorerBar" property.
+struct ExplorerBarRecord {
+    ExplorerBarRecordKind kind = ExplorerBarRecordKind::Bar;
+    int32_t number = 0;
+    HWND barWindow = nullptr;
+    HWND barPage = nullptr;
+    int32_t skin = 0;
+    // lock: the metrics, which the animation thread reads at a start.
+    ExplorerBarEdges margin, groupMargin, groupPadding, itemPadding;
+    int32_t headerHeight = 25;
+    int32_t itemHeight = 22;
+    std::vector<std::unique_ptr<ExplorerBarGroupRecord>> groups;  // display order; GUI thread only
+    Lock frameLock;
+    uint8_t closing = 0;        // lock: the window is being destroyed, frames are ignored
+    // The window holds one reference and every animating group one; the
+    // last to let go frees the record with its groups.
+    std::atomic<int32_t> references{1};
+};
+
+// The records of a bar window and of a group panel, or null.
+ExplorerBarRecord* explorerBarOfWindow(HWND window);
+ExplorerBarGroupRecord* explorerBarGroupOfWindow(HWND window);
+// Drops one reference; the last frees the record.
+void releaseExplorerBar(ExplorerBarRecord* bar);
+// A group's height for n items: with the header-height minimum (the height
+// it is given when added to), or without it (what the animation opens to,
+// never below 0). The caller holds the bar's frameLock.
+int32_t explorerBarGroupHeight(const ExplorerBarRecord* bar, int32_t itemCount, bool headerMinimum);
+// Opens a closed group or closes an open one, animated when the animation
+// thread runs and at once otherwise.
+void toggleExplorerBarGroup(ExplorerBarRecord* bar, ExplorerBarGroupRecord* group);
+// Reads the skin's metrics and looks into the bar; mode 0 dresses the
+// buttons and refreshes, 1 dresses them, 2 neither. 1, or 0 for no skin.
+int applyExplorerBarSkin(ExplorerBarRecord* bar, int32_t skin, const std::wstring& component, int mode);
+
+// Moves the windows in one batch without redrawing; dead ones are skipped,
+// and when the system loses the batch the rest is placed one by one.
+struct WindowPlacement {
+    HWND window;
+    int x, y, width, height;
+};
+void placeWindowBatch(const std::vector<WindowPlacement>& placements);
+
+LRESULT CALLBACK explorerBarCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK explorerBarGroupCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int32_t CALLBACK explorerBarGroupAnimation(int32_t id, int32_t command, intptr_t group, intptr_t barPage);
 
 }  // namespace tavlin
