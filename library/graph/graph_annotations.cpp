@@ -1,9 +1,10 @@
-// Rectangular ranges, rulers and features. Every position is rounded through
-// the saturating helpers, so far zooms and pans keep GDI coordinates sane.
+// Rectangular and poly ranges, rulers and features. Every position is rounded
+// through the saturating helpers, so far zooms and pans keep GDI coordinates sane.
 #include "graph_annotations.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "graph_numbers.h"
 #include "graph_primitives.h"
@@ -58,6 +59,28 @@ void paintRanges(const GraphRecord& record, HDC dc, double width, double height)
         drawGraphText(dc, float(x), float(y), range.label, halfColour(range.colour, alphaOf(range.colour)),
                       record.rangeLabelFont, nullptr);
         RestoreDC(dc, saved);
+    }
+}
+
+void paintPolyRanges(const GraphRecord& record, HDC dc, double width, double height)
+{
+    const Mapping map(record, width, height);
+    const RECT client{0, 0, roundCoordinate(width), roundCoordinate(height)};
+    std::vector<Gdiplus::PointF> points;
+    for (const GraphPolyRange& range : record.polyRanges) {
+        // The record keeps one slot more than its points.
+        const size_t count = range.points.empty() ? 0 : range.points.size() - 1;
+        points.assign(count + 1, Gdiplus::PointF());
+        for (size_t i = 0; i < count; ++i) {
+            const double x = float(range.points[i].x), y = float(range.points[i].y);
+            points[i] = Gdiplus::PointF(float(roundCoordinate(std::floor(map.px(x)))),
+                                        float(roundCoordinate(std::floor(height - map.up(y)))));
+        }
+        const bool filled = range.filled == 1;
+        const uint32_t fill = filled ? range.colour : 0;
+        const uint32_t line = filled ? halfColour(range.colour, 255) : range.colour;
+        drawPolyRange(dc, client, points.data(), int(count), fill, line, float(range.lineWidth), range.dashStyle,
+                      range.filled, range.closed, range.label, record.rangeLabelFont);
     }
 }
 

@@ -31,6 +31,9 @@ int roundCoordinate(double value);
 constexpr int coordinateLimit = 1 << 24;
 // Truncation towards zero with the same saturation.
 int truncateToInt(double value);
+// Floor and ceiling, saturated to int as roundToInt does (NaN gives 0).
+int floorToInt(double value);
+int ceilToInt(double value);
 
 // ---- Axis ticks ---------------------------------------------------------------------------
 
