@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "graph_numbers.h"
@@ -62,25 +63,71 @@ void paintRanges(const GraphRecord& record, HDC dc, double width, double height)
     }
 }
 
+namespace {
+
+// The part of a polygon inside a box (Sutherland-Hodgman); points that are
+// not finite are left out.
+std::vector<PixelPoint> clipPolygon(std::vector<PixelPoint> points, const PixelBox& box)
+{
+    std::erase_if(points, [](const PixelPoint& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); });
+    // Each edge of the box as: the distance of a point inside it (>= 0 inside).
+    const std::function<double(const PixelPoint&)> edges[] = {
+        [&](const PixelPoint& p) { return p.x - box.left; }, [&](const PixelPoint& p) { return box.right - p.x; },
+        [&](const PixelPoint& p) { return p.y - box.top; }, [&](const PixelPoint& p) { return box.bottom - p.y; }};
+    for (const auto& inside : edges) {
+        std::vector<PixelPoint> kept;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const PixelPoint& from = points[(i + points.size() - 1) % points.size()];
+            const PixelPoint& to = points[i];
+            const double a = inside(from), b = inside(to);
+            if ((a >= 0) != (b >= 0)) {
+                const double t = a / (a - b);
+                kept.push_back(PixelPoint{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)});
+            }
+            if (b >= 0)
+                kept.push_back(to);
+        }
+        points = std::move(kept);
+    }
+    return points;
+}
+
+}  // namespace
+
 void paintPolyRanges(const GraphRecord& record, HDC dc, double width, double height)
 {
     const Mapping map(record, width, height);
     const RECT client{0, 0, roundCoordinate(width), roundCoordinate(height)};
+    // Far beyond this, GDI+ on Wine takes seconds to fill and stroke a polygon.
+    constexpr double nearLimit = 1 << 15;
+    std::vector<PixelPoint> pixels;
     std::vector<Gdiplus::PointF> points;
     for (const GraphPolyRange& range : record.polyRanges) {
         // The record keeps one slot more than its points.
         const size_t count = range.points.empty() ? 0 : range.points.size() - 1;
-        points.assign(count + 1, Gdiplus::PointF());
+        pixels.clear();
+        bool farOut = false;
         for (size_t i = 0; i < count; ++i) {
             const double x = float(range.points[i].x), y = float(range.points[i].y);
-            points[i] = Gdiplus::PointF(float(roundCoordinate(std::floor(map.px(x)))),
-                                        float(roundCoordinate(std::floor(height - map.up(y)))));
+            pixels.push_back(PixelPoint{map.px(x), height - map.up(y)});
+            farOut = farOut || !(std::fabs(pixels.back().x) < nearLimit && std::fabs(pixels.back().y) < nearLimit);
         }
+        // A closed polygon far out keeps only its part near the plot; the new
+        // edges lie beyond the pen's reach. An open outline keeps its points.
+        if (farOut && range.closed == 1) {
+            const double margin = currentScale() * range.lineWidth + 4;
+            pixels = clipPolygon(std::move(pixels), PixelBox{client.left - margin, client.top - margin,
+                                                             client.right + margin, client.bottom + margin});
+        }
+        points.assign(pixels.size() + 1, Gdiplus::PointF());
+        for (size_t i = 0; i < pixels.size(); ++i)
+            points[i] = Gdiplus::PointF(float(roundCoordinate(std::floor(pixels[i].x))),
+                                        float(roundCoordinate(std::floor(pixels[i].y))));
         const bool filled = range.filled == 1;
         const uint32_t fill = filled ? range.colour : 0;
         const uint32_t line = filled ? halfColour(range.colour, 255) : range.colour;
-        drawPolyRange(dc, client, points.data(), int(count), fill, line, float(range.lineWidth), range.dashStyle,
-                      range.filled, range.closed, range.label, record.rangeLabelFont);
+        drawPolyRange(dc, client, points.data(), int(pixels.size()), fill, line, float(range.lineWidth),
+                      range.dashStyle, range.filled, range.closed, range.label, record.rangeLabelFont);
     }
 }
 

@@ -14,6 +14,14 @@ struct GraphFont;
 
 namespace tavlin {
 
+// Plot pixels before they are rounded for GDI+, and a box of them.
+struct PixelPoint {
+    double x = 0, y = 0;
+};
+struct PixelBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // A colour with red, green and blue halved and the alpha given (0..255).
 inline uint32_t halfColour(uint32_t colour, uint32_t alpha)
 {

@@ -32,10 +32,6 @@ RECT roundedBox(double left, double top, double right, double bottom)
 
 int labelPad() { return roundToInt(2 * currentScale()); }
 
-struct PixelBox {
-    double left, top, right, bottom;
-};
-
 // Clips the segment a-b to the box (Liang-Barsky); false when no part of it
 // lies inside or a point is not finite.
 bool clipSegment(const PixelBox& box, PixelPoint& a, PixelPoint& b, bool& startMoved, bool& endMoved)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graph_internal.h"
+#include "graph_primitives.h"
 
 namespace tavlin {
 
@@ -20,10 +21,6 @@ struct SeriesLabelBox {
     float width = 0, height = 0;
     std::wstring text;
     uint32_t colour = 0;
-};
-
-struct PixelPoint {
-    double x = 0, y = 0;
 };
 
 // The client rectangle widened by one tick distance on every side.
