@@ -98,8 +98,6 @@ void paintPolyRanges(const GraphRecord& record, HDC dc, double width, double hei
 {
     const Mapping map(record, width, height);
     const RECT client{0, 0, roundCoordinate(width), roundCoordinate(height)};
-    // Far beyond this, GDI+ on Wine takes seconds to fill and stroke a polygon.
-    constexpr double nearLimit = 1 << 15;
     std::vector<PixelPoint> pixels;
     std::vector<Gdiplus::PointF> points;
     for (const GraphPolyRange& range : record.polyRanges) {
@@ -110,7 +108,8 @@ void paintPolyRanges(const GraphRecord& record, HDC dc, double width, double hei
         for (size_t i = 0; i < count; ++i) {
             const double x = float(range.points[i].x), y = float(range.points[i].y);
             pixels.push_back(PixelPoint{map.px(x), height - map.up(y)});
-            farOut = farOut || !(std::fabs(pixels.back().x) < nearLimit && std::fabs(pixels.back().y) < nearLimit);
+            farOut = farOut || !(std::fabs(pixels.back().x) <= nearCoordinateLimit &&
+                                 std::fabs(pixels.back().y) <= nearCoordinateLimit);
         }
         // A closed polygon far out keeps only its part near the plot; the new
         // edges lie beyond the pen's reach. An open outline keeps its points.

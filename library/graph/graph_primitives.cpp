@@ -168,7 +168,7 @@ bool clampRect(HDC dc, float& x, float& y, float& width, float& height, float ma
 {
     if (!std::isfinite(x + width) || !std::isfinite(y + height))
         return false;
-    float low = -float(coordinateLimit), high = float(coordinateLimit);
+    const float low = -float(coordinateLimit), high = float(coordinateLimit);
     RECT box{};
     float boxLeft = low, boxTop = low, boxRight = high, boxBottom = high;
     if (GetClipBox(dc, &box) > NULLREGION) {

@@ -92,7 +92,7 @@ std::vector<SeriesLabelBox> paintLineSeries(const GraphRecord& record, HDC dc, d
             const PixelPoint pixel = pixels(i);
             const double px = pixel.x, py = pixel.y;
             points[i] = Gdiplus::PointF(float(px), float(py));
-            farOut = farOut || !(std::fabs(px) <= coordinateLimit && std::fabs(py) <= coordinateLimit);
+            farOut = farOut || !(std::fabs(px) <= nearCoordinateLimit && std::fabs(py) <= nearCoordinateLimit);
             if (!seen) {
                 const RECT box = i == 0 ? roundedBox(px, py, px + 1, py + 1)
                                         : roundedBox(std::min<double>(points[i - 1].X, px),
