@@ -150,7 +150,8 @@ void timePaint(Fixture& fixture, std::vector<Fixture>& all, int round)
     fixture.measures = graphWorkCounters.textMeasures - measures;
 }
 
-double median(std::vector<double> times)
+// The median of the recorded times, replayed through the shared helper.
+double median(const std::vector<double>& times)
 {
     return medianOf(int(times.size()), [&times, i = size_t(0)]() mutable { return times[i++ % times.size()]; });
 }
