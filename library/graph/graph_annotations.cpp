@@ -9,6 +9,7 @@
 
 #include "graph_numbers.h"
 #include "graph_primitives.h"
+#include "graph_series.h"
 
 namespace tavlin {
 
@@ -111,9 +112,17 @@ void paintPolyRanges(const GraphRecord& record, HDC dc, double width, double hei
             farOut = farOut || !(std::fabs(pixels.back().x) <= nearCoordinateLimit &&
                                  std::fabs(pixels.back().y) <= nearCoordinateLimit);
         }
-        // A closed polygon far out keeps only its part near the plot; the new
-        // edges lie beyond the pen's reach. An open outline keeps its points.
-        if (farOut && range.closed == 1) {
+        const bool filled = range.filled == 1;
+        const uint32_t fill = filled ? range.colour : 0;
+        const uint32_t line = filled ? halfColour(range.colour, 255) : range.colour;
+        // A polygon far out keeps only its part near the plot; the new edges
+        // lie beyond the pen's reach. An open outline is drawn on its own then,
+        // its segments clipped as a series' are.
+        const bool separateOutline = farOut && range.closed != 1 && range.lineWidth > 0;
+        std::vector<PixelPoint> outline;
+        if (separateOutline)
+            outline = pixels;
+        if (farOut) {
             const double margin = currentScale() * range.lineWidth + 4;
             pixels = clipPolygon(std::move(pixels), PixelBox{client.left - margin, client.top - margin,
                                                              client.right + margin, client.bottom + margin});
@@ -122,11 +131,16 @@ void paintPolyRanges(const GraphRecord& record, HDC dc, double width, double hei
         for (size_t i = 0; i < pixels.size(); ++i)
             points[i] = Gdiplus::PointF(float(roundCoordinate(std::floor(pixels[i].x))),
                                         float(roundCoordinate(std::floor(pixels[i].y))));
-        const bool filled = range.filled == 1;
-        const uint32_t fill = filled ? range.colour : 0;
-        const uint32_t line = filled ? halfColour(range.colour, 255) : range.colour;
-        drawPolyRange(dc, client, points.data(), int(pixels.size()), fill, line, float(range.lineWidth),
-                      range.dashStyle, range.filled, range.closed, range.label, record.rangeLabelFont);
+        drawPolyRange(dc, client, points.data(), int(pixels.size()), fill, line,
+                      separateOutline ? 0.0f : float(range.lineWidth), range.dashStyle, range.filled,
+                      farOut ? 1 : range.closed, range.label, record.rangeLabelFont);
+        if (separateOutline)
+            drawClippedPolyline(
+                dc, client,
+                [&outline](size_t i) {
+                    return PixelPoint{std::floor(outline[i].x), std::floor(outline[i].y)};
+                },
+                int(outline.size()), range.lineWidth, line, range.dashStyle);
     }
 }
 

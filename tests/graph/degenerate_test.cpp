@@ -47,21 +47,33 @@ TEST_F(GraphDegenerate, AHugeZoomKeepsTheVisiblePartOfALine)
     EXPECT_EQ(countIn(lineBlue, 250, 10, 390, 310, 3), 0);
 }
 
-TEST_F(GraphDegenerate, AClosedPolyRangeFarOutKeepsItsVisibleEdges)
+TEST_F(GraphDegenerate, APolyRangeFarOutKeepsItsVisibleEdges)
 {
-    // A triangle whose corners lie 1e7 units off: its edge x = 8 + (y - 50) / 2
-    // crosses the view, the inside on its left. Corners merely held within
-    // +-2^24 pixels would move that edge through the plot's top-left corner.
+    // A triangle whose corners lie 1e7 units off: its first edge
+    // x = 8 + (y - 50) / 2 crosses the view, the inside on its left. Corners
+    // merely held within +-2^24 pixels would move that edge through the
+    // plot's top-left corner.
     const GraphPoint corners[] = {{8 - 1e7, 50 - 2e7}, {8 + 1e7, 50 + 2e7}, {8 - 1e7, 50 + 2e7}};
-    ASSERT_NE(addGraphPolyRange(graph, L"", 0xFF00FF00, corners, 3, 1, 0, 0, 1, 1), nullptr);
     // 25 pixels a unit across, 20 up: the edge runs through (200, 160) and (250, 80).
     ASSERT_EQ(setGraphRanges(graph, 0, 16, 42, 58, 1), 1);
-    render();
     const COLORREF green = RGB(0, 255, 0);
+    addGraphPolyRange(graph, L"", 0xFF00FF00, corners, 3, 1, 0, 0, 1, 1);
+    render();
     EXPECT_EQ(plotPixel(150, 160), green);
     EXPECT_EQ(plotPixel(250, 160), white);
     EXPECT_EQ(plotPixel(230, 80), green);
     EXPECT_EQ(plotPixel(270, 80), white);
+    // Open and not filled: only that edge shows of its outline.
+    clearGraph(graph, 1);
+    addGraphPolyRange(graph, L"", 0xFF0000FF, corners, 3, 0, 2, 0, 0, 1);
+    render();
+    const COLORREF blue = RGB(0, 0, 255);
+    EXPECT_GT(countIn(blue, 195, 155, 205, 165), 0);
+    EXPECT_GT(countIn(blue, 245, 75, 255, 85), 0);
+    // The edge runs from x = 100 at the bottom to 300 at the top.
+    EXPECT_EQ(plotPixel(150, 160), white);
+    EXPECT_EQ(countIn(blue, 10, 10, 95, 310, 3), 0);
+    EXPECT_EQ(countIn(blue, 305, 10, 390, 310, 3), 0);
 }
 
 TEST_F(GraphDegenerate, EveryLayerPaintsAtFarZoomsAndPans)
