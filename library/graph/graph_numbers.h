@@ -30,7 +30,7 @@ int roundToInt(double value);
 int roundCoordinate(double value);
 constexpr int coordinateLimit = 1 << 24;
 // Beyond this many pixels off the plot, Wine's GDI+ takes long to stroke or
-// fill a shape: series and closed poly ranges are clipped near the plot.
+// fill a shape: series and poly ranges are clipped near the plot.
 constexpr int nearCoordinateLimit = 1 << 15;
 // Truncation towards zero with the same saturation.
 int truncateToInt(double value);
