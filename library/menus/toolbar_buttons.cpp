@@ -54,10 +54,22 @@ int putImage(HIMAGELIST list, int index, HANDLE image)
 }
 
 // Moves the last image of a list to a position, shifting those after it.
+// (Swapping in place with ImageList_Copy loses both images on Wine.)
 void moveLastImage(HIMAGELIST list, int position)
 {
-    for (int i = ImageList_GetImageCount(list) - 1; i > position; --i)
-        ImageList_Copy(list, i, list, i - 1, ILCF_SWAP);
+    const int last = ImageList_GetImageCount(list) - 1;
+    if (position < 0 || position >= last)
+        return;
+    HICON moved = ImageList_GetIcon(list, last, ILD_NORMAL);
+    for (int i = last; i > position; --i)
+        if (HICON previous = ImageList_GetIcon(list, i - 1, ILD_NORMAL)) {
+            ImageList_ReplaceIcon(list, i, previous);
+            DestroyIcon(previous);
+        }
+    if (moved) {
+        ImageList_ReplaceIcon(list, position, moved);
+        DestroyIcon(moved);
+    }
 }
 
 // The lists a toolbar's buttons draw from.

@@ -1,0 +1,103 @@
+// Toolbars under real input: a click reaches the program as WM_COMMAND, and
+// an embedded combo box keeps its hot frame while the pointer is over it or
+// its edit field and loses it outside.
+#include "toolbar_fixture.h"
+
+#include "core/core_internal.h"
+
+using namespace tavlin;
+using namespace tavlin::test;
+
+namespace {
+
+bool commandSeen(HWND window, int id)
+{
+    return std::any_of(seenMessages().begin(), seenMessages().end(), [&](const SeenMessage& seen) {
+        return seen.window == window && seen.message == WM_COMMAND && LOWORD(seen.wParam) == id && seen.lParam != 0;
+    });
+}
+
+POINT middleOf(HWND window, const RECT& rect)
+{
+    POINT point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(window, &point);
+    return point;
+}
+
+TEST_F(ToolBarTest, ClickReachesTheProgram)
+{
+    TestWindow host(500, 200);
+    const INT_PTR number = CreateToolBarEx(-1, host.handle(), 16, 16, 0);
+    HWND window = ToolBarExID(static_cast<int>(number));
+    ToolBarImageButtonEx(-1, L"Open", icon(0xFF0000), nullptr, nullptr, 0);
+    const int save = ToolBarImageButtonEx(-1, L"Save", icon(0x00FF00), nullptr, nullptr, 0);
+    SetForegroundWindow(host.handle());
+    pumpMessages(200);
+    seenMessages().clear();
+    clickAt(middleOf(window, itemRect(window, save)));
+    EXPECT_TRUE(waitUntil([&] { return commandSeen(host.handle(), save); }, 5000));
+}
+
+TEST_F(ToolBarTest, ComboHotFrameFollowsThePointer)
+{
+    TestWindow host(500, 200);
+    const INT_PTR number = CreateToolBarEx(-1, host.handle(), 16, 16, 0x1000000);
+    ToolBarEx& record = *findToolBar(number);
+    ToolBarButtonEx(-1, L"Before", 0);
+    HWND combo = CreateWindowExW(0, L"ComboBox", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 0, 0, 120, 120,
+                                 host.handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    const int id = ToolBarExGadget(-1, combo, 2, 2, 2, 2, 1);
+    ASSERT_NE(id, 0);
+    ToolBarExButton& button = *buttonOfToolBar(record, id);
+    HWND edit = GetWindow(combo, GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    SetForegroundWindow(host.handle());
+    pumpMessages(200);
+    RECT comboClient{}, editRect{};
+    GetClientRect(combo, &comboClient);
+    GetWindowRect(edit, &editRect);
+    MapWindowPoints(nullptr, combo, reinterpret_cast<POINT*>(&editRect), 2);
+    POINT dropPart{comboClient.right - 6, comboClient.bottom / 2};
+    ClientToScreen(combo, &dropPart);
+
+    // The frame shows on the page's buffer while hot.
+    PanelEx* panel = panelOfWindow(record.panel);
+    ASSERT_NE(panel, nullptr);
+    const auto frameColour = [&] {
+        RefreshPanelEx(reinterpret_cast<INT_PTR>(record.panel), nullptr, 0);
+        RECT area = comboClient;
+        MapWindowPoints(combo, record.panel, reinterpret_cast<POINT*>(&area), 2);
+        return readPixels(GetPanelExDC(reinterpret_cast<INT_PTR>(record.panel)), area);
+    };
+    const std::vector<uint32_t> cold = frameColour();
+
+    movePointerTo(dropPart);
+    EXPECT_TRUE(waitUntil([&] { return (button.controlState & COMBO_HOT) != 0; }, 5000));
+    const std::vector<uint32_t> hot = frameColour();
+    savePng(artifactPath(L"toolbar-combo-hot.png"), hot, comboClient.right, comboClient.bottom);
+    savePng(artifactPath(L"toolbar-combo-cold.png"), cold, comboClient.right, comboClient.bottom);
+    EXPECT_NE(hot, cold) << "the hot frame is drawn";
+    movePointerTo(middleOf(combo, editRect));
+    pumpMessages(300);
+    EXPECT_TRUE(button.controlState & COMBO_HOT) << "the edit belongs to the combo";
+
+    // A close-up over the edit keeps the combo hot.
+    button.controlState |= COMBO_DROPPED;
+    SendMessageW(record.page, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_CLOSEUP), reinterpret_cast<LPARAM>(combo));
+    EXPECT_EQ(button.controlState, COMBO_HOT);
+
+    RECT hostClient{};
+    GetClientRect(host.handle(), &hostClient);
+    movePointerTo(screenPoint(host.handle(), hostClient.right / 2, hostClient.bottom - 10));
+    EXPECT_TRUE(waitUntil([&] { return button.controlState == 0; }, 5000)) << "left from the edit";
+    EXPECT_EQ(frameColour(), cold);
+
+    // A close-up elsewhere clears both states.
+    button.controlState = COMBO_HOT | COMBO_DROPPED;
+    SendMessageW(record.page, WM_COMMAND, MAKEWPARAM(0, CBN_CLOSEUP), reinterpret_cast<LPARAM>(combo));
+    EXPECT_EQ(button.controlState, 0);
+    SendMessageW(record.page, WM_COMMAND, MAKEWPARAM(0, CBN_DROPDOWN), reinterpret_cast<LPARAM>(combo));
+    EXPECT_EQ(button.controlState, COMBO_DROPPED);
+}
+
+}  // namespace
