@@ -82,8 +82,8 @@ void paintCombo(const TrackWin* tracking, const ToolBarExButton& button, HWND co
     HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     HBRUSH frameBrush = isOfficeStyle(style) ? reinterpret_cast<HBRUSH>(getOfficeUiColour(style, 8, 0)) : nullptr;
     const int state = button.controlState;
-    if (state & (COMBO_HOT | COMBO_DROPPED))
-        frame(dc, c, frameBrush);
+    // A cold combo's border is painted white, so no frame stays from its hot time.
+    frame(dc, c, (state & (COMBO_HOT | COMBO_DROPPED)) ? frameBrush : white);
 
     if (edit) {
         const RECT strips[] = {{c.left + 1, c.top + 1, e.left, c.bottom - 1},

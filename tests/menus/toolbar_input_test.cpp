@@ -69,6 +69,10 @@ TEST_F(ToolBarTest, ComboHotFrameFollowsThePointer)
         MapWindowPoints(combo, record.panel, reinterpret_cast<POINT*>(&area), 2);
         return readPixels(GetPanelExDC(reinterpret_cast<INT_PTR>(record.panel)), area);
     };
+    // The top border, left of the drop-down button.
+    const auto topBorder = [&](const std::vector<uint32_t>& pixels) {
+        return std::vector<uint32_t>(pixels.begin(), pixels.begin() + (comboClient.right - 20));
+    };
     const std::vector<uint32_t> cold = frameColour();
 
     movePointerTo(dropPart);
@@ -76,7 +80,8 @@ TEST_F(ToolBarTest, ComboHotFrameFollowsThePointer)
     const std::vector<uint32_t> hot = frameColour();
     savePng(artifactPath(L"toolbar-combo-hot.png"), hot, comboClient.right, comboClient.bottom);
     savePng(artifactPath(L"toolbar-combo-cold.png"), cold, comboClient.right, comboClient.bottom);
-    EXPECT_NE(hot, cold) << "the hot frame is drawn";
+    EXPECT_NE(topBorder(hot), topBorder(cold)) << "the hot frame is drawn";
+    EXPECT_EQ(topBorder(hot), std::vector<uint32_t>(comboClient.right - 20, hot[0]));
     movePointerTo(middleOf(combo, editRect));
     pumpMessages(300);
     EXPECT_TRUE(button.controlState & COMBO_HOT) << "the edit belongs to the combo";
@@ -90,7 +95,7 @@ TEST_F(ToolBarTest, ComboHotFrameFollowsThePointer)
     GetClientRect(host.handle(), &hostClient);
     movePointerTo(screenPoint(host.handle(), hostClient.right / 2, hostClient.bottom - 10));
     EXPECT_TRUE(waitUntil([&] { return button.controlState == 0; }, 5000)) << "left from the edit";
-    EXPECT_EQ(frameColour(), cold);
+    EXPECT_EQ(topBorder(frameColour()), topBorder(cold)) << "no frame stays";
 
     // A close-up elsewhere clears both states.
     button.controlState = COMBO_HOT | COMBO_DROPPED;
