@@ -106,3 +106,61 @@ TEST_F(ToolBarTest, ComboHotFrameFollowsThePointer)
 }
 
 }  // namespace
+
+namespace {
+
+// The whole set on one window: a three-title menu bar and an image toolbar
+// with a dropdown, a separator and a combo gadget; a screenshot is kept.
+TEST_F(ToolBarTest, DemoWindowWithBarAndToolBar)
+{
+    TestWindow host(520, 220);
+    const INT_PTR bar = CreateMenuEx(-1, host.handle(), UISTYLE_OFFICE2003);
+    ASSERT_NE(bar, 0);
+    for (const wchar_t* title : {L"File", L"Edit", L"Help"}) {
+        MenuTitleEx(title);
+        MenuItemEx(-1, L"Item", nullptr, nullptr, nullptr, 0);
+    }
+    HMENU recent = CreatePopupMenuEx(-1, UISTYLE_OFFICE2003);
+    MenuItemEx(-1, L"Recent", nullptr, nullptr, nullptr, 0);
+    const INT_PTR number = CreateToolBarEx(-1, host.handle(), 16, 16, 0x1000000 | TBSTYLE_LIST);
+    HWND toolBar = ToolBarExID(static_cast<int>(number));
+    const int open = ToolBarImageButtonEx(-1, L"Open", icon(0xC03030), nullptr, nullptr, 0);
+    ToolBarDropdownImageButtonEx(-1, reinterpret_cast<INT_PTR>(recent), L"Recent", icon(0x30A030), nullptr,
+                                 nullptr, 0);
+    ToolBarSeparatorEx();
+    HWND combo = CreateWindowExW(0, L"ComboBox", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 110, 120,
+                                 host.handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"100%"));
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    ASSERT_NE(ToolBarExGadget(-1, combo, 2, 2, 2, 2, 1), 0);
+    // The toolbar goes below the bar.
+    HWND barPanel = GetParent(GetParent(reinterpret_cast<HWND>(MenuExID(static_cast<int>(bar)))));
+    RECT barRect = rectIn(barPanel, host.handle());
+    SetWindowPos(findToolBar(number)->panel, nullptr, 0, barRect.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetForegroundWindow(host.handle());
+    pumpMessages(300);
+
+    seenMessages().clear();
+    clickAt(middleOf(toolBar, itemRect(toolBar, open)));
+    EXPECT_TRUE(waitUntil([&] { return commandSeen(host.handle(), open); }, 5000));
+
+    RECT window{};
+    GetWindowRect(host.handle(), &window);
+    const std::vector<uint32_t> pixels = readScreen(window, 300);
+    savePng(artifactPath(L"toolbar-demo.png"), pixels, window.right - window.left, window.bottom - window.top);
+    // The toolbar's own drawing, beside the composite.
+    {
+        void* bits = nullptr;
+        HBITMAP bitmap = makeDibSection(200, 40, 32, &bits);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        SendMessageW(toolBar, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+        const std::vector<uint32_t> own = readPixels(dc, RECT{0, 0, 200, 40});
+        savePng(artifactPath(L"toolbar-own.png"), own, 200, 40);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+}
+
+}  // namespace
