@@ -73,6 +73,12 @@ TEST_F(ToolBarTest, ComboHotFrameFollowsThePointer)
     const auto topBorder = [&](const std::vector<uint32_t>& pixels) {
         return std::vector<uint32_t>(pixels.begin(), pixels.begin() + (comboClient.right - 20));
     };
+    RECT hostClient{};
+    GetClientRect(host.handle(), &hostClient);
+    const POINT outside = screenPoint(host.handle(), hostClient.right / 2, hostClient.bottom - 10);
+    // The pointer may rest where an earlier test left it.
+    movePointerTo(outside);
+    ASSERT_TRUE(waitUntil([&] { return button.controlState == 0; }, 5000));
     const std::vector<uint32_t> cold = frameColour();
 
     movePointerTo(dropPart);
@@ -91,9 +97,7 @@ TEST_F(ToolBarTest, ComboHotFrameFollowsThePointer)
     SendMessageW(record.page, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_CLOSEUP), reinterpret_cast<LPARAM>(combo));
     EXPECT_EQ(button.controlState, COMBO_HOT);
 
-    RECT hostClient{};
-    GetClientRect(host.handle(), &hostClient);
-    movePointerTo(screenPoint(host.handle(), hostClient.right / 2, hostClient.bottom - 10));
+    movePointerTo(outside);
     EXPECT_TRUE(waitUntil([&] { return button.controlState == 0; }, 5000)) << "left from the edit";
     EXPECT_EQ(topBorder(frameColour()), topBorder(cold)) << "no frame stays";
 
