@@ -172,6 +172,18 @@ void layoutToolBarEx(ToolBarEx& toolBar)
     if (!sizesItself)
         SetWindowPos(toolBar.window, nullptr, 0, 0, width, height, sizing | SWP_NOMOVE);
     SetWindowPos(toolBar.panel, nullptr, 0, 0, width, height, SWP_NOREDRAW | SWP_NOOWNERZORDER);
+
+    // Sized without redrawing: what the panel left and what it now covers
+    // are painted once, after.
+    RECT now{};
+    GetWindowRect(toolBar.panel, &now);
+    if (!EqualRect(&now, &panelRect)) {
+        RECT area{};
+        UnionRect(&area, &now, &panelRect);
+        HWND parent = GetParent(toolBar.panel);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
+        RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
 }
 
 void installMenuHooks(HWND window)
