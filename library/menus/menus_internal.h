@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,6 +311,9 @@ bool insertToolBarButton(ToolBarEx& toolBar, TBBUTTON& button);
 // Appends an image to a toolbar list (a bitmap as an icon when refused);
 // defaultImage when nothing could be appended, so the lists stay in button order.
 void appendToolBarImage(HIMAGELIST list, HANDLE image);
+// A disabled, image-less button holding defaultImage in the three lists, its
+// record filled by the caller before the insertion; 0 when it failed.
+ToolBarExButton* addPlaceholderButton(ToolBarEx& toolBar, int id, const std::function<void(ToolBarExButton&)>& fill);
 // Removes the image at an index of each of the toolbar's three lists.
 void removeToolBarImages(ToolBarEx& toolBar, int index);
 // Draws a downward triangle filling the top edge of width x height.

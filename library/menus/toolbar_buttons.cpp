@@ -238,6 +238,26 @@ bool insertToolBarButton(ToolBarEx& toolBar, TBBUTTON& button)
     return true;
 }
 
+ToolBarExButton* addPlaceholderButton(ToolBarEx& toolBar, int id, const std::function<void(ToolBarExButton&)>& fill)
+{
+    appendToolBarImage(toolBar.normalImages, defaultImage);
+    appendToolBarImage(toolBar.hotImages, defaultImage);
+    appendToolBarImage(toolBar.disabledImages, defaultImage);
+    ToolBarExButton& record = appendButtonRecord(toolBar, id);
+    record.normalImage = record.hotImage = record.disabledImage = reinterpret_cast<HANDLE>(-1);
+    fill(record);
+    TBBUTTON button{};
+    button.iBitmap = I_IMAGENONE;
+    button.idCommand = id;
+    button.dwData = reinterpret_cast<DWORD_PTR>(&record);
+    button.iString = -1;
+    if (!insertToolBarButton(toolBar, button)) {
+        eraseButtonRecord(&record);
+        return nullptr;
+    }
+    return &record;
+}
+
 }  // namespace tavlin
 
 using namespace tavlin;
@@ -337,21 +357,9 @@ try {
     const int id = allocateButtonId();
     if (!id)
         return 0;
-    appendToolBarImage(toolBar->normalImages, defaultImage);
-    appendToolBarImage(toolBar->hotImages, defaultImage);
-    appendToolBarImage(toolBar->disabledImages, defaultImage);
-    ToolBarExButton& record = appendButtonRecord(*toolBar, id);
-    record.normalImage = record.hotImage = record.disabledImage = reinterpret_cast<HANDLE>(-1);
-    record.separator = 1;
-    TBBUTTON button{};
-    button.iBitmap = I_IMAGENONE;
-    button.idCommand = id;
-    button.dwData = reinterpret_cast<DWORD_PTR>(&record);
-    button.iString = -1;
-    if (!insertToolBarButton(*toolBar, button)) {
-        eraseButtonRecord(&record);
+    ToolBarExButton* record = addPlaceholderButton(*toolBar, id, [](ToolBarExButton& made) { made.separator = 1; });
+    if (!record)
         return 0;
-    }
     setToolBarButtonWidth(toolBar->window, id, 6);
     layoutToolBarEx(*toolBar);
     return id;

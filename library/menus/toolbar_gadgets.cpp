@@ -218,27 +218,16 @@ try {
     } else if (buttonOfToolBar(*toolBar, id)) {
         return 0;
     }
-    appendToolBarImage(toolBar->normalImages, defaultImage);
-    appendToolBarImage(toolBar->hotImages, defaultImage);
-    appendToolBarImage(toolBar->disabledImages, defaultImage);
-    ToolBarExButton& record = appendButtonRecord(*toolBar, id);
-    record.normalImage = record.hotImage = record.disabledImage = reinterpret_cast<HANDLE>(-1);
-    record.embeddedControl = gadget;
-    record.isCombo = isCombo ? 1 : 0;
-    record.padLeft = padLeft;
-    record.padTop = padTop;
-    record.padRight = padRight;
-    record.padBottom = padBottom;
-
-    TBBUTTON button{};
-    button.iBitmap = I_IMAGENONE;
-    button.idCommand = id;
-    button.dwData = reinterpret_cast<DWORD_PTR>(&record);
-    button.iString = -1;
-    if (!insertToolBarButton(*toolBar, button)) {
-        eraseButtonRecord(&record);
+    ToolBarExButton* record = addPlaceholderButton(*toolBar, id, [&](ToolBarExButton& made) {
+        made.embeddedControl = gadget;
+        made.isCombo = isCombo ? 1 : 0;
+        made.padLeft = padLeft;
+        made.padTop = padTop;
+        made.padRight = padRight;
+        made.padBottom = padBottom;
+    });
+    if (!record)
         return 0;
-    }
     const int width = size.right - size.left;
     setToolBarButtonWidth(toolBar->window, id, padLeft + width + padRight);
 

@@ -10,16 +10,7 @@ using namespace tavlin::test;
 
 namespace {
 
-int textWidth(const wchar_t* text)
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, menuFont);
-    RECT rect{};
-    DrawTextW(dc, text, -1, &rect, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return rect.right;
-}
+int textWidth(const wchar_t* text) { return menuTextWidth(text, DT_SINGLELINE); }
 
 std::vector<MenuExMenu*> titlesOf(HWND bar)
 {
@@ -86,6 +77,14 @@ TEST_F(ToolBarTest, TitlesGoOnTheirOwnBar)
     EXPECT_EQ(buttonCount(ToolBarExID(static_cast<int>(other))), 0);
     EXPECT_EQ(currentToolBar, other) << "the program's toolbar stays current";
     EXPECT_EQ(CreateMenuEx(40, host.handle(), 0), 0) << "a number in use";
+    // A new style re-measures every title of the bar.
+    EXPECT_EQ(SetMenuExStyle(40, UISTYLE_OFFICE2003), 1);
+    EXPECT_EQ(ToolBarExHeight(reinterpret_cast<INT_PTR>(bar)), 19);
+    for (const MenuExMenu* title : titlesOf(bar)) {
+        EXPECT_EQ(title->style, 6);
+        EXPECT_EQ(ToolBarExButtonWidth(reinterpret_cast<INT_PTR>(bar), title->buttonId),
+                  textWidth(toolBarText(bar, title->buttonId).c_str()) + 16);
+    }
 
     // A failed bar gives its number back; a failed popup leaves the bar as it was.
     toolBarCreationFails = true;

@@ -53,6 +53,13 @@ inline uint32_t imageColour(HIMAGELIST list, int index)
     return colour;
 }
 
+// A visible child window of a class on the parent.
+inline HWND makeChild(HWND parent, const wchar_t* className, DWORD style, int width, int height)
+{
+    return CreateWindowExW(0, className, nullptr, WS_CHILD | WS_VISIBLE | style, 0, 0, width, height, parent, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
 inline int buttonCount(HWND toolBar) { return static_cast<int>(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0)); }
 
 inline TBBUTTON buttonAt(HWND toolBar, int index)

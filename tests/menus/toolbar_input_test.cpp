@@ -44,8 +44,7 @@ TEST_F(ToolBarTest, ComboHotFrameFollowsThePointer)
     const INT_PTR number = CreateToolBarEx(-1, host.handle(), 16, 16, 0x1000000);
     ToolBarEx& record = *findToolBar(number);
     ToolBarButtonEx(-1, L"Before", 0);
-    HWND combo = CreateWindowExW(0, L"ComboBox", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 0, 0, 120, 120,
-                                 host.handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND combo = makeChild(host.handle(), L"ComboBox", CBS_DROPDOWN, 120, 120);
     const int id = ToolBarExGadget(-1, combo, 2, 2, 2, 2, 1);
     ASSERT_NE(id, 0);
     ToolBarExButton& button = *buttonOfToolBar(record, id);
@@ -132,8 +131,7 @@ TEST_F(ToolBarTest, DemoWindowWithBarAndToolBar)
     ToolBarDropdownImageButtonEx(-1, reinterpret_cast<INT_PTR>(recent), L"Recent", icon(0x30A030), nullptr,
                                  nullptr, 0);
     ToolBarSeparatorEx();
-    HWND combo = CreateWindowExW(0, L"ComboBox", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 110, 120,
-                                 host.handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND combo = makeChild(host.handle(), L"ComboBox", CBS_DROPDOWNLIST, 110, 120);
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"100%"));
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
     ASSERT_NE(ToolBarExGadget(-1, combo, 2, 2, 2, 2, 1), 0);

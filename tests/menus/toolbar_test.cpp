@@ -295,12 +295,9 @@ TEST_F(ToolBarTest, GadgetsSitOverTheirButtons)
     const INT_PTR number = CreateToolBarEx(-1, host.handle(), 16, 16, 0);
     ToolBarEx& record = *findToolBar(number);
     ToolBarButtonEx(-1, L"Before", 0);
-    HWND combo = CreateWindowExW(0, L"ComboBox", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 0, 0, 100, 120,
-                                 host.handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
-    HWND edit = CreateWindowExW(0, L"Edit", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 60, 20, host.handle(), nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-    HWND reference = CreateWindowExW(0, L"ComboBox", nullptr, WS_CHILD | CBS_DROPDOWN, 0, 100, 100, 120,
-                                     host.handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND combo = makeChild(host.handle(), L"ComboBox", CBS_DROPDOWN, 100, 120);
+    HWND edit = makeChild(host.handle(), L"Edit", 0, 60, 20);
+    HWND reference = makeChild(host.handle(), L"ComboBox", CBS_DROPDOWN, 100, 120);
     const int comboId = ToolBarExGadget(-1, combo, 2, 3, 2, 3, 1);
     ASSERT_NE(comboId, 0);
     EXPECT_EQ(ToolBarExGadget(comboId, edit, 0, 0, 0, 0, 0), 0) << "an id of this toolbar";
