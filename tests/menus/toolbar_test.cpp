@@ -243,6 +243,21 @@ TEST_F(ToolBarTest, ChangingNeedsThisToolBarsButton)
     EXPECT_EQ(HideToolBarExButton(two, first, 1), 0);
 }
 
+TEST_F(ToolBarTest, MadeDisabledImagesFollowTheStyle)
+{
+    TestWindow host;
+    const INT_PTR number = CreateToolBarEx(-1, host.handle(), 16, 16, 0x1000000);
+    const int made = ToolBarImageButtonEx(-1, L"", icon(0xFF0000), nullptr, nullptr, 0);
+    const int own = ToolBarImageButtonEx(-1, L"", icon(0xFF0000), nullptr, icon(0x00FF00), 0);
+    ToolBarEx& record = *findToolBar(number);
+    EXPECT_EQ(buttonOfToolBar(record, made)->imageButton, 1);
+    EXPECT_EQ(buttonOfToolBar(record, made)->disabledImageStyle, UISTYLE_OFFICE2003);
+    EXPECT_EQ(buttonOfToolBar(record, own)->imageButton, 0);
+    EXPECT_EQ(SetToolBarExStyle(number, UISTYLE_OFFICE2007), 1);
+    EXPECT_EQ(buttonOfToolBar(record, made)->disabledImageStyle, UISTYLE_OFFICE2007);
+    EXPECT_EQ(imageColour(record.disabledImages, 1), 0x00FF00u) << "the program's own stays";
+}
+
 TEST_F(ToolBarTest, HeightsAndFade)
 {
     TestWindow host;
