@@ -195,6 +195,24 @@ void readCompositionState()
     }
 }
 
+// The size of a menu item of ours; other items are the saved procedure's.
+void onMeasureItem(LPARAM lParam)
+{
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (!measure || measure->CtlType != ODT_MENU)
+        return;
+    LockGuard guard(menuLock);
+    const MenuExItem* item = menuItemOfData(measure->itemData);
+    if (!item)
+        return;
+    if (HDC dc = CreateCompatibleDC(nullptr)) {
+        measure->itemHeight = static_cast<UINT>(measureMenuItemHeight(dc, *item));
+        DeleteDC(dc);
+    }
+    menuGutterPadding = menuGlyphSize(menuFontPoints()) - 2;
+    measure->itemWidth = static_cast<UINT>(measureMenuItemWidth(*item));
+}
+
 void onThemeChanged()
 {
     reopenThemeHandles();
@@ -250,9 +268,12 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DWMCOMPOSITIONCHANGED:
         readCompositionState();
         break;
+    case WM_MEASUREITEM:
+        onMeasureItem(lParam);
+        break;
     default:
-        // WM_NOTIFY, WM_SIZE, WM_MEASUREITEM and WM_DRAWITEM are the saved
-        // procedure's until the bars' drawing and layout handle them.
+        // WM_NOTIFY, WM_SIZE and WM_DRAWITEM are the saved procedure's until
+        // the bars' drawing and layout and the item drawing handle them.
         break;
     }
     return result;

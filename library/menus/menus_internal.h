@@ -318,9 +318,13 @@ ToolBarExButton* addPlaceholderButton(ToolBarEx& toolBar, int id, const std::fun
 void removeToolBarImages(ToolBarEx& toolBar, int index);
 // Draws a downward triangle filling the top edge of width x height.
 int drawDownTriangle(HDC dc, int x, int y, int width, int height, COLORREF colour);
+// Each channel less its share amount / 255, truncated.
+COLORREF darkenColour(int amount, COLORREF colour);
 
 // ---- Host windows (host_window.cpp) ------------------------------------------------
 
+// The width the popup gutter adds to the image width, set at every measuring.
+extern int menuGutterPadding;
 // -1 while a window with bars is sized live, else 0.
 extern int windowSizingActive;
 LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -50,6 +50,7 @@ bool toolBarCreationFails = false;
 bool toolBarImageAppendFails = false;
 bool toolBarInsertionFails = false;
 int windowSizingActive = 0;
+int menuGutterPadding = 0;
 int currentRebar = -1, rebarInsertPosition = -2, rebarBandBeingSized = -1;
 int menuBarKeyboardValues[3] = {-1, -1, -1};
 int menuImageWidth = 16, menuImageHeight = 16;

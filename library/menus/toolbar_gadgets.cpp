@@ -30,6 +30,12 @@ int drawDownTriangle(HDC dc, int x, int y, int width, int height, COLORREF colou
     return 0;
 }
 
+COLORREF darkenColour(int amount, COLORREF colour)
+{
+    const auto darker = [&](int channel) { return channel - static_cast<int>(channel * amount / 255.0); };
+    return RGB(darker(GetRValue(colour)), darker(GetGValue(colour)), darker(GetBValue(colour)));
+}
+
 namespace {
 
 // ---- 1. Combo painting ------------------------------------------------------------------

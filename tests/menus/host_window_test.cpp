@@ -254,3 +254,68 @@ TEST_F(ToolBarTest, HostRecordsEndWithTheirWindows)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolBarTest, OwnItemsAreMeasuredForTheirOwner)
+{
+    TestWindow host;
+    CreateMenuEx(-1, host.handle(), 0);
+    HMENU menu = CreatePopupMenuEx(-1, 0);
+    MenuItemEx(-1, L"Open a file$Ctrl+O", nullptr, nullptr, nullptr, 0);
+    MenuBarEx();
+    for (int position = 0; position < 2; ++position) {
+        const MENUITEMINFOW info = systemItem(menu, position);
+        MEASUREITEMSTRUCT measure{ODT_MENU, 0, info.wID, 1, 1, info.dwItemData};
+        menuGutterPadding = -99;
+        SendMessageW(host.handle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+        const MenuExItem& item = *menuItemOfData(info.dwItemData);
+        HDC dc = CreateCompatibleDC(nullptr);
+        EXPECT_EQ(static_cast<int>(measure.itemHeight), measureMenuItemHeight(dc, item)) << position;
+        DeleteDC(dc);
+        EXPECT_EQ(static_cast<int>(measure.itemWidth), measureMenuItemWidth(item)) << position;
+        EXPECT_EQ(menuGutterPadding, menuGlyphSize(menuFontPoints()) - 2);
+    }
+    // Foreign items and other controls are left to the window.
+    MEASUREITEMSTRUCT foreign{ODT_MENU, 0, 5, 7, 9, 12345};
+    SendMessageW(host.handle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&foreign));
+    EXPECT_EQ(foreign.itemWidth, 7u);
+    EXPECT_EQ(foreign.itemHeight, 9u);
+    const MENUITEMINFOW first = systemItem(menu, 0);
+    MEASUREITEMSTRUCT list{ODT_LISTBOX, 0, first.wID, 7, 9, first.dwItemData};
+    SendMessageW(host.handle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&list));
+    EXPECT_EQ(list.itemWidth, 7u);
+}
+
+TEST(ToolBarDrawing, DarkenedColoursAndTriangles)
+{
+    const struct {
+        int amount;
+        COLORREF colour, darkened;
+    } cases[] = {{0, RGB(10, 200, 255), RGB(10, 200, 255)},
+                 {7, RGB(255, 255, 255), RGB(248, 248, 248)},
+                 {7, RGB(36, 37, 100), RGB(36, 36, 98)},
+                 {255, RGB(1, 128, 255), RGB(0, 0, 0)},
+                 {128, RGB(255, 3, 2), RGB(127, 2, 1)}};
+    for (const auto& entry : cases)
+        EXPECT_EQ(darkenColour(entry.amount, entry.colour), entry.darkened) << entry.amount;
+
+    // A 5 x 3 arrow: the top row whole, the apex alone at the middle of the bottom row.
+    void* bits = nullptr;
+    HBITMAP bitmap = makeDibSection(9, 6, 32, &bits);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, 9, 6, WHITENESS);
+    drawDownTriangle(dc, 2, 1, 5, 3, RGB(0, 0, 0));
+    GdiFlush();
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    const char* expected[] = {".........", "..#####..", "...###...", "....#....", ".........", "........."};
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ((pixels[y * 9 + x] & 0xFFFFFF) == 0, expected[y][x] == '#') << x << "," << y;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}
+
+}  // namespace
