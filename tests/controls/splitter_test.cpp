@@ -254,6 +254,19 @@ TEST_F(SplitterTest, DefaultSkinsAndTheUnknownSkin)
     EXPECT_EQ(0, splitterOfWindow(SplitterExID(bare))->horizontalGripper.cx);
 }
 
+TEST_F(SplitterTest, ADefaultSkinNameTakenBeforeTheBuildIsUsedAsItStands)
+{
+    // The builder leaves a name a program took first; the splitter takes that skin.
+    if (GetSkinHandle(L"syssplitter2skin"))
+        GTEST_SKIP() << "the default skin was built earlier in this process";
+    const int own = CreateSkin(L"SysSplitter2Skin");
+    SetSkinProperty(own, L"splitterex", L"normal", L"gripper size", L"width: 9;");
+    const INT_PTR number = SplitterEx(window->handle(), Tavlin_Any, 0, 0, 100, 100, gadget(), gadget(), 1, 0);
+    ASSERT_NE(0, number);
+    EXPECT_EQ(own, GetSplitterExSkin(number));
+    EXPECT_EQ(9, splitterOfWindow(SplitterExID(number))->horizontalGripper.cx);
+}
+
 // ---- The skin reader ----------------------------------------------------------------------
 
 TEST_F(SplitterTest, PageLookReadsPositionsValuesAndSlices)
