@@ -65,6 +65,23 @@ LRESULT freeControlRecord(Record* record, HWND panelWindow, PropertyAtom propert
     return freeControlRecord(record, panelWindow, property, [](Record*) {});
 }
 
+// A panel with its one page that takes no new controls; all zero (the panel
+// freed) when either cannot be made.
+struct PanelAndPage {
+    INT_PTR number = 0;
+    HWND window = nullptr;
+    HWND page = nullptr;
+};
+PanelAndPage makePanelWithPage(HWND parent, const RECT& place, WNDPROC callback);
+
+// Moves windows in one batch without redrawing; dead ones are skipped and
+// negative sizes are 0.
+struct WindowPlacement {
+    HWND window;
+    int x, y, width, height;
+};
+void placeWindowBatch(const std::vector<WindowPlacement>& placements);
+
 // ---- 1. Markup text -----------------------------------------------------------
 
 // Flags of drawMarkupText; DT_PATH_ELLIPSIS (0x4000) and DT_END_ELLIPSIS
@@ -538,14 +555,6 @@ void toggleExplorerBarGroup(ExplorerBarRecord* bar, ExplorerBarGroupRecord* grou
 // Reads the skin's metrics and looks into the bar; mode 0 dresses the
 // buttons and refreshes, 1 dresses them, 2 neither. 1, or 0 for no skin.
 int applyExplorerBarSkin(ExplorerBarRecord* bar, int32_t skin, const std::wstring& component, int mode);
-
-// Moves the windows in one batch without redrawing; dead ones are skipped,
-// and when the system loses the batch the rest is placed one by one.
-struct WindowPlacement {
-    HWND window;
-    int x, y, width, height;
-};
-void placeWindowBatch(const std::vector<WindowPlacement>& placements);
 
 LRESULT CALLBACK explorerBarCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK explorerBarGroupCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -89,22 +89,6 @@ int32_t resolvedSkin(int skin)
     return defaultControlSkin(L"sysxbarskin");
 }
 
-// A panel with its one page that takes no new controls; 0 (the panel freed)
-// when either cannot be made.
-HWND makePanelWithPage(HWND parent, const RECT& place, WNDPROC callback, HWND& page)
-{
-    const INT_PTR number = CreatePanelEx(Tavlin_Any, parent, place.left, place.top, place.right - place.left,
-                                         place.bottom - place.top, callback);
-    const HWND window = number ? PanelExID(number, -1) : nullptr;
-    page = window ? AddPanelExImagePage(number, -1, nullptr, 0, 0, 0, 0, PANELEXPAGE_NOTCONTAINER) : nullptr;
-    if (!page) {
-        if (window)
-            FreePanelEx(number);
-        return nullptr;
-    }
-    return window;
-}
-
 // Gives the group panel its height at its present top (x 0, width 0) and
 // lays the bar out; the layout sets the real places.
 void placeGroupAndLayOut(ExplorerBarRecord* bar, ExplorerBarGroupRecord* group, int32_t height)
@@ -126,8 +110,8 @@ ExplorerBarRecord* makeExplorerBar(HWND parent, int number, int x, int y, int wi
     if (!entry)
         return nullptr;
     const int32_t id = entry->id;
-    HWND page = nullptr;
-    const HWND window = makePanelWithPage(parent, {x, y, x + width, y + height}, explorerBarCallback, page);
+    const PanelAndPage made = makePanelWithPage(parent, {x, y, x + width, y + height}, explorerBarCallback);
+    const HWND window = made.window, page = made.page;
     auto* bar = window ? new (std::nothrow) ExplorerBarRecord : nullptr;
     if (!bar) {
         // The number goes back with the panel already made.
@@ -150,8 +134,8 @@ ExplorerBarRecord* makeExplorerBar(HWND parent, int number, int x, int y, int wi
 
 int addGroup(ExplorerBarRecord* bar, const wchar_t* text, const HANDLE (&images)[7], int closed)
 {
-    HWND page = nullptr;
-    const HWND panel = makePanelWithPage(bar->barPage, RECT{}, explorerBarGroupCallback, page);
+    const PanelAndPage made = makePanelWithPage(bar->barPage, RECT{}, explorerBarGroupCallback);
+    const HWND panel = made.window, page = made.page;
     if (!panel)
         return 0;
     const auto headerNumber = static_cast<int32_t>(ToggleButtonEx(bar->barPage, Tavlin_Any, 0, 0, 0, 0, text, images[0],

@@ -9,11 +9,10 @@
 // moves the panels and lays the bar out.
 //
 // Sections:
-//   1. Window batches
-//   2. Layouts
-//   3. Toggling and the animation
-//   4. The bar's callback
-//   5. The group panel's callback
+//   1. Layouts
+//   2. Toggling and the animation
+//   3. The bar's callback
+//   4. The group panel's callback
 #include "controls_internal.h"
 
 #include "core/core_internal.h"
@@ -30,8 +29,6 @@ namespace {
 // Sent by the render thread to the bar page: apply the pending frames.
 constexpr UINT WM_EXPLORERBARFRAME = 0x8D40;
 
-constexpr UINT batchFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
-
 INT_PTR reference(HWND window) { return reinterpret_cast<INT_PTR>(window); }
 
 int32_t roundedInt(double value) { return clampedInt(std::nearbyint(value)); }
@@ -44,33 +41,7 @@ int32_t saturated(int64_t value)
 
 }  // namespace
 
-// ---- 1. Window batches --------------------------------------------------------------------
-
-void placeWindowBatch(const std::vector<WindowPlacement>& placements)
-{
-    std::vector<WindowPlacement> live;
-    live.reserve(placements.size());
-    for (const WindowPlacement& place : placements)
-        if (place.window && IsWindow(place.window))
-            live.push_back(place);
-    if (live.empty())
-        return;
-    HDWP batch = BeginDeferWindowPos(static_cast<int>(live.size()));
-    for (const WindowPlacement& place : live) {
-        if (!batch)
-            break;
-        batch = DeferWindowPos(batch, place.window, nullptr, place.x, place.y, place.width < 0 ? 0 : place.width,
-                               place.height < 0 ? 0 : place.height, batchFlags);
-    }
-    if (batch && EndDeferWindowPos(batch))
-        return;
-    // A batch the system gave up on has lost every window deferred into it.
-    for (const WindowPlacement& place : live)
-        SetWindowPos(place.window, nullptr, place.x, place.y, place.width < 0 ? 0 : place.width,
-                     place.height < 0 ? 0 : place.height, batchFlags);
-}
-
-// ---- 2. Layouts ---------------------------------------------------------------------------
+// ---- 1. Layouts ---------------------------------------------------------------------------
 
 namespace {
 
@@ -146,7 +117,7 @@ void layoutExplorerBarGroup(ExplorerBarGroupRecord* group)
 
 }  // namespace
 
-// ---- 3. Toggling and the animation -------------------------------------------------------
+// ---- 2. Toggling and the animation -------------------------------------------------------
 
 namespace {
 
@@ -326,7 +297,7 @@ try {
     }
 } TAVLIN_EXPORT_GUARD(0)
 
-// ---- 4. The bar's callback ----------------------------------------------------------------
+// ---- 3. The bar's callback ----------------------------------------------------------------
 
 namespace {
 
@@ -425,7 +396,7 @@ try {
     }
 } TAVLIN_EXPORT_GUARD(0)
 
-// ---- 5. The group panel's callback -------------------------------------------------------
+// ---- 4. The group panel's callback -------------------------------------------------------
 
 LRESULT CALLBACK explorerBarGroupCallback(HWND window, UINT message, WPARAM, LPARAM)
 try {
