@@ -169,7 +169,6 @@ try {
     title->menuHandle = popup;
     title->buttonId = buttonId;
     title->style = style;
-    const MenuExMenu& made = *title;
     // The placeholder goes only once the first title is in.
     if ((*first)->kind == MenuKind::BarPlaceholder)
         *first = std::move(title);
