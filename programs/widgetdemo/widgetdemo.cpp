@@ -14,6 +14,8 @@
 #include "core/core_internal.h"
 #include "render/animation.h"
 
+#include "../program_window.h"
+
 namespace {
 
 enum ControlNumber : int {
@@ -354,19 +356,10 @@ void loadImages()
         images[index] = LoadImg(files[index].path, files[index].size, files[index].size, 0);
 }
 
-void centre(HWND window)
-{
-    RECT outer;
-    GetWindowRect(window, &outer);
-    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void buildWindow()
 {
     mainWindow = OpenWindowEx(L"Tavlin V2 test", 50, 50, 1200, 800, WS_OVERLAPPEDWINDOW, 0, nullptr);
-    centre(mainWindow);
+    programs::centreOnScreen(mainWindow);
 
     CreatePanelEx(PANEL_MAIN, mainWindow, 5, 5, 480, 490, nullptr);
     HWND page0 = AddPanelExImagePage(PANEL_MAIN, -1, images[7], 0, 0, 0, 0, 0x300);
