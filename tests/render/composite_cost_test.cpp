@@ -49,6 +49,7 @@ protected:
         window.reset();
         TrackedTest::TearDown();
     }
+    void destroyFourHundredOneByOne();
     std::unique_ptr<test::TestWindow> window;
     test::PanelAndPage panel;
 };
@@ -157,8 +158,9 @@ TEST_F(CompositeCostTest, FourHundredControlsCreatedInOneGoRenderTheirPageOnceAn
 
 // Destroying the controls one by one renders their page once, at the next
 // turn of the loop, and shows what a full refresh shows; no destroy has the
-// system erase the remaining controls.
-TEST_F(CompositeCostTest, FourHundredControlsDestroyedOneByOneRenderTheirPageOnce)
+// system erase the remaining controls. On a scrolling page too, whose layout
+// follows.
+void CompositeCostTest::destroyFourHundredOneByOne()
 {
     auto build = [](HWND page) {
         std::vector<HWND> controls;
@@ -198,6 +200,18 @@ TEST_F(CompositeCostTest, FourHundredControlsDestroyedOneByOneRenderTheirPageOnc
     EXPECT_EQ(screenOf(panel.page), emptied);
     EXPECT_EQ(test::liveGdiObjects(), objects);
     EXPECT_EQ(liveTrackRecords.size(), records);
+}
+
+TEST_F(CompositeCostTest, FourHundredControlsDestroyedOneByOneRenderTheirPageOnce)
+{
+    destroyFourHundredOneByOne();
+}
+
+TEST_F(CompositeCostTest, FourHundredControlsDestroyedOneByOneRenderTheirScrollingPageOnce)
+{
+    SetPanelExPageScrolling(ref(panel.panel), 0, PAGESCROLLING_AUTO, 1);
+    settle();
+    destroyFourHundredOneByOne();
 }
 
 // The first WM_CTLCOLORSTATIC of a static, before its root has a buffer,
