@@ -575,6 +575,39 @@ int TAVLIN_API FreeSplitterEx(INT_PTR splitter);
  * vertical splitter); mode 0 repaints. 1, or 0 for no such splitter or skin. */
 int TAVLIN_API SetSplitterExSkin(INT_PTR splitter, int skin, const wchar_t *component, int mode);
 int TAVLIN_API GetSplitterExSkin(INT_PTR splitter);
+/* Explorer bars are scrolling columns of groups: a toggle-button header over
+ * a panel of push-button items. A header click opens or closes its group with
+ * an eased animation; an item click posts WM_COMMAND (wParam the item's
+ * number, lParam 0) to the bar's parent. A bar is named by its number or its
+ * window; groups by their position from 0. skin 0 is "sysxbarskin",
+ * UISTYLE_OFFICE2007 "office2007xbarskin", else a skin handle (one that is no
+ * skin gives "sysxbarskin"). CreateExplorerBar returns the bar window for a
+ * fixed number, the number for Tavlin_Any, 0 on failure. */
+INT_PTR TAVLIN_API CreateExplorerBar(HWND parent, int number, int x, int y, int width, int height, int skin);
+/* The low byte of closed non-zero adds the group closed. The header button's
+ * number, or 0. */
+int TAVLIN_API AddExplorerBarImageGroup(INT_PTR bar, const wchar_t *text, HANDLE normal, HANDLE hot, HANDLE pressed,
+                                        HANDLE selected, HANDLE selectedHot, HANDLE selectedPressed, HANDLE disabled,
+                                        int closed);
+int TAVLIN_API AddExplorerBarGroup(INT_PTR bar, const wchar_t *text, int closed);
+/* group -1 is the last group; item -1 allocates a command number unused in
+ * the group. Item numbers are unique within a group. The allocated number
+ * for -1, else the item button's window; 0 on failure. */
+INT_PTR TAVLIN_API ExplorerBarImageItem(INT_PTR bar, int group, int item, const wchar_t *text, HANDLE normal,
+                                        HANDLE hot, HANDLE pressed, HANDLE disabled);
+INT_PTR TAVLIN_API ExplorerBarItem(INT_PTR bar, int group, int item, const wchar_t *text);
+/* 0 open, 1 closed; 0 for no such bar or group. */
+int TAVLIN_API GetExplorerBarGroupState(INT_PTR bar, int group);
+/* State 0 opens and 1 closes the group as a header click does; other states
+ * change nothing. 1 when the group exists, else 0. */
+int TAVLIN_API SetExplorerBarGroupState(INT_PTR bar, int group, int state);
+int TAVLIN_API GetExplorerBarSkin(INT_PTR bar);
+/* Reads the component (empty: "explorerbar") in state "normal"; the new
+ * metrics take effect at the next layout. mode 0 dresses the buttons and
+ * repaints, 1 dresses them, 2 neither. 1, or 0 for no such bar or skin. */
+int TAVLIN_API SetExplorerBarSkin(INT_PTR bar, int skin, const wchar_t *component, int mode);
+HWND TAVLIN_API ExplorerBarID(INT_PTR bar);
+int TAVLIN_API FreeExplorerBar(INT_PTR bar);
 /* ---- 12. Menus ------------------------------------------------------------ */
 
 /* A menu argument is a menu's number, its menu handle or its bar's toolbar

@@ -34,21 +34,20 @@ enum class LookSet { Full, Reduced };
 void setLook(ButtonEx* button, ButtonState state, LookSet set)
 {
     const ButtonLook& look = button->looks[state];
-    const INT_PTR panel = reference(button->panelWindow);
-    const bool full = set == LookSet::Full;
-    const BackgroundPosition& back = look.backgroundPosition;
-    const BackgroundPosition& over = look.overlayPosition;
-    SetPanelExPageBackground(panel, 0, look.background, look.backgroundImage, full ? back.x : 0, full ? back.y : 0,
-                             full ? look.backgroundWidth : 0, full ? look.backgroundHeight : 0,
-                             full ? static_cast<int>(back.flags) : 0, 1);
-    SetPanelExPageBackground(panel, 0, look.overlay, look.overlayImage, full ? over.x : 0, full ? over.y : 0,
-                             full ? look.overlayWidth : 0, full ? look.overlayHeight : 0,
-                             static_cast<int>((full ? over.flags : 0) | PAGE_SECOND_LAYER), 1);
-    const RECT& slice = look.borderSlice;
-    const bool sliced = full && slice.left && slice.top && slice.right && slice.bottom;
-    SetPanelExPageBorder(panel, 0, look.borderImage, look.borderMask, sliced ? &slice : nullptr, nullptr, 1);
-    if (full && button->looks[BUTTONSTATE_NORMAL].cursor)
-        SetPanelExPageCursor(panel, 0, look.cursor);
+    if (set == LookSet::Full) {
+        applyPageLook(button->panelWindow, look.page);
+        if (button->looks[BUTTONSTATE_NORMAL].cursor)
+            SetPanelExPageCursor(reference(button->panelWindow), 0, look.cursor);
+    } else {
+        PageLook reduced;
+        reduced.background = look.page.background;
+        reduced.backgroundImage = look.page.backgroundImage;
+        reduced.overlay = look.page.overlay;
+        reduced.overlayImage = look.page.overlayImage;
+        reduced.borderImage = look.page.borderImage;
+        reduced.borderMask = look.page.borderMask;
+        applyPageLook(button->panelWindow, reduced);
+    }
     refreshPanelWindow(button->panelWindow, nullptr, 0);
 }
 

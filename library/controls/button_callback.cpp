@@ -13,14 +13,6 @@ namespace tavlin {
 
 namespace {
 
-// The record of the window a message came with (the panel) or of its parent (the page).
-ButtonEx* buttonOfMessage(HWND window)
-{
-    if (ButtonEx* button = buttonOfWindow(window))
-        return button;
-    return buttonOfWindow(GetParent(window));
-}
-
 void showState(ButtonEx* button, ButtonState state)
 {
     button->visualState = state;
@@ -208,9 +200,9 @@ LRESULT onSkinUpdate(ButtonEx* button, LPARAM skin)
     return 0;
 }
 
-LRESULT onDestroyed(ButtonEx* button, HWND window)
+// The tooltip, the state images and the button's place in its radio group go with it.
+void letGoOfButton(ButtonEx* button)
 {
-    RemovePropW(window, MAKEINTATOM(atomOf(PropertyAtom::ButtonEx)));
     if (button->tooltipWindow && IsWindow(button->tooltipWindow))
         DestroyWindow(button->tooltipWindow);
     for (HIMAGELIST list : button->imageLists)
@@ -226,9 +218,6 @@ LRESULT onDestroyed(ButtonEx* button, HWND window)
         }
         button->radioGroup = nullptr;
     }
-    releaseControlId(button->id);
-    delete button;
-    return 0;
 }
 
 }  // namespace
@@ -236,7 +225,7 @@ LRESULT onDestroyed(ButtonEx* button, HWND window)
 // Called by the system through the panel's procedures: nothing may unwind into it.
 LRESULT CALLBACK buttonExCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 try {
-    ButtonEx* button = buttonOfMessage(window);
+    ButtonEx* button = recordOfPanelOrPage(window, buttonOfWindow);
     if (!button)
         return 0;
     const bool fromPage = window == button->pageWindow;
@@ -253,7 +242,8 @@ try {
     case WM_ERASEBKGND:
     case WM_PAINT: {
         // "noclip" moves the drawing after the border.
-        const bool unclipped = (button->looks[BUTTONSTATE_NORMAL].backgroundPosition.flags & PAGE_NESTED_UNCLIPPED) != 0;
+        const uint32_t flags = button->looks[BUTTONSTATE_NORMAL].page.backgroundPosition.flags;
+        const bool unclipped = (flags & PAGE_NESTED_UNCLIPPED) != 0;
         const UINT paintMessage = unclipped ? WM_PAINT : WM_ERASEBKGND;
         if (fromPage && message == paintMessage && lParam == reinterpret_cast<LPARAM>(button->panelWindow))
             return onPaint(button, window, reinterpret_cast<HDC>(wParam));
@@ -263,7 +253,9 @@ try {
         // The page procedure passes it with the panel, then with the page: one is enough.
         return fromPage ? onSkinUpdate(button, lParam) : 0;
     case WM_NCDESTROY:
-        return window == button->panelWindow ? onDestroyed(button, window) : 0;
+        return window == button->panelWindow
+                   ? freeControlRecord(button, window, PropertyAtom::ButtonEx, letGoOfButton)
+                   : 0;
     default:
         return 0;
     }

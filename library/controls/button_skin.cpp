@@ -42,19 +42,6 @@ void replaceStateImage(ButtonEx* button, ButtonState state, HANDLE image)
     button->imageHeight = height;
 }
 
-void showLookNow(ButtonEx* button, const ButtonLook& look, bool sliced, const std::array<int, 4>& stretch)
-{
-    const INT_PTR panel = reinterpret_cast<INT_PTR>(button->panelWindow);
-    const BackgroundPosition& back = look.backgroundPosition;
-    const BackgroundPosition& over = look.overlayPosition;
-    SetPanelExPageBackground(panel, 0, look.background, look.backgroundImage, back.x, back.y, look.backgroundWidth,
-                             look.backgroundHeight, static_cast<int>(back.flags), 1);
-    SetPanelExPageBackground(panel, 0, look.overlay, look.overlayImage, over.x, over.y, look.overlayWidth,
-                             look.overlayHeight, static_cast<int>(over.flags | PAGE_SECOND_LAYER), 1);
-    SetPanelExPageBorder(panel, 0, look.borderImage, look.borderMask, sliced ? &look.borderSlice : nullptr,
-                         stretch.data(), 1);
-}
-
 }  // namespace
 
 int applyButtonSkin(ButtonEx* button, int32_t skin, const std::wstring& requested, bool redraw)
@@ -69,28 +56,29 @@ int applyButtonSkin(ButtonEx* button, int32_t skin, const std::wstring& requeste
         const auto state = static_cast<ButtonState>(index);
         const StateReader reader{skin, component, buttonStateNames[index]};
         ButtonLook look;
+        PageLook& page = look.page;
         const HANDLE backgroundImage = reinterpret_cast<HANDLE>(reader.data(L"background image"));
-        look.backgroundImage = backgroundImage ? backgroundImage : defaultImage;
-        look.backgroundPosition = readLayerPosition(reader, L"background position");
-        look.background = readLayerValue(reader, L"background", 0);
+        page.backgroundImage = backgroundImage ? backgroundImage : defaultImage;
+        page.backgroundPosition = readLayerPosition(reader, L"background position");
+        page.background = readLayerValue(reader, L"background", 0);
 
-        look.borderImage = reinterpret_cast<HBITMAP>(reader.data(L"border image"));
-        bool sliced = look.borderImage && readSlice(reader, L"border image", look.borderSlice);
+        page.borderImage = reinterpret_cast<HBITMAP>(reader.data(L"border image"));
+        bool sliced = page.borderImage && readSlice(reader, L"border image", page.borderSlice);
         const std::array<int, 4> stretch = borderStretchSides(reader.parameter(L"border image", L"stretch"));
         const INT_PTR mask = reader.data(L"border mask");
-        look.borderMask = mask ? mask : skinNumber(reader.text(L"border mask"));
-        if (mask && readSlice(reader, L"border mask", look.borderSlice))
+        page.borderMask = mask ? mask : skinNumber(reader.text(L"border mask"));
+        if (mask && readSlice(reader, L"border mask", page.borderSlice))
             sliced = true;
 
         const HANDLE overlayImage = reinterpret_cast<HANDLE>(reader.data(L"overlay image"));
-        look.overlayImage = overlayImage ? overlayImage : defaultImage;
-        look.overlayPosition = readLayerPosition(reader, L"overlay position");
-        look.overlay = readLayerValue(reader, L"overlay", -1);
+        page.overlayImage = overlayImage ? overlayImage : defaultImage;
+        page.overlayPosition = readLayerPosition(reader, L"overlay position");
+        page.overlay = readLayerValue(reader, L"overlay", -1);
 
         if (const HANDLE image = reinterpret_cast<HANDLE>(reader.data(L"image")))
             replaceStateImage(button, state, image);
         if (reader.isTrue(L"image", L"noclip"))
-            look.backgroundPosition.flags |= PAGE_NESTED_UNCLIPPED;
+            page.backgroundPosition.flags |= PAGE_NESTED_UNCLIPPED;
         look.imagePosition = readElement(reader, L"image position");
         look.imagePadding = readPadding(reader, L"image padding");
 
@@ -101,13 +89,13 @@ int applyButtonSkin(ButtonEx* button, int32_t skin, const std::wstring& requeste
         look.textPadding = readPadding(reader, L"text padding");
 
         if (state == shown)
-            showLookNow(button, look, sliced, stretch);
+            applyPageLook(button->panelWindow, page, stretch.data());
 
         // States the skin gives no cursor or slice keep theirs.
         const ButtonLook& previous = button->looks[index];
         look.cursor = previous.cursor;
         if (!sliced)
-            look.borderSlice = previous.borderSlice;
+            page.borderSlice = previous.page.borderSlice;
         if (const INT_PTR cursor = skinCursorValue(reader.text(L"cursor")))
             look.cursor = SetPanelExPageCursor(reinterpret_cast<INT_PTR>(button->panelWindow), 0, cursor);
         button->looks[index] = look;

@@ -2,25 +2,85 @@
 // text control's record and defaults, and the state the core reads.
 //
 // Sections:
+//   0. Control records
 //   1. Markup text
 //   2. Text control
 //   3. List-icon sub-item icons
 //   4. Splitter state read by window tracking
 //   5. Skin values shared by the skinned controls
-//   6. Buttons
-//   7. Page looks
+//   6. Page looks
+//   7. Buttons
 //   8. Splitters
+//   9. Explorer bars
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/core_internal.h"
+
 namespace tavlin {
+
+// ---- 0. Control records -----------------------------------------------------------
+
+// Each control keeps its record as a property of its panel window; the
+// panel's callback hears messages from that window and from its pages.
+enum class PropertyAtom;
+
+// The record a panel callback's message concerns: its window's, or for a
+// page its parent's (the panel window); null for neither.
+template <typename Record>
+Record* recordOfPanelOrPage(HWND window, Record* (*recordOfWindow)(HWND))
+{
+    if (Record* record = recordOfWindow(window))
+        return record;
+    return recordOfWindow(GetParent(window));
+}
+
+// Takes a record's property off its panel window and gives its control number back.
+void releaseControlRecord(HWND panelWindow, PropertyAtom property, int32_t id);
+
+// A control's record, freed on its panel window's WM_NCDESTROY: it leaves
+// the window first, so that no message reaches it while `letGo` frees what
+// it holds.
+template <typename Record, typename LetGo>
+LRESULT freeControlRecord(Record* record, HWND panelWindow, PropertyAtom property, LetGo letGo)
+{
+    releaseControlRecord(panelWindow, property, record->id);
+    letGo(record);
+    delete record;
+    return 0;
+}
+
+template <typename Record>
+LRESULT freeControlRecord(Record* record, HWND panelWindow, PropertyAtom property)
+{
+    return freeControlRecord(record, panelWindow, property, [](Record*) {});
+}
+
+// A panel with its one page that takes no new controls; all zero (the panel
+// freed) when either cannot be made.
+struct PanelAndPage {
+    INT_PTR number = 0;
+    HWND window = nullptr;
+    HWND page = nullptr;
+};
+PanelAndPage makePanelWithPage(HWND parent, const RECT& place, WNDPROC callback);
+
+// Moves windows in one batch without redrawing; dead ones are skipped and
+// negative sizes are 0.
+struct WindowPlacement {
+    HWND window;
+    int x, y, width, height;
+};
+void placeWindowBatch(const std::vector<WindowPlacement>& placements);
 
 // ---- 1. Markup text -----------------------------------------------------------
 
@@ -199,7 +259,33 @@ int32_t readLayerValue(const StateReader& reader, const wchar_t* property, int32
 // The slice of a border image or mask: all four edges above 0, or none (false, slice kept).
 bool readSlice(const StateReader& reader, const wchar_t* property, RECT& slice);
 
-// ---- 6. Buttons -----------------------------------------------------------------------
+// ---- 6. Page looks -----------------------------------------------------------------------
+
+// The dress of one page in one state: two layers and a border.
+struct PageLook {
+    int32_t background = -1;  // -1 none, a Gradient, or a number the renderer knows
+    BackgroundPosition backgroundPosition;
+    int32_t overlay = -1;
+    BackgroundPosition overlayPosition;
+    HANDLE backgroundImage = nullptr;
+    int32_t backgroundWidth = 0, backgroundHeight = 0;
+    HANDLE overlayImage = nullptr;
+    int32_t overlayWidth = 0, overlayHeight = 0;
+    HBITMAP borderImage = nullptr;
+    RECT borderSlice{};       // all four 0: no slice
+    INT_PTR borderMask = 0;
+};
+
+// Reads one look of a state; prefix goes before each property name ("" or
+// "gripper "). slice is the most recent complete slice of the caller's
+// reading and is updated by this look's border image and mask; the look
+// takes it.
+PageLook readPageLook(const StateReader& reader, const std::wstring& prefix, RECT& slice);
+// Puts a look on the panel's first page without redrawing; stretch (four
+// flags: left, top, right, bottom) goes to the border, null keeps the page's.
+void applyPageLook(HWND panelWindow, const PageLook& look, const int* stretch = nullptr);
+
+// ---- 7. Buttons -----------------------------------------------------------------------
 
 // The visual states of a button; each reads the skin state of its name.
 enum ButtonState : uint8_t {
@@ -221,17 +307,9 @@ extern const wchar_t* const buttonStateNames[BUTTONSTATE_COUNT];
 
 // What a skin gives one visual state.
 struct ButtonLook {
-    int32_t background = -1;           // a page value: -1 none, a built-in number or a Gradient
-    BackgroundPosition backgroundPosition;  // flag 4: text and image drawn unclipped, after the border
-    int32_t overlay = -1;
-    BackgroundPosition overlayPosition;
-    HANDLE backgroundImage = nullptr;
-    int32_t backgroundWidth = 0, backgroundHeight = 0;
-    HANDLE overlayImage = nullptr;
-    int32_t overlayWidth = 0, overlayHeight = 0;
-    HBITMAP borderImage = nullptr;
-    RECT borderSlice{};                // used when all four edges are non-zero
-    INT_PTR borderMask = 0;
+    // The page's layers and border; background position flag 4: text and
+    // image drawn unclipped, after the border.
+    PageLook page;
     ElementPosition imagePosition;
     Padding imagePadding;
     ElementPosition textPosition;
@@ -291,31 +369,6 @@ bool addButtonImage(HIMAGELIST list, HANDLE image);
 int applyButtonSkin(ButtonEx* button, int32_t skin, const std::wstring& component, bool redraw);
 
 LRESULT CALLBACK buttonExCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// ---- 7. Page looks -----------------------------------------------------------------------
-
-// The dress of one page in one state: two layers and a border.
-struct PageLook {
-    int32_t background = -1;  // -1 none, a Gradient, or a number the renderer knows
-    BackgroundPosition backgroundPosition;
-    int32_t overlay = -1;
-    BackgroundPosition overlayPosition;
-    HANDLE backgroundImage = nullptr;
-    int32_t backgroundWidth = 0, backgroundHeight = 0;
-    HANDLE overlayImage = nullptr;
-    int32_t overlayWidth = 0, overlayHeight = 0;
-    HBITMAP borderImage = nullptr;
-    RECT borderSlice{};       // all four 0: no slice
-    INT_PTR borderMask = 0;
-};
-
-// Reads one look of a state; prefix goes before each property name ("" or
-// "gripper "). slice is the most recent complete slice of the caller's
-// reading and is updated by this look's border image and mask; the look
-// takes it.
-PageLook readPageLook(const StateReader& reader, const std::wstring& prefix, RECT& slice);
-// Puts a look on the panel's first page without redrawing.
-void applyPageLook(HWND panelWindow, const PageLook& look);
 
 // ---- 8. Splitters -------------------------------------------------------------------------
 
@@ -418,5 +471,93 @@ int applySplitterSkin(SplitterExRecord* splitter, int32_t skin, const std::wstri
 LRESULT CALLBACK splitterExCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK splitterExBarCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK splitterDragHook(int code, WPARAM wParam, LPARAM lParam);
+
+// ---- 9. Explorer bars ---------------------------------------------------------------------
+
+// The bar window and each group panel carry a record under the same property
+// atom; the tag tells them apart.
+enum class ExplorerBarRecordKind : uint8_t { Bar = 1, Group = 2 };
+
+struct ExplorerBarRecord;
+
+struct ExplorerBarItemRecord {
+    int32_t itemNumber = 0;    // what the program receives with WM_COMMAND
+    int32_t buttonNumber = 0;
+    HWND buttonWindow = nullptr;
+};
+
+// One group: its header toggle button and the group panel holding its items.
+// The animation thread reaches it through its animation's first user value;
+// the fields marked "lock" are shared with it under the bar's frameLock.
+struct ExplorerBarGroupRecord {
+    ExplorerBarRecordKind kind = ExplorerBarRecordKind::Group;
+    ExplorerBarRecord* bar = nullptr;
+    HWND headerWindow = nullptr;
+    int32_t headerNumber = 0;
+    HWND groupPanel = nullptr;
+    HWND groupPage = nullptr;
+    int32_t openHeight = 0;
+    std::wstring text;
+    int32_t state = 0;          // lock: 0 open, 1 closed
+    int32_t animation = -1;     // GUI thread: the identifier, -1 before the first
+    int32_t itemCount = 0;      // lock: written by the item adder, read by the animation
+    std::vector<ExplorerBarItemRecord> items;  // GUI thread only
+
+    // Animation thread only.
+    RECT animationStart{};
+    double speed = 0.0, current = 0.0, target = 0.0, alpha = 0.0;
+    int32_t animationOpenHeight = 0;
+    uint8_t opening = 0;
+
+    // lock: the frame the last step made, for the GUI thread to apply.
+    uint8_t framePending = 0;
+    int32_t frameLeft = 0, frameTop = 0, frameHeight = 0, frameAlpha = 0;
+    // lock: between ANIM_START and ANIM_STOPPED; such a group holds a
+    // reference to its bar.
+    uint8_t animating = 0;
+};
+
+struct ExplorerBarEdges {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// One bar; the bar window's "Tavlin_ExplorerBar" property.
+struct ExplorerBarRecord {
+    ExplorerBarRecordKind kind = ExplorerBarRecordKind::Bar;
+    int32_t number = 0;
+    HWND barWindow = nullptr;
+    HWND barPage = nullptr;
+    int32_t skin = 0;
+    // lock: the metrics, which the animation thread reads at a start.
+    ExplorerBarEdges margin, groupMargin, groupPadding, itemPadding;
+    int32_t headerHeight = 25;
+    int32_t itemHeight = 22;
+    std::vector<std::unique_ptr<ExplorerBarGroupRecord>> groups;  // display order; GUI thread only
+    Lock frameLock;
+    uint8_t closing = 0;        // lock: the window is being destroyed, frames are ignored
+    // The window holds one reference and every animating group one; the
+    // last to let go frees the record with its groups.
+    std::atomic<int32_t> references{1};
+};
+
+// The records of a bar window and of a group panel, or null.
+ExplorerBarRecord* explorerBarOfWindow(HWND window);
+ExplorerBarGroupRecord* explorerBarGroupOfWindow(HWND window);
+// Drops one reference; the last frees the record.
+void releaseExplorerBar(ExplorerBarRecord* bar);
+// A group's height for n items: with the header-height minimum (the height
+// it is given when added to), or without it (what the animation opens to,
+// never below 0). The caller holds the bar's frameLock.
+int32_t explorerBarGroupHeight(const ExplorerBarRecord* bar, int32_t itemCount, bool headerMinimum);
+// Opens a closed group or closes an open one, animated when the animation
+// thread runs and at once otherwise.
+void toggleExplorerBarGroup(ExplorerBarRecord* bar, ExplorerBarGroupRecord* group);
+// Reads the skin's metrics and looks into the bar; mode 0 dresses the
+// buttons and refreshes, 1 dresses them, 2 neither. 1, or 0 for no skin.
+int applyExplorerBarSkin(ExplorerBarRecord* bar, int32_t skin, const std::wstring& component, int mode);
+
+LRESULT CALLBACK explorerBarCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK explorerBarGroupCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int32_t CALLBACK explorerBarGroupAnimation(int32_t id, int32_t command, intptr_t group, intptr_t barPage);
 
 }  // namespace tavlin

@@ -1,5 +1,6 @@
 // A page's look in one state, read from skin properties and put on a page:
-// the splitters' pages and gripper, and the explorer bars', read it alike.
+// the splitters' pages and gripper, and the explorer bars', read it alike;
+// a button's state looks hold one and are put on its page the same way.
 #include "controls_internal.h"
 
 #include "core/core_internal.h"
@@ -35,7 +36,7 @@ PageLook readPageLook(const StateReader& reader, const std::wstring& prefix, REC
     return look;
 }
 
-void applyPageLook(HWND panelWindow, const PageLook& look)
+void applyPageLook(HWND panelWindow, const PageLook& look, const int* stretch)
 {
     const INT_PTR panel = reinterpret_cast<INT_PTR>(panelWindow);
     const BackgroundPosition& back = look.backgroundPosition;
@@ -46,7 +47,7 @@ void applyPageLook(HWND panelWindow, const PageLook& look)
                              look.overlayHeight, static_cast<int>(over.flags | PAGE_SECOND_LAYER), 1);
     const RECT& slice = look.borderSlice;
     const bool sliced = slice.left && slice.top && slice.right && slice.bottom;
-    SetPanelExPageBorder(panel, 0, look.borderImage, look.borderMask, sliced ? &slice : nullptr, nullptr, 1);
+    SetPanelExPageBorder(panel, 0, look.borderImage, look.borderMask, sliced ? &slice : nullptr, stretch, 1);
 }
 
 }  // namespace tavlin

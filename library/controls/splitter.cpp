@@ -141,36 +141,6 @@ void takeSplitterPosition(SplitterExRecord* splitter)
 
 namespace {
 
-struct Placement {
-    HWND window;
-    int x, y, width, height;
-};
-
-// Moves the windows in one batch; dead ones are skipped, and a batch the
-// system loses anyway is placed window by window.
-void placeWindows(const Placement* placements, int count)
-{
-    Placement live[3];
-    int liveCount = 0;
-    for (int index = 0; index < count; ++index)
-        if (placements[index].window && IsWindow(placements[index].window))
-            live[liveCount++] = placements[index];
-    constexpr UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
-    HDWP batch = BeginDeferWindowPos(liveCount);
-    for (int index = 0; index < liveCount && batch; ++index) {
-        const Placement& place = live[index];
-        batch = DeferWindowPos(batch, place.window, nullptr, place.x, place.y, place.width < 0 ? 0 : place.width,
-                               place.height < 0 ? 0 : place.height, flags);
-    }
-    if (batch && EndDeferWindowPos(batch))
-        return;
-    for (int index = 0; index < liveCount; ++index) {
-        const Placement& place = live[index];
-        SetWindowPos(place.window, nullptr, place.x, place.y, place.width < 0 ? 0 : place.width,
-                     place.height < 0 ? 0 : place.height, flags);
-    }
-}
-
 void setRedraw(HWND gadget, BOOL redraw)
 {
     if (gadget && IsWindow(gadget))
@@ -215,7 +185,7 @@ void layoutSplitterEx(const SplitterLayout& layout, int32_t edge, int32_t width,
 
     const SplitterPadding& first = layout.firstPadding;
     const SplitterPadding& second = layout.secondPadding;
-    Placement placements[3];
+    std::vector<WindowPlacement> placements(3);
     if (vertical) {
         placements[0] = {layout.gripperWindow, across, p, thickness, size};
         placements[1] = {layout.firstGadget, first.left, first.top, width - first.left - first.right,
@@ -231,7 +201,7 @@ void layoutSplitterEx(const SplitterLayout& layout, int32_t edge, int32_t width,
     }
     setRedraw(layout.firstGadget, FALSE);
     setRedraw(layout.secondGadget, FALSE);
-    placeWindows(placements, 3);
+    placeWindowBatch(placements);
     setRedraw(layout.firstGadget, TRUE);
     setRedraw(layout.secondGadget, TRUE);
 }
@@ -300,28 +270,6 @@ int32_t resolvedSkin(int skin)
     return skin;
 }
 
-// The panel and its page; both 0 when either cannot be made (the panel freed).
-struct PanelAndPage {
-    INT_PTR number = 0;
-    HWND window = nullptr;
-    HWND page = nullptr;
-};
-
-PanelAndPage makePanel(HWND parent, WNDPROC callback)
-{
-    PanelAndPage made;
-    made.number = CreatePanelEx(Tavlin_Any, parent, 0, 0, 0, 0, callback);
-    made.window = made.number ? PanelExID(made.number, -1) : nullptr;
-    made.page = made.window ? AddPanelExImagePage(made.number, -1, nullptr, 0, 0, 0, 0, PANELEXPAGE_NOTCONTAINER)
-                            : nullptr;
-    if (!made.page) {
-        if (made.window)
-            FreePanelEx(made.number);
-        return {};
-    }
-    return made;
-}
-
 SplitterExRecord* makeSplitter(HWND parent, int number, int x, int y, int width, int height, HWND first,
                                HWND second, int skin, uint32_t flags)
 {
@@ -338,8 +286,8 @@ SplitterExRecord* makeSplitter(HWND parent, int number, int x, int y, int width,
     if (!entry)
         return nullptr;
     const int32_t id = entry->id;
-    const PanelAndPage outer = makePanel(parent, splitterExCallback);
-    const PanelAndPage gripper = outer.page ? makePanel(outer.page, splitterExBarCallback) : PanelAndPage{};
+    const PanelAndPage outer = makePanelWithPage(parent, RECT{}, splitterExCallback);
+    const PanelAndPage gripper = outer.page ? makePanelWithPage(outer.page, RECT{}, splitterExBarCallback) : PanelAndPage{};
     auto* splitter = gripper.page ? new (std::nothrow) SplitterExRecord : nullptr;
     if (!splitter) {
         // The number goes back with the windows already made.

@@ -310,10 +310,10 @@ try {
 
 namespace {
 
-LRESULT onSplitterDestroyed(SplitterExRecord* splitter, HWND window)
+// A drag of this splitter ends with it, and its hover flag goes.
+void endSplitterMouseState(SplitterExRecord* splitter)
 {
-    // A drag of this splitter ends with it, and its hover flag goes.
-    if (splitterLayout.splitterWindow == window) {
+    if (splitterLayout.splitterWindow == splitter->splitterWindow) {
         if (splitterDragHookHandle) {
             removeDragHook();
             ReleaseCapture();
@@ -325,10 +325,6 @@ LRESULT onSplitterDestroyed(SplitterExRecord* splitter, HWND window)
         splitterHover = 0;
         splitterHoverPage = nullptr;
     }
-    RemovePropW(window, MAKEINTATOM(atomOf(PropertyAtom::SplitterEx)));
-    releaseControlId(splitter->id);
-    delete splitter;
-    return 0;
 }
 
 LRESULT onSplitterSkinUpdate(SplitterExRecord* splitter, LPARAM lParam)
@@ -343,15 +339,13 @@ LRESULT onSplitterSkinUpdate(SplitterExRecord* splitter, LPARAM lParam)
 
 LRESULT CALLBACK splitterExCallback(HWND window, UINT message, WPARAM, LPARAM lParam)
 try {
-    SplitterExRecord* splitter = splitterOfWindow(window);
-    if (!splitter)
-        splitter = splitterOfWindow(GetParent(window));
+    SplitterExRecord* splitter = recordOfPanelOrPage(window, splitterOfWindow);
     // Messages climbing from the page or the gripper concern the splitter window only.
     if (!splitter || window != splitter->splitterWindow)
         return 0;
     switch (message) {
     case WM_NCDESTROY:
-        return onSplitterDestroyed(splitter, window);
+        return freeControlRecord(splitter, window, PropertyAtom::SplitterEx, endSplitterMouseState);
     case WM_SIZE:
         layoutSplitterFromPosition(splitter, LOWORD(lParam), HIWORD(lParam));
         return 0;

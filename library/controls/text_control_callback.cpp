@@ -14,15 +14,6 @@ namespace tavlin {
 
 namespace {
 
-// The record of the window a message came with (the panel) or of its parent
-// (a page).
-TextControlEx* textControlOfMessage(HWND window)
-{
-    if (TextControlEx* control = textControlOfWindow(window))
-        return control;
-    return textControlOfWindow(GetParent(window));
-}
-
 void postToHolder(const TextControlEx* control, UINT message, int32_t number)
 {
     PostMessageW(GetParent(control->panelWindow), message, static_cast<WPARAM>(number), 0);
@@ -158,20 +149,12 @@ LRESULT onMouseLeave(TextControlEx* control)
     return 0;
 }
 
-LRESULT onDestroyed(TextControlEx* control, HWND window)
-{
-    RemovePropW(window, MAKEINTATOM(atomOf(PropertyAtom::TextControl)));
-    releaseControlId(control->id);
-    delete control;
-    return 0;
-}
-
 }  // namespace
 
 // Called by the system through the panel's procedures: nothing may unwind into it.
 LRESULT CALLBACK textControlExCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 try {
-    TextControlEx* control = textControlOfMessage(window);
+    TextControlEx* control = recordOfPanelOrPage(window, textControlOfWindow);
     if (!control)
         return 0;
     switch (message) {
@@ -186,9 +169,7 @@ try {
     case WM_MOUSELEAVE:
         return onMouseLeave(control);
     case WM_NCDESTROY:
-        if (window == control->panelWindow)
-            return onDestroyed(control, window);
-        return 0;
+        return window == control->panelWindow ? freeControlRecord(control, window, PropertyAtom::TextControl) : 0;
     default:
         return 0;
     }

@@ -99,6 +99,8 @@ extern GdiAlphaBlendFunction gdiAlphaBlend;  // 0 when Gdi32.dll lacks it
 extern bool libraryInitialized;
 extern bool libraryStarted;
 extern bool libraryEnded;
+// The graph module starts once per process: its hook outlives shut-down.
+extern bool graphModuleReady;
 extern HANDLE animationThreadHandle;
 extern HHOOK callWndProcHookHandle;
 extern HHOOK keyboardHookHandle;

@@ -39,6 +39,7 @@ GdiAlphaBlendFunction gdiAlphaBlend = nullptr;
 bool libraryInitialized = false;
 bool libraryStarted = false;
 bool libraryEnded = false;
+bool graphModuleReady = false;
 HANDLE animationThreadHandle = nullptr;
 HHOOK callWndProcHookHandle = nullptr;
 HHOOK keyboardHookHandle = nullptr;

@@ -280,7 +280,6 @@ try {
     bindDwm();
     initGdiPlus();
     // The graph module's hook outlives shut-down, so a restart leaves it be.
-    static bool graphModuleReady = false;
     if (!graphModuleReady) {
         graphModuleReady = true;
         initGraphModule();

@@ -470,13 +470,13 @@ TEST_F(ButtonTest, ANumberBackgroundOutsideTheBuiltInsDrawsNothing)
     const COLORREF before = pixel(button, 30, 15);
     ASSERT_EQ(before, GetSysColor(COLOR_WINDOW));
     ASSERT_EQ(SetButtonExSkin(ref(button), skin, L"solid", 0), 1);
-    EXPECT_EQ(record(button)->looks[BUTTONSTATE_NORMAL].background, 99999);
+    EXPECT_EQ(record(button)->looks[BUTTONSTATE_NORMAL].page.background, 99999);
     EXPECT_EQ(pixel(button, 30, 15), before);
     // A missing overlay is none; a missing background reads 0.
-    EXPECT_EQ(record(button)->looks[BUTTONSTATE_NORMAL].overlay, -1);
+    EXPECT_EQ(record(button)->looks[BUTTONSTATE_NORMAL].page.overlay, -1);
     SetSkinProperty(skin, L"other", L"normal", L"text", L"colour: 1;");
     ASSERT_EQ(SetButtonExSkin(ref(button), skin, L"other", 0), 1);
-    EXPECT_EQ(record(button)->looks[BUTTONSTATE_NORMAL].background, 0);
+    EXPECT_EQ(record(button)->looks[BUTTONSTATE_NORMAL].page.background, 0);
 }
 
 TEST_F(ButtonTest, SkinValuesOfAnySizeAreClampedWhereTheButtonIsDrawn)
@@ -605,7 +605,7 @@ TEST_F(ButtonTest, NoclipDrawsTheImageOverTheBorder)
     EXPECT_EQ(pixel(button, 1, 1), RGB(0, 0, 255));
     SetSkinProperty(skin, L"solid", L"normal", L"image", L"noclip;");
     ASSERT_EQ(SetButtonExSkin(ref(button), skin, L"solid", 0), 1);
-    EXPECT_EQ(record(button)->looks[BUTTONSTATE_NORMAL].backgroundPosition.flags & 4u, 4u);
+    EXPECT_EQ(record(button)->looks[BUTTONSTATE_NORMAL].page.backgroundPosition.flags & 4u, 4u);
     EXPECT_EQ(pixel(button, 1, 1), RGB(255, 0, 0));
     FreeButtonEx(ref(button));
     DeleteObject(border);

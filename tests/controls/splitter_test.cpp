@@ -19,15 +19,6 @@ namespace {
 
 INT_PTR ref(HWND window) { return reinterpret_cast<INT_PTR>(window); }
 
-// A window's rectangle in its parent's client coordinates.
-RECT placeOf(HWND window)
-{
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
 // A skin whose grippers are 5 pixels along the moving axis and span the page.
 int fivePixelSkin()
 {
@@ -108,13 +99,13 @@ TEST_F(SplitterTest, LayoutPlacesGripperAndGadgets)
             EXPECT_EQ(1, SetSplitterExAttribute(ref(splitter), attribute, value));
         const SplitterExRecord* record = splitterOfWindow(splitter);
         ASSERT_TRUE(record);
-        const RECT gripper = placeOf(record->gripperWindow);
+        const RECT gripper = test::placeInParent(record->gripperWindow);
         EXPECT_EQ(test.gripper.left, gripper.left);
         EXPECT_EQ(test.gripper.top, gripper.top);
         EXPECT_EQ(test.gripper.right, gripper.right);
         EXPECT_EQ(test.gripper.bottom, gripper.bottom);
         // Negative sizes clamp to 0.
-        const RECT firstPlace = placeOf(first), secondPlace = placeOf(second);
+        const RECT firstPlace = test::placeInParent(first), secondPlace = test::placeInParent(second);
         EXPECT_EQ(test.first.left, firstPlace.left);
         EXPECT_EQ(std::max(test.first.right, test.first.left), firstPlace.right);
         EXPECT_EQ(test.first.bottom, firstPlace.bottom);
@@ -140,7 +131,7 @@ TEST_F(SplitterTest, PaddingsSurroundTheGadgets)
     SetSkinProperty(skin, L"splitterex", L"normal", L"second padding", L"left: 1; top: 6; right: 7; bottom: 8;");
     HWND first = nullptr, second = nullptr;
     makeSplitter(200, 100, 0, first, second);
-    const RECT firstPlace = placeOf(first), secondPlace = placeOf(second);
+    const RECT firstPlace = test::placeInParent(first), secondPlace = test::placeInParent(second);
     EXPECT_EQ(2, firstPlace.left);
     EXPECT_EQ(3, firstPlace.top);
     EXPECT_EQ(98 - 4, firstPlace.right);
@@ -206,10 +197,10 @@ TEST_F(SplitterTest, ReturnsForBadInput)
 
     // A replaced gadget goes to the splitter's parent, unmoved.
     const HWND replacement = gadget();
-    const RECT before = placeOf(first);
+    const RECT before = test::placeInParent(first);
     EXPECT_EQ(1, SetSplitterExAttribute(ref(splitter), 32, ref(replacement)));
     EXPECT_EQ(window->handle(), GetParent(first));
-    const RECT after = placeOf(first);
+    const RECT after = test::placeInParent(first);
     EXPECT_EQ(before.right - before.left, after.right - after.left);
     EXPECT_EQ(ref(replacement), GetSplitterExAttribute(ref(splitter), 32));
 
@@ -252,6 +243,19 @@ TEST_F(SplitterTest, DefaultSkinsAndTheUnknownSkin)
     ASSERT_NE(0, bare);
     EXPECT_EQ(0, GetSplitterExSkin(bare));
     EXPECT_EQ(0, splitterOfWindow(SplitterExID(bare))->horizontalGripper.cx);
+}
+
+TEST_F(SplitterTest, ADefaultSkinNameTakenBeforeTheBuildIsUsedAsItStands)
+{
+    // The builder leaves a name a program took first; the splitter takes that skin.
+    if (GetSkinHandle(L"syssplitter2skin"))
+        GTEST_SKIP() << "the default skin was built earlier in this process";
+    const int own = CreateSkin(L"SysSplitter2Skin");
+    SetSkinProperty(own, L"splitterex", L"normal", L"gripper size", L"width: 9;");
+    const INT_PTR number = SplitterEx(window->handle(), Tavlin_Any, 0, 0, 100, 100, gadget(), gadget(), 1, 0);
+    ASSERT_NE(0, number);
+    EXPECT_EQ(own, GetSplitterExSkin(number));
+    EXPECT_EQ(9, splitterOfWindow(SplitterExID(number))->horizontalGripper.cx);
 }
 
 // ---- The skin reader ----------------------------------------------------------------------
@@ -313,7 +317,7 @@ TEST_F(SplitterTest, SkinGivesColourAndVerticalState)
     EXPECT_EQ(5, record->horizontalGripper.cx);
     ASSERT_EQ(1, SetSplitterExSkin(ref(splitter), skin, L"SplitterEx", 1));
     EXPECT_EQ(7, record->verticalGripper.cy);
-    const RECT gripper = placeOf(record->gripperWindow);
+    const RECT gripper = test::placeInParent(record->gripperWindow);
     EXPECT_EQ(7, gripper.bottom - gripper.top);
 }
 

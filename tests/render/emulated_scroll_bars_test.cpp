@@ -55,18 +55,8 @@ void mouse(DWORD flags)
     SendInput(1, &input, sizeof input);
 }
 
-// Puts the pointer there (a relative SendInput move is undone by the X
-// pointer under Wine) and reports a move from there, so that the low-level
-// hook sees it.
-void moveTo(POINT screen)
-{
-    SetCursorPos(screen.x, screen.y);
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE;
-    SendInput(1, &input, sizeof input);
-    pump(30);
-}
+// Puts the pointer there, counting the ticks while the move is handled.
+void moveTo(POINT screen) { test::movePointerTo(screen, countRepeatTick); }
 
 class EmulatedScrollBarTest : public TrackedTest {
 protected:

@@ -220,6 +220,8 @@ TEST_F(TrackWinProcTest, ControlsOnAScrollingPageKeepItsExtents)
 TEST_F(TrackWinProcTest, MouseMovesToTopLevelWindowsPauseWhileASplitterIsHovered)
 {
     test::TestWindow window(400, 300);
+    // Above the windows of tests running beside this one, which sit where TestWindow puts them.
+    SetWindowPos(window.handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     // A static is transparent to WindowFromPoint: a button stands for the gripper page.
     HWND inner = child(L"Button", window.handle());
     SetWindowPos(inner, nullptr, 0, 0, 100, 100, SWP_NOZORDER | SWP_SHOWWINDOW);

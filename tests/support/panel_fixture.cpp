@@ -67,14 +67,14 @@ void clickAt(POINT screen)
     pumpMessages(150);
 }
 
-void movePointerTo(POINT screen)
+void movePointerTo(POINT screen, const MessageObserver& observe)
 {
     SetCursorPos(screen.x, screen.y);
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = MOUSEEVENTF_MOVE;
     SendInput(1, &input, sizeof input);
-    pumpMessages(30);
+    pumpMessages(30, observe);
 }
 
 void pressLeftButton(bool down)

@@ -79,8 +79,8 @@ private:
 void clickAt(POINT screen);
 // Puts the pointer at a screen point and reports a move there through
 // SendInput (a relative move is undone by the X pointer under Wine), with the
-// messages pumped.
-void movePointerTo(POINT screen);
+// messages pumped (each seen by `observe` first, when given).
+void movePointerTo(POINT screen, const MessageObserver& observe = nullptr);
 // Presses (true) or releases the left button where the pointer is, through
 // SendInput, with the messages pumped.
 void pressLeftButton(bool down);

@@ -186,6 +186,21 @@ void postKey(HWND target, UINT message, WPARAM key, LPARAM flags)
                                             flags | up);
 }
 
+RECT placeInParent(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+int clientHeight(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    return client.bottom;
+}
+
 size_t liveGdiObjects()
 {
     if (DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS))

@@ -114,4 +114,9 @@ std::vector<SeenMessage>& seenMessages();
 // GDI objects of this process.
 size_t liveGdiObjects();
 
+// A child window's rectangle in its parent's client coordinates.
+RECT placeInParent(HWND window);
+// The height of a window's client area.
+int clientHeight(HWND window);
+
 }  // namespace tavlin::test
