@@ -70,22 +70,23 @@ void filledCombo(HWND w)
     SendMessageW(w, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Alpha"));
     SendMessageW(w, CB_SETCURSEL, 0, 0);
 }
-void filledListView(HWND w)
+// A report view of one column holding the rows.
+void fillListView(HWND w, int columnWidth, const wchar_t* heading, const std::vector<std::wstring>& rows)
 {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.cx = 120;
-    column.pszText = const_cast<wchar_t*>(L"Name");
+    column.cx = columnWidth;
+    column.pszText = const_cast<wchar_t*>(heading);
     SendMessageW(w, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    const wchar_t* names[] = {L"First", L"Second"};
-    for (int i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < rows.size(); ++i) {
         LVITEMW item{};
         item.mask = LVIF_TEXT;
-        item.iItem = i;
-        item.pszText = const_cast<wchar_t*>(names[i]);
+        item.iItem = static_cast<int>(i);
+        item.pszText = const_cast<wchar_t*>(rows[i].c_str());
         SendMessageW(w, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     }
 }
+void filledListView(HWND w) { fillListView(w, 120, L"Name", {L"First", L"Second"}); }
 void filledTree(HWND w)
 {
     TVINSERTSTRUCTW insert{};
@@ -179,19 +180,10 @@ const Control controls[] = {
 
 void manyRows(HWND w)
 {
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.cx = 100;
-    column.pszText = const_cast<wchar_t*>(L"Column");
-    SendMessageW(w, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    for (int i = 0; i < 30; ++i) {
-        const std::wstring text = L"Row " + std::to_wstring(i);
-        LVITEMW item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = i;
-        item.pszText = const_cast<wchar_t*>(text.c_str());
-        SendMessageW(w, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    }
+    std::vector<std::wstring> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back(L"Row " + std::to_wstring(i));
+    fillListView(w, 100, L"Column", rows);
 }
 void manyItems(HWND w)
 {
