@@ -220,6 +220,8 @@ HWND createHostWindow(int width, int height, bool visible)
 
 }  // namespace tavlin::benchmark
 
+// The graph benchmark shares the helpers above and has a main of its own.
+#ifndef TAVLIN_BENCHMARK_HELPERS_ONLY
 int main(int argc, char** argv)
 {
     using namespace tavlin::benchmark;
@@ -279,3 +281,4 @@ int main(int argc, char** argv)
     std::printf("\n%s\n", failed() ? "The run is broken: see the lines above." : "Every case rendered as it should.");
     return failed() ? 1 : 0;
 }
+#endif

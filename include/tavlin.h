@@ -616,6 +616,13 @@ int TAVLIN_API FreeExplorerBar(INT_PTR bar);
  * which fires the item's command; an empty text is a separator. Styles: below
  * 5 the system look, UISTYLE_WHIDBEY, UISTYLE_OFFICE2003, UISTYLE_OFFICE2007. */
 
+/* A menu bar on the host window (number 0..10000, or -1 for an allocated
+ * one) that becomes the current menu: its toolbar window for a fixed number,
+ * the number for -1; 0 on failure. */
+INT_PTR TAVLIN_API CreateMenuEx(int number, HWND host, int style);
+/* Adds a title with a popup of its own to the current menu's bar; items added
+ * next go into that popup. 0. */
+int TAVLIN_API MenuTitleEx(const wchar_t *text);
 /* A popup menu (number 0..10000, or -1 for an allocated one) that becomes the
  * current menu; its handle, or 0. */
 HMENU TAVLIN_API CreatePopupMenuEx(int number, int style);
@@ -668,6 +675,67 @@ int TAVLIN_API CalcMenuItemWidth(HMENU menu);
 /* Frees a menu (-1: all), its items and their shortcuts; its number stays
  * taken. 1, or 0 when none matches; always 1 for -1. */
 int TAVLIN_API FreeMenuEx(INT_PTR menu);
+
+/* ---- Toolbars ---------------------------------------------------------------
+ * A toolbar argument is its number or its toolbar window. Flags are toolbar
+ * styles with the library's bits: 0x800000 hides clipped buttons, 0x1000000
+ * UISTYLE_OFFICE2003, 0x2000000 UISTYLE_OFFICE2007, 0x4000000 image-only
+ * buttons. Buttons are added to the current toolbar (the last one made);
+ * the Insert functions add to a given toolbar at a position (-1 appends).
+ * A click arrives as WM_COMMAND with the button's command id. */
+
+/* A toolbar (number, or -1 for an allocated one) on a panel of the parent,
+ * with image lists of the size (0 x 0: none of its own): the number for -1,
+ * else the panel window; 0 on failure. */
+INT_PTR TAVLIN_API CreateToolBarEx(int toolBar, HWND parent, int imageWidth, int imageHeight, int flags);
+/* Frees a toolbar (-1: all); its panel stays. 1, or 0 when none matches. */
+int TAVLIN_API FreeToolBarEx(INT_PTR toolBar);
+HWND TAVLIN_API ToolBarExID(int number);
+int TAVLIN_API ToolBarExHeight(INT_PTR toolBar);
+int TAVLIN_API SetToolBarExHeight(INT_PTR toolBar, int height);
+int TAVLIN_API SetToolBarExStyle(INT_PTR toolBar, int style);
+/* Draws the toolbar without the visual style's fade; Office styles get 3
+ * pixels higher buttons on each call. 1, or 0. */
+int TAVLIN_API DisableToolBarExButtonFade(INT_PTR toolBar);
+/* Tooltip delays in milliseconds, 0 keeps one. 1, or 0. */
+int TAVLIN_API ToolBarExToolTipDelay(INT_PTR toolBar, int initial, int autoPop, int reshow);
+/* Buttons: id -1 allocates an unused command id; images are icons or bitmaps
+ * (0: the default image; the hot image defaults to the image, the disabled
+ * one to its greyed copy); flags are BTNS_ styles. The id, or 0. */
+int TAVLIN_API ToolBarImageButtonEx(int id, const wchar_t *text, HANDLE image, HANDLE hotImage,
+                                    HANDLE disabledImage, int flags);
+int TAVLIN_API ToolBarButtonEx(int id, const wchar_t *text, int flags);
+int TAVLIN_API ToolBarSeparatorEx(void);
+/* A button opening a menu (its number or menu handle). */
+int TAVLIN_API ToolBarDropdownImageButtonEx(int id, INT_PTR menu, const wchar_t *text, HANDLE image,
+                                            HANDLE hotImage, HANDLE disabledImage, int flags);
+int TAVLIN_API ToolBarExAttachDropdownMenu(INT_PTR toolBar, int buttonId, INT_PTR menu);
+int TAVLIN_API InsertToolBarImageButtonEx(INT_PTR toolBar, int position, int id, const wchar_t *text,
+                                          HANDLE image, HANDLE hotImage, HANDLE disabledImage, int flags);
+int TAVLIN_API InsertToolBarButtonEx(INT_PTR toolBar, int position, int id, const wchar_t *text, int flags);
+int TAVLIN_API InsertToolBarSeparatorEx(INT_PTR toolBar, int position);
+int TAVLIN_API InsertToolBarDropdownImageButtonEx(INT_PTR toolBar, int position, int id, INT_PTR menu,
+                                                  const wchar_t *text, HANDLE image, HANDLE hotImage,
+                                                  HANDLE disabledImage, int flags);
+/* -1 for an image keeps it. 1, or 0 for no such button of the toolbar. */
+int TAVLIN_API ChangeToolbarExButton(INT_PTR toolBar, int id, const wchar_t *text, HANDLE image,
+                                     HANDLE hotImage, HANDLE disabledImage);
+/* By command id, or by index when byIndex is 1. */
+int TAVLIN_API RemoveToolBarExButton(INT_PTR toolBar, int idOrIndex, int byIndex);
+int TAVLIN_API HideToolBarExButton(INT_PTR toolBar, int id, int hide);
+/* state 0 enables, else disables. */
+int TAVLIN_API DisableToolbarExButton(INT_PTR toolBar, int id, int state);
+int TAVLIN_API SelectToolbarExButton(INT_PTR toolBar, int id, int state);
+int TAVLIN_API ToolBarExToolTip(INT_PTR toolBar, int id, const wchar_t *text);
+int TAVLIN_API SetToolBarExButtonWidth(INT_PTR toolBar, int id, int width);
+int TAVLIN_API ToolBarExButtonWidth(INT_PTR toolBar, int id);
+/* A child window placed over a button of its own with paddings; a combo box
+ * with isCombo set is drawn flat in the toolbar's style. The id, or 0. */
+int TAVLIN_API ToolBarExGadget(int id, HWND gadget, int padLeft, int padTop, int padRight, int padBottom,
+                               int isCombo);
+int TAVLIN_API InsertToolBarExGadget(INT_PTR toolBar, int position, int id, HWND gadget, int padLeft,
+                                     int padTop, int padRight, int padBottom, int isCombo);
+HWND TAVLIN_API ToolBarExGadgetID(INT_PTR toolBar, int id);
 
 #ifdef __cplusplus
 }

@@ -112,4 +112,16 @@ for _ in 1 2; do
 done
 cat "$out"
 cat "$err" >&2
+# A test run that ends well prints its summary. When the Wine session dies
+# under it, wine can end with 0 before the program ran: that is no pass.
+if [ "$status" = 0 ]; then
+  case " $* " in
+    *" --gtest_list_tests "*) ;;
+    *" --gtest_filter="*)
+      if ! grep -q '^\[  PASSED  \]' "$out"; then
+        echo "wine-run: the program ended with 0 but without its test summary" >&2
+        status=1
+      fi ;;
+  esac
+fi
 exit $status

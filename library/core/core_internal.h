@@ -105,6 +105,8 @@ extern HANDLE animationThreadHandle;
 extern HHOOK callWndProcHookHandle;
 extern HHOOK keyboardHookHandle;
 extern HHOOK hotKeyHookHandle;
+// Installs the window-creation hook on a thread unless it is installed.
+void installCallWndProcHook(DWORD thread);
 
 constexpr DWORD THREAD_EXIT_CODE = 1337;
 

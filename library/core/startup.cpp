@@ -262,6 +262,15 @@ int getThreadKernelId(HANDLE thread)
     return static_cast<int>(reinterpret_cast<uintptr_t>(info.clientId.uniqueThread));
 }
 
+void installCallWndProcHook(DWORD thread)
+{
+    if (callWndProcHookHandle)
+        return;
+    callWndProcHookHandle = SetWindowsHookExW(WH_CALLWNDPROC, callWndProcHook, nullptr, thread);
+    if (callWndProcHookHandle)
+        hookedGuiThreadId = thread;
+}
+
 }  // namespace tavlin
 
 using namespace tavlin;
@@ -297,11 +306,7 @@ try {
     // The hook and the animation threads run this module's code until the
     // process ends, whatever the program unloads.
     pinLibraryModule();
-    if (!callWndProcHookHandle) {
-        callWndProcHookHandle = SetWindowsHookExW(WH_CALLWNDPROC, callWndProcHook, nullptr, GetCurrentThreadId());
-        if (callWndProcHookHandle)
-            hookedGuiThreadId = GetCurrentThreadId();
-    }
+    installCallWndProcHook(GetCurrentThreadId());
     libraryStarted = true;
     startAnimationThread();
     return 0;
@@ -325,9 +330,7 @@ try {
     removeHook(keyboardHookHandle);
     removeHook(hotKeyHookHandle);
 
-    for (const auto& host : subclassedHosts)
-        if (host->savedProcedure && IsWindow(host->window))
-            SetWindowLongPtrW(host->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(host->savedProcedure));
+    restoreHostProcedures();
 
     EnumWindows(destroyProcessWindow, process);
 

@@ -1,12 +1,15 @@
-// Rectangular ranges, rulers and features. Every position is rounded through
-// the saturating helpers, so far zooms and pans keep GDI coordinates sane.
+// Rectangular and poly ranges, rulers and features. Every position is rounded
+// through the saturating helpers, so far zooms and pans keep GDI coordinates sane.
 #include "graph_annotations.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "graph_numbers.h"
 #include "graph_primitives.h"
+#include "graph_series.h"
 
 namespace tavlin {
 
@@ -58,6 +61,86 @@ void paintRanges(const GraphRecord& record, HDC dc, double width, double height)
         drawGraphText(dc, float(x), float(y), range.label, halfColour(range.colour, alphaOf(range.colour)),
                       record.rangeLabelFont, nullptr);
         RestoreDC(dc, saved);
+    }
+}
+
+namespace {
+
+// The part of a polygon inside a box (Sutherland-Hodgman); points that are
+// not finite are left out.
+std::vector<PixelPoint> clipPolygon(std::vector<PixelPoint> points, const PixelBox& box)
+{
+    std::erase_if(points, [](const PixelPoint& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); });
+    // Each edge of the box as: the distance of a point inside it (>= 0 inside).
+    const std::function<double(const PixelPoint&)> edges[] = {
+        [&](const PixelPoint& p) { return p.x - box.left; }, [&](const PixelPoint& p) { return box.right - p.x; },
+        [&](const PixelPoint& p) { return p.y - box.top; }, [&](const PixelPoint& p) { return box.bottom - p.y; }};
+    for (const auto& inside : edges) {
+        std::vector<PixelPoint> kept;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const PixelPoint& from = points[(i + points.size() - 1) % points.size()];
+            const PixelPoint& to = points[i];
+            const double a = inside(from), b = inside(to);
+            if ((a >= 0) != (b >= 0)) {
+                const double t = a / (a - b);
+                kept.push_back(PixelPoint{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)});
+            }
+            if (b >= 0)
+                kept.push_back(to);
+        }
+        points = std::move(kept);
+    }
+    return points;
+}
+
+}  // namespace
+
+void paintPolyRanges(const GraphRecord& record, HDC dc, double width, double height)
+{
+    const Mapping map(record, width, height);
+    const RECT client{0, 0, roundCoordinate(width), roundCoordinate(height)};
+    std::vector<PixelPoint> pixels;
+    std::vector<Gdiplus::PointF> points;
+    for (const GraphPolyRange& range : record.polyRanges) {
+        // The record keeps one slot more than its points.
+        const size_t count = range.points.empty() ? 0 : range.points.size() - 1;
+        pixels.clear();
+        bool farOut = false;
+        for (size_t i = 0; i < count; ++i) {
+            const double x = float(range.points[i].x), y = float(range.points[i].y);
+            pixels.push_back(PixelPoint{map.px(x), height - map.up(y)});
+            farOut = farOut || !(std::fabs(pixels.back().x) <= nearCoordinateLimit &&
+                                 std::fabs(pixels.back().y) <= nearCoordinateLimit);
+        }
+        const bool filled = range.filled == 1;
+        const uint32_t fill = filled ? range.colour : 0;
+        const uint32_t line = filled ? halfColour(range.colour, 255) : range.colour;
+        // A polygon far out keeps only its part near the plot; the new edges
+        // lie beyond the pen's reach. An open outline is drawn on its own then,
+        // its segments clipped as a series' are.
+        const bool separateOutline = farOut && range.closed != 1 && range.lineWidth > 0;
+        std::vector<PixelPoint> outline;
+        if (separateOutline)
+            outline = pixels;
+        if (farOut) {
+            const double margin = currentScale() * range.lineWidth + 4;
+            pixels = clipPolygon(std::move(pixels), PixelBox{client.left - margin, client.top - margin,
+                                                             client.right + margin, client.bottom + margin});
+        }
+        points.assign(pixels.size() + 1, Gdiplus::PointF());
+        for (size_t i = 0; i < pixels.size(); ++i)
+            points[i] = Gdiplus::PointF(float(roundCoordinate(std::floor(pixels[i].x))),
+                                        float(roundCoordinate(std::floor(pixels[i].y))));
+        drawPolyRange(dc, client, points.data(), int(pixels.size()), fill, line,
+                      separateOutline ? 0.0f : float(range.lineWidth), range.dashStyle, range.filled,
+                      farOut ? 1 : range.closed, range.label, record.rangeLabelFont);
+        if (separateOutline)
+            drawClippedPolyline(
+                dc, client,
+                [&outline](size_t i) {
+                    return PixelPoint{std::floor(outline[i].x), std::floor(outline[i].y)};
+                },
+                int(outline.size()), range.lineWidth, line, range.dashStyle);
     }
 }
 

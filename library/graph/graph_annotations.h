@@ -1,5 +1,5 @@
 // Annotations of the plot: rectangular ranges under the data, rulers and
-// features over it. Poly ranges come with their primitive.
+// features over it.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +9,7 @@
 namespace tavlin {
 
 void paintRanges(const GraphRecord& record, HDC dc, double width, double height);
+void paintPolyRanges(const GraphRecord& record, HDC dc, double width, double height);
 void paintRulers(const GraphRecord& record, HDC dc, double width, double height);
 void paintFeatures(const GraphRecord& record, HDC dc, double width, double height);
 

@@ -26,4 +26,6 @@ HWND resolveWindow(intptr_t reference) { return resolveControlWindow(reference);
 
 ATOM graphAtom() { return atomOf(PropertyAtom::Graph); }
 
+COLORREF blendColours(COLORREF first, COLORREF second, int weight) { return alphaBlendColour(first, second, weight); }
+
 }  // namespace tavlin::graphcore

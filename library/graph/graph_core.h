@@ -26,6 +26,9 @@ HWND resolveWindow(intptr_t reference);
 
 ATOM graphAtom();
 
+// The core's integer blend of two RGB colours, weight 0..256 towards the second.
+COLORREF blendColours(COLORREF first, COLORREF second, int weight);
+
 // The bound GDI+ functions (entries 0 when unbound).
 inline const GdiPlusTable& gdiPlus() { return gdiplus; }
 

@@ -418,6 +418,7 @@ try {
     GraphRecord* record = findGraph(graph);
     if (!record)
         return 0;
+    ++graphWorkCounters.refreshes;
     graphCallback(record->containerWindow, WM_SIZE, 0, 0);
     RefreshPanelEx(reinterpret_cast<INT_PTR>(record->containerWindow), nullptr, 0);
     return 1;

@@ -218,6 +218,13 @@ extern HMENU graphContextMenu;
 extern HWND graphMenuOwner;
 extern int32_t graphDialogQuality;
 extern bool graphModuleStarted;
+// Work the graphs did, for the benchmark and the tests: counts only grow.
+struct GraphWorkCounters {
+    uint64_t numberFormats = 0;  // formatAxisNumber on a device context
+    uint64_t textMeasures = 0;   // measureGraphText
+    uint64_t refreshes = 0;      // refreshGraph
+};
+extern GraphWorkCounters graphWorkCounters;
 
 // ---- 5. Shared routines ---------------------------------------------------------------------
 

@@ -119,6 +119,10 @@ int roundCoordinate(double value)
 
 int truncateToInt(double value) { return saturate<int>(std::trunc(value), INT_MIN, INT_MAX); }
 
+int floorToInt(double value) { return saturate<int>(std::floor(value), INT_MIN, INT_MAX); }
+
+int ceilToInt(double value) { return saturate<int>(std::ceil(value), INT_MIN, INT_MAX); }
+
 // ---- Axis ticks ---------------------------------------------------------------------------
 
 double niceNumber(double x, bool round)

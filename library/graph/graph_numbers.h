@@ -29,8 +29,14 @@ int roundToInt(double value);
 // The same, kept within +-2^24 for GDI and GDI+ integer coordinates.
 int roundCoordinate(double value);
 constexpr int coordinateLimit = 1 << 24;
+// Beyond this many pixels off the plot, Wine's GDI+ takes long to stroke or
+// fill a shape: series and poly ranges are clipped near the plot.
+constexpr int nearCoordinateLimit = 1 << 15;
 // Truncation towards zero with the same saturation.
 int truncateToInt(double value);
+// Floor and ceiling, saturated to int as roundToInt does (NaN gives 0).
+int floorToInt(double value);
+int ceilToInt(double value);
 
 // ---- Axis ticks ---------------------------------------------------------------------------
 

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "graph_annotations.h"
+#include "graph_bars.h"
 #include "graph_core.h"
+#include "graph_density.h"
 #include "graph_numbers.h"
 #include "graph_primitives.h"
 #include "graph_series.h"
@@ -96,9 +98,11 @@ void paintLayers(GraphRecord& record, HWND window, HDC dc)
             drawVerticalLine(dc, float(ox), 0, float(H), float(record.originLineWidth), record.originLineColour,
                              originDashStyle, 1);
     }
-    // 3. Density plots come with their painting.
-    // 4. Rectangular ranges; 5-6, poly ranges and bars, come with their painting.
+    // 3-6. Density plots, rectangular ranges, poly ranges and bar sets.
+    paintDensityPlots(record, dc, W, H);
     paintRanges(record, dc, W, H);
+    paintPolyRanges(record, dc, W, H);
+    paintBarSets(record, dc, W, H);
     // 7-8. Line series; their name boxes are moved apart now and drawn after
     // the rulers and features.
     std::vector<SeriesLabelBox> labels = paintLineSeries(record, dc, W, H);

@@ -1,7 +1,7 @@
 // The graph's drawing primitives. Each opens a GDI+ graphics object of its
 // own on the device context, sets the quality it needs, draws and deletes
-// every object it made. Fills keep their edges within +-2^24, where GDI+
-// still draws them; line ends are rounded with the same saturation.
+// every object it made. Rectangles keep their edges near the buffer, where
+// GDI+ draws them quickly; line ends are rounded with saturation at +-2^24.
 #include "graph_primitives.h"
 
 #include <algorithm>
@@ -18,7 +18,8 @@ namespace {
 
 using namespace Gdiplus;
 
-enum class Quality { Crisp, Smooth, Plain, Defaults };
+// Polygon: fast compositing and no pixel offset, but smoothed edges.
+enum class Quality { Crisp, Smooth, Plain, Polygon, Defaults };
 
 bool graphGdiPlusBound()
 {
@@ -31,7 +32,7 @@ bool graphGdiPlusBound()
            g.GdipCreateLineBrush && g.GdipSetLinePresetBlend && g.GdipCreateFontFromDC && g.GdipDeleteFont &&
            g.GdipMeasureString && g.GdipDrawString && g.GdipSetClipPath && g.GdipRotateWorldTransform &&
            g.GdipTranslateWorldTransform && g.GdipResetWorldTransform && g.GdipDrawLines && g.GdipFillEllipse &&
-           g.GdipDrawEllipse && g.GdipAddPathLine;
+           g.GdipDrawEllipse && g.GdipAddPathLine && g.GdipAddPathLine2 && g.GdipAddPathPolygon;
 }
 
 // The graphics object of one primitive call.
@@ -58,6 +59,11 @@ public:
             break;
         case Quality::Plain:
             g.GdipSetCompositingQuality(graphics, CompositingQualityHighQuality);
+            break;
+        case Quality::Polygon:
+            g.GdipSetCompositingQuality(graphics, CompositingQualityHighSpeed);
+            g.GdipSetPixelOffsetMode(graphics, PixelOffsetModeNone);
+            g.GdipSetSmoothingMode(graphics, SmoothingModeHighQuality);
             break;
         case Quality::Defaults:
             break;
@@ -154,14 +160,25 @@ struct TextDrawing {
     BrushPointer brush;
 };
 
-float clampEdge(float value) { return std::clamp(value, -float(coordinateLimit), float(coordinateLimit)); }
-
-// A rectangle with its edges kept where GDI+ draws; false when it has none.
-bool clampRect(float& x, float& y, float& width, float& height)
+// A rectangle with its edges kept near the device context's clip box, `margin`
+// pixels outside it (or within +-2^24 when the box is unknown): the part that
+// shows is unchanged, and GDI+ never fills or strokes far beyond the buffer.
+// False when the rectangle has no position.
+bool clampRect(HDC dc, float& x, float& y, float& width, float& height, float margin)
 {
     if (!std::isfinite(x + width) || !std::isfinite(y + height))
         return false;
-    const float left = clampEdge(x), top = clampEdge(y), right = clampEdge(x + width), bottom = clampEdge(y + height);
+    const float low = -float(coordinateLimit), high = float(coordinateLimit);
+    RECT box{};
+    float boxLeft = low, boxTop = low, boxRight = high, boxBottom = high;
+    if (GetClipBox(dc, &box) > NULLREGION) {
+        boxLeft = std::max(low, float(box.left) - margin);
+        boxTop = std::max(low, float(box.top) - margin);
+        boxRight = std::min(high, float(box.right) + margin);
+        boxBottom = std::min(high, float(box.bottom) + margin);
+    }
+    const float left = std::clamp(x, boxLeft, boxRight), right = std::clamp(x + width, boxLeft, boxRight);
+    const float top = std::clamp(y, boxTop, boxBottom), bottom = std::clamp(y + height, boxTop, boxBottom);
     x = left;
     y = top;
     width = right - left;
@@ -198,7 +215,7 @@ int drawStraightLine(HDC dc, float x1, float y1, float x2, float y2, float width
 
 int fillSolidRect(HDC dc, float x, float y, float width, float height, uint32_t colour)
 {
-    if (!clampRect(x, y, width, height))
+    if (!clampRect(dc, x, y, width, height, 1))
         return 0;
     Canvas canvas(dc, Quality::Crisp);
     if (!canvas)
@@ -254,7 +271,7 @@ int drawRectOutline(HDC dc, float x, float y, float width, float height, float p
         width += pw;
         height += pw;
     }
-    if (!clampRect(x, y, width, height))
+    if (!clampRect(dc, x, y, width, height, pw + 2))
         return 0;
     Canvas canvas(dc, Quality::Plain);
     if (!canvas)
@@ -278,7 +295,7 @@ int drawFilledRect(HDC dc, float x, float y, float width, float height, float pe
         width += 2 * pw;
         height += 2 * pw;
     }
-    if (!clampRect(x, y, width, height))
+    if (!clampRect(dc, x, y, width, height, pw + 2))
         return 0;
     Canvas canvas(dc, Quality::Plain);
     if (!canvas)
@@ -331,6 +348,67 @@ int drawPolyline(HDC dc, const RECT&, const PointF* points, int count, int width
     const GdiPlusTable& g = graphcore::gdiPlus();
     g.GdipSetPenDashStyle(pen.get(), static_cast<DashStyle>(dashStyle));
     g.GdipDrawLines(canvas.get(), pen.get(), points, count);
+    return 0;
+}
+
+int drawPolyRange(HDC dc, const RECT& client, const PointF* points, int count, uint32_t fillColour,
+                  uint32_t lineColour, float lineWidth, int dashStyle, uint8_t filled, uint8_t closed,
+                  const std::wstring& label, const GraphFont* font)
+{
+    if (!points || count < 1)
+        return 0;
+    RECT box{client.right, client.bottom, 0, 0};
+    for (int i = 0; i < count; ++i) {
+        const int x = roundCoordinate(points[i].X), y = roundCoordinate(points[i].Y);
+        box.left = std::min<LONG>(box.left, x);
+        box.right = std::max<LONG>(box.right, x);
+        box.top = std::min<LONG>(box.top, y);
+        box.bottom = std::max<LONG>(box.bottom, y);
+    }
+    if (client.right < box.left || client.left > box.right || client.bottom < box.top || client.top > box.bottom)
+        return 0;
+    Canvas canvas(dc, Quality::Polygon);
+    if (!canvas)
+        return 0;
+    const GdiPlusTable& g = graphcore::gdiPlus();
+    const BrushPointer brush = solidBrush(fillColour);
+    GpPen* createdPen = nullptr;
+    if (g.GdipCreatePen1(lineColour, static_cast<float>(currentScale()) * lineWidth, UnitPixel, &createdPen) != Ok)
+        createdPen = nullptr;
+    const PenPointer pen(createdPen);
+    if (pen)
+        g.GdipSetPenDashStyle(pen.get(), static_cast<DashStyle>(dashStyle));
+    const auto newPath = [&g]() {
+        GpPath* created = nullptr;
+        if (g.GdipCreatePath(FillModeAlternate, &created) != Ok)
+            created = nullptr;
+        return PathPointer(created);
+    };
+    const PathPointer outline = newPath(), fill = newPath();
+    if (!outline || !fill)
+        return 0;
+    g.GdipAddPathLine2(outline.get(), points, count);
+    if (closed == 1)
+        g.GdipClosePathFigure(outline.get());
+    GpPath* clip = nullptr;
+    if (filled == 1) {
+        g.GdipAddPathPolygon(fill.get(), points, count);
+        g.GdipClosePathFigure(fill.get());
+        g.GdipFillPath(canvas.get(), brush.get(), fill.get());
+        clip = fill.get();
+    }
+    if (lineWidth > 0 && pen) {
+        g.GdipDrawPath(canvas.get(), pen.get(), outline.get());
+        clip = outline.get();
+    }
+    if (!label.empty()) {
+        int w = 0, h = 0;
+        measureGraphText(dc, label, &w, &h, font);
+        const uint32_t colour = filled == 1 ? (fillColour & 0xFF000000u) | (lineColour & 0xFFFFFFu) : lineColour;
+        const float x = float(box.left) + float(box.right - box.left) / 2 - float(w) / 2;
+        const float y = float(box.top) + float(box.bottom - box.top) / 2 - float(h) / 2;
+        drawGraphText(dc, x, y, label, colour, font, clip);
+    }
     return 0;
 }
 
@@ -437,13 +515,17 @@ int fillGradientRect(HDC dc, const RECT& rectangle, uint32_t edgeColour, uint32_
     const ARGB colours[] = {edgeColour, centreColour, edgeColour};
     const REAL positions[] = {0.0f, 0.5f, 1.0f};
     g.GdipSetLinePresetBlend(gradient, colours, positions, 3);
-    g.GdipFillRectangle(canvas.get(), brush.get(), float(rectangle.left), float(rectangle.top),
-                        float(rectangle.right - rectangle.left), float(rectangle.bottom - rectangle.top));
+    // The brush spans the whole rectangle; only the part near the buffer is filled.
+    float x = float(rectangle.left), y = float(rectangle.top);
+    float width = float(rectangle.right - rectangle.left), height = float(rectangle.bottom - rectangle.top);
+    if (clampRect(dc, x, y, width, height, 1))
+        g.GdipFillRectangle(canvas.get(), brush.get(), x, y, width, height);
     return 0;
 }
 
 int measureGraphText(HDC dc, const std::wstring& text, int* width, int* height, const GraphFont* font)
 {
+    ++graphWorkCounters.textMeasures;
     int measuredWidth = 0, measuredHeight = 0;
     {
         FontSelection selection(dc, font);
@@ -496,6 +578,7 @@ int drawRotatedText(HDC dc, float x, float y, const std::wstring& text, uint32_t
 
 std::wstring formatAxisNumber(HDC dc, double value, int maxWidth, const GraphFont* font)
 {
+    ++graphWorkCounters.numberFormats;
     return formatAxisNumber(value, maxWidth, [dc, font](const std::wstring& text) {
         int width = 0;
         measureGraphText(dc, text, &width, nullptr, font);

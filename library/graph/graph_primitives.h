@@ -14,6 +14,14 @@ struct GraphFont;
 
 namespace tavlin {
 
+// Plot pixels before they are rounded for GDI+, and a box of them.
+struct PixelPoint {
+    double x = 0, y = 0;
+};
+struct PixelBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // A colour with red, green and blue halved and the alpha given (0..255).
 inline uint32_t halfColour(uint32_t colour, uint32_t alpha)
 {
@@ -39,6 +47,12 @@ int drawRoundedRect(HDC dc, int x, int y, int width, int height, int cornerSize,
 // A polyline through `count` points, its width in unscaled pixels; the rectangle is not used.
 int drawPolyline(HDC dc, const RECT& rectangle, const Gdiplus::PointF* points, int count, int width, uint32_t colour,
                  int dashStyle);
+// A polygon of pixel points, filled and/or outlined (line width in unscaled
+// pixels), with its label clipped to the shape drawn; nothing when the
+// points' box misses the client rectangle.
+int drawPolyRange(HDC dc, const RECT& client, const Gdiplus::PointF* points, int count, uint32_t fillColour,
+                  uint32_t lineColour, float lineWidth, int dashStyle, uint8_t filled, uint8_t closed,
+                  const std::wstring& label, const GraphFont* font);
 // One series marker of shape 1..11 centred on (x, y); other shapes draw nothing.
 int drawMarker(HDC dc, float x, float y, int shape, uint32_t colour, int size);
 int fillGradientRect(HDC dc, const RECT& rectangle, uint32_t edgeColour, uint32_t centreColour, int direction);

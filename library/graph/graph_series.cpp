@@ -32,6 +32,38 @@ RECT roundedBox(double left, double top, double right, double bottom)
 
 int labelPad() { return roundToInt(2 * currentScale()); }
 
+// Clips the segment a-b to the box (Liang-Barsky); false when no part of it
+// lies inside or a point is not finite.
+bool clipSegment(const PixelBox& box, PixelPoint& a, PixelPoint& b, bool& startMoved, bool& endMoved)
+{
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+        return false;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    double t0 = 0, t1 = 1;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
+    for (int edge = 0; edge < 4; ++edge) {
+        if (p[edge] == 0) {
+            if (q[edge] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[edge] / p[edge];
+        if (p[edge] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    startMoved = t0 > 0;
+    endMoved = t1 < 1;
+    const PixelPoint start{a.x + t0 * dx, a.y + t0 * dy}, end{a.x + t1 * dx, a.y + t1 * dy};
+    a = start;
+    b = end;
+    return true;
+}
+
 }  // namespace
 
 RECT visibleCullRect(const GraphRecord& record, double width, double height)
@@ -49,14 +81,18 @@ std::vector<SeriesLabelBox> paintLineSeries(const GraphRecord& record, HDC dc, d
     for (const GraphLineSeries& series : record.lineSeries) {
         // One slot more than there are points; an empty series keeps (0, 0) for its box.
         std::vector<Gdiplus::PointF> points(series.points.size() + 1);
-        bool seen = false;
+        bool seen = false, farOut = false;
+        const auto pixels = [&](size_t i) {
+            const double x = float(series.points[i].x), y = float(series.points[i].y);
+            return PixelPoint{xScale * (x - record.xMin) + record.panX, H - yScale * (y - record.yMin) + record.panY};
+        };
         size_t highest = 0;
         int highestY = 16777215;
         for (size_t i = 0; i < series.points.size(); ++i) {
-            const double x = float(series.points[i].x), y = float(series.points[i].y);
-            const double px = xScale * (x - record.xMin) + record.panX;
-            const double py = H - yScale * (y - record.yMin) + record.panY;
+            const PixelPoint pixel = pixels(i);
+            const double px = pixel.x, py = pixel.y;
             points[i] = Gdiplus::PointF(float(px), float(py));
+            farOut = farOut || !(std::fabs(px) <= nearCoordinateLimit && std::fabs(py) <= nearCoordinateLimit);
             if (!seen) {
                 const RECT box = i == 0 ? roundedBox(px, py, px + 1, py + 1)
                                         : roundedBox(std::min<double>(points[i - 1].X, px),
@@ -72,8 +108,13 @@ std::vector<SeriesLabelBox> paintLineSeries(const GraphRecord& record, HDC dc, d
         }
         const int count = int(series.points.size());
         if (seen) {
-            if (!series.markersOnly)
-                drawPolyline(dc, client, points.data(), count, series.lineWidth, series.colour, series.dashStyle);
+            if (!series.markersOnly) {
+                if (farOut)
+                    drawClippedPolyline(dc, client, pixels, count, series.lineWidth, series.colour, series.dashStyle);
+                else
+                    drawPolyline(dc, client, points.data(), count, series.lineWidth, series.colour,
+                                 series.dashStyle);
+            }
             drawSeriesMarkers(dc, visible, series, points);
         }
         if (!series.name.empty() && series.nameOnPlot == 1) {
@@ -84,6 +125,38 @@ std::vector<SeriesLabelBox> paintLineSeries(const GraphRecord& record, HDC dc, d
         }
     }
     return boxes;
+}
+
+void drawClippedPolyline(HDC dc, const RECT& client, const std::function<PixelPoint(size_t)>& pointAt, int count,
+                         int width, uint32_t colour, int dashStyle)
+{
+    // The segments are clipped to the plot widened by more than the pen, so
+    // what shows keeps its place and slope. Each run of segments that stays
+    // inside is one polyline; a clipped end ends its run, so no line joins two.
+    const double margin = currentScale() * width + 4;
+    const PixelBox box{client.left - margin, client.top - margin, client.right + margin, client.bottom + margin};
+    std::vector<Gdiplus::PointF> run;
+    const auto flush = [&] {
+        if (run.size() >= 2)
+            drawPolyline(dc, client, run.data(), int(run.size()), width, colour, dashStyle);
+        run.clear();
+    };
+    for (int i = 0; i + 1 < count; ++i) {
+        PixelPoint a = pointAt(size_t(i)), b = pointAt(size_t(i) + 1);
+        bool startMoved = false, endMoved = false;
+        if (!clipSegment(box, a, b, startMoved, endMoved)) {
+            flush();
+            continue;
+        }
+        if (startMoved)
+            flush();
+        if (run.empty())
+            run.emplace_back(float(a.x), float(a.y));
+        run.emplace_back(float(b.x), float(b.y));
+        if (endMoved)
+            flush();
+    }
+    flush();
 }
 
 int drawSeriesMarkers(HDC dc, const RECT& visible, const GraphLineSeries& series,

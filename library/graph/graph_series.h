@@ -6,10 +6,12 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "graph_internal.h"
+#include "graph_primitives.h"
 
 namespace tavlin {
 
@@ -25,6 +27,11 @@ struct SeriesLabelBox {
 RECT visibleCullRect(const GraphRecord& record, double width, double height);
 // Draws every series of the record on a W x H plot; returns the name boxes.
 std::vector<SeriesLabelBox> paintLineSeries(const GraphRecord& record, HDC dc, double width, double height);
+// A polyline with points far off the plot (beyond nearCoordinateLimit, or not
+// finite): its segments are clipped to near the client rectangle, the visible
+// parts keeping their slopes.
+void drawClippedPolyline(HDC dc, const RECT& client, const std::function<PixelPoint(size_t)>& pointAt, int count,
+                         int width, uint32_t colour, int dashStyle);
 int drawSeriesMarkers(HDC dc, const RECT& visible, const GraphLineSeries& series,
                       const std::vector<Gdiplus::PointF>& points);
 // Moves overlapping boxes straight down, two passes.

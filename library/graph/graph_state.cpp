@@ -19,5 +19,6 @@ HMENU graphContextMenu = nullptr;
 HWND graphMenuOwner = nullptr;
 int32_t graphDialogQuality = 1;
 bool graphModuleStarted = false;
+GraphWorkCounters graphWorkCounters;
 
 }  // namespace tavlin

@@ -30,8 +30,9 @@ MenuExMenu* currentMenuRecord()
 MenuExMenu* findMenuRecord(intptr_t reference, bool includeDropdowns)
 {
     for (const auto& record : menuList) {
-        const bool byHandle = record->menuHandle && reinterpret_cast<intptr_t>(record->menuHandle) == reference &&
-                              (includeDropdowns || record->kind != MenuKind::ToolBarDropdown);
+        if (record->kind == MenuKind::ToolBarDropdown && !includeDropdowns)
+            continue;
+        const bool byHandle = record->menuHandle && reinterpret_cast<intptr_t>(record->menuHandle) == reference;
         if (record->number == reference || byHandle ||
             (record->barWindow && reinterpret_cast<intptr_t>(record->barWindow) == reference))
             return record.get();
@@ -93,25 +94,6 @@ namespace {
 
 // ---- 2. Item images -----------------------------------------------------------------------
 
-// An icon of a bitmap the image list refused; 0 when it cannot be read.
-HICON iconOfBitmap(HBITMAP bitmap)
-{
-    const BitmapRows rows = readBitmapRows(bitmap);
-    if (rows.width <= 0 || rows.height <= 0)
-        return nullptr;
-    Image32 image(rows.width, rows.height);
-    if (!image.valid())
-        return nullptr;
-    for (int y = 0; y < rows.height; ++y)
-        for (int x = 0; x < rows.width; ++x) {
-            uint32_t value = rows.values[static_cast<size_t>(y) * static_cast<size_t>(rows.width) + static_cast<size_t>(x)];
-            if (rows.depth < 32)
-                value |= 0xFF000000u;  // read with alpha 0, meant opaque
-            image.at(x, y) = value;
-        }
-    return makeIconFromImage(image);
-}
-
 // Adds an icon or bitmap as image `index` of the list, which then holds
 // exactly index + 1 images (an empty slot when nothing could be added).
 bool addItemImage(HIMAGELIST list, HANDLE image, int index)
@@ -121,7 +103,7 @@ bool addItemImage(HIMAGELIST list, HANDLE image, int index)
         if (GetObjectType(image) == OBJ_BITMAP) {
             added = ImageList_Add(list, static_cast<HBITMAP>(image), nullptr) >= 0;
             if (!added)
-                if (HICON icon = iconOfBitmap(static_cast<HBITMAP>(image))) {
+                if (HICON icon = bitmapToIcon(static_cast<HBITMAP>(image))) {
                     added = ImageList_AddIcon(list, icon) >= 0;
                     DestroyIcon(icon);
                 }
@@ -286,12 +268,13 @@ MenuExItem* itemOfCommand(HMENU menu, int command)
     return menuItemOfData(info.dwItemData);
 }
 
+// Dropdown records borrow their source's menu: references never name them.
 bool matchesReference(const MenuExMenu& record, intptr_t reference)
 {
-    return record.number == reference ||
-           (record.menuHandle && reinterpret_cast<intptr_t>(record.menuHandle) == reference &&
-            record.kind != MenuKind::ToolBarDropdown) ||
-           (record.barWindow && reinterpret_cast<intptr_t>(record.barWindow) == reference);
+    return record.kind != MenuKind::ToolBarDropdown &&
+           (record.number == reference ||
+            (record.menuHandle && reinterpret_cast<intptr_t>(record.menuHandle) == reference) ||
+            (record.barWindow && reinterpret_cast<intptr_t>(record.barWindow) == reference));
 }
 
 // The first record matching the reference whose menu (sub-menus included)
@@ -687,6 +670,8 @@ try {
         if (record->menuHandle)
             refreshMenuItems(record->menuHandle);
     }
+    if (bar)
+        remeasureMenuBarTitles(barWindow);
     return 1;
 } TAVLIN_EXPORT_GUARD(0)
 
@@ -712,6 +697,8 @@ try {
     LockGuard guard(menuLock);
     for (const auto& record : menuList) {
         record->markStale();
+        if (record->kind == MenuKind::BarTitle)
+            remeasureMenuTitle(*record, false);
         const int count = record->menuHandle ? GetMenuItemCount(record->menuHandle) : 0;
         for (int position = 0; position < count; ++position) {
             MENUITEMINFOW info{};
@@ -761,7 +748,24 @@ try {
     }
     MenuExMenu* record = findMenuRecord(menu);
     if (!record)
+        for (const auto& candidate : menuList)
+            if (candidate->kind == MenuKind::ToolBarDropdown && candidate->number == menu) {
+                record = candidate.get();
+                break;
+            }
+    if (!record)
         return 0;
+    if (record->isBar()) {
+        // A bar goes with all its titles, and its toolbar once.
+        const HWND bar = record->barWindow;
+        const int number = record->number;
+        for (size_t i = 0; i < menuList.size();)
+            if (menuList[i]->isBar() && menuList[i]->number == number && menuList[i]->barWindow == bar)
+                freeMenuRecord(menuList[i].get());
+            else
+                ++i;
+        return 1;
+    }
     freeMenuRecord(record);
     return 1;
 } TAVLIN_EXPORT_GUARD(0)

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,26 +31,51 @@ struct RebarGadget {
     HWND control = nullptr;
 };
 
+// One toolbar: a "ToolbarWindow32" on the single page of a panel of its own.
 struct ToolBarEx {
     int number = 0;
-    HWND window = nullptr;
-    HIMAGELIST normalImages = nullptr;  // -1 when none
+    HWND window = nullptr;   // the toolbar window
+    HWND page = nullptr;     // its parent, the panel's page
+    DWORD flags = 0;         // creation flags with TBSTYLE_TOOLTIPS, library bits kept
+    HIMAGELIST normalImages = nullptr;  // noImageList when the toolbar has none of its own
     HIMAGELIST hotImages = nullptr;
     HIMAGELIST disabledImages = nullptr;
+    int enlargedButtonHeight = 0;  // 0 until an Office style or the fade removal enlarged the buttons
     int uiStyle = 0;
+    uint8_t menuBar = 0;
+    int rowCount = 1;
+    HWND panel = nullptr;
 };
+
+// The image-list fields of a toolbar made without an image size.
+inline HIMAGELIST const noImageList = reinterpret_cast<HIMAGELIST>(-1);
+
+// What an embedded combo box shows: hot (the pointer is over it) and dropped down.
+enum ComboState : int { COMBO_HOT = 1, COMBO_DROPPED = 2 };
 
 struct ToolBarExButton {
     int commandId = 0;
     int toolBarNumber = 0;
+    HWND toolBarWindow = nullptr;
     ToolBarEx* toolBar = nullptr;
+    HANDLE normalImage = nullptr;  // -1 for separators and gadgets
+    HANDLE hotImage = nullptr;
+    HANDLE disabledImage = nullptr;
+    uint8_t imageButton = 0;       // 1 when the library made the disabled image
+    int disabledImageStyle = 0;    // the UI style it was made for, 0 when none
+    std::wstring text;             // markup codes included
+    int separator = 0;
     HWND embeddedControl = nullptr;
-    uint8_t imageButton = 0;
-    int disabledImageStyle = 0;
+    uint8_t isCombo = 0;
+    int controlState = 0;          // ComboState bits
+    int padLeft = 0, padTop = 0, padRight = 0, padBottom = 0;
 };
 
+// A tooltip text, found by command id alone.
 struct ToolBarExTooltip {
-    ToolBarExButton* button = nullptr;
+    int commandId = 0;
+    std::wstring text;
+    std::string narrowText;  // made when the tooltip asks for narrow text
 };
 
 // What a menu record stands for. A dropdown record shares its source's menu
@@ -110,6 +136,7 @@ struct MenuExItem {
     int value = 0;  // negative on the scroll and spacer items of a tall menu
 };
 
+// One window running hostWindowProc.
 struct SubclassedHost {
     HWND window = nullptr;
     WNDPROC newProcedure = nullptr;
@@ -153,7 +180,7 @@ extern bool popupCreationFails;
 // The current menu's record, or 0.
 MenuExMenu* currentMenuRecord();
 // The first record whose number, menu handle or bar window is the reference;
-// dropdown records are matched by number and bar window only unless asked.
+// dropdown records only when asked.
 MenuExMenu* findMenuRecord(intptr_t reference, bool includeDropdowns = false);
 // The first record of the menu handle that is not a dropdown record.
 MenuExMenu* menuRecordOfHandle(HMENU menu);
@@ -222,6 +249,103 @@ LRESULT CALLBACK menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // Autoscroll pages install it on their thread when no keyboard hook is there yet.
 LRESULT CALLBACK menuKeyboardHook(int code, WPARAM wParam, LPARAM lParam);
 
+// ---- Toolbars (toolbars.cpp, toolbar_buttons.cpp, toolbar_gadgets.cpp) -------------
+
+// The number of the toolbar the adders add to, -1 for none; the insert
+// functions set the insert mode and position for one call.
+extern int currentToolBar;
+extern bool toolBarInsertMode;
+// Test seams: while set, creating a toolbar window, appending an image to a
+// toolbar's list, or inserting a toolbar button fails.
+extern bool toolBarCreationFails;
+extern bool toolBarImageAppendFails;
+extern bool toolBarInsertionFails;
+
+// The first toolbar whose number or window is the reference, or 0.
+ToolBarEx* findToolBar(intptr_t reference);
+ToolBarEx* toolBarOfNumber(int number);
+// The button of the toolbar with the command id, or 0.
+ToolBarExButton* buttonOfToolBar(const ToolBarEx& toolBar, int commandId);
+// The current toolbar's record, 0 when there is none.
+ToolBarEx* currentToolBarRecord();
+// A command id no button of any toolbar uses; 0 when all are taken.
+int allocateButtonId();
+ToolBarExButton& appendButtonRecord(ToolBarEx& toolBar, int id);
+void eraseButtonRecord(const ToolBarExButton* button);
+// TB_SETBUTTONINFOW with TBIF_SIZE; the toolbar's answer.
+int setToolBarButtonWidth(HWND toolBar, int id, int width);
+// The insert functions' frame: the toolbar current and the insert mode on
+// for one adder call.
+template <typename Add>
+int addToToolBar(intptr_t reference, int position, Add add)
+{
+    ToolBarEx* toolBar = findToolBar(reference);
+    if (!toolBar)
+        return 0;
+    const int saved = currentToolBar;
+    toolBarInsertMode = true;
+    toolBarInsertPosition = position;
+    currentToolBar = toolBar->number;
+    const int result = add();
+    toolBarInsertMode = false;
+    currentToolBar = saved;
+    return result;
+}
+
+// Sets a combo gadget's state, repainting it when it changed.
+void setComboState(ToolBarExButton& button, int state);
+// The combo gadget's button of a control, or 0.
+ToolBarExButton* comboButtonOfWindow(HWND control);
+// Places the embedded controls over their buttons and sizes the panel to the
+// parent's client width and the rows' height.
+void layoutToolBarEx(ToolBarEx& toolBar);
+// Installs the window-creation and keyboard hooks on the window's thread
+// unless they are there, and makes menuFont unless it exists.
+void installMenuHooks(HWND window);
+// An icon of a bitmap's pixels (0 when it cannot be read); the caller destroys it.
+HICON bitmapToIcon(HBITMAP bitmap);
+// A button's placement in its toolbar's button order: appended, or at the
+// insert position with the three lists' last images moved there. 1 when
+// the toolbar took the button.
+bool insertToolBarButton(ToolBarEx& toolBar, TBBUTTON& button);
+// Appends an image to a toolbar list (a bitmap as an icon when refused);
+// defaultImage when nothing could be appended, so the lists stay in button order.
+void appendToolBarImage(HIMAGELIST list, HANDLE image);
+// A disabled, image-less button holding defaultImage in the three lists, its
+// record filled by the caller before the insertion; 0 when it failed.
+ToolBarExButton* addPlaceholderButton(ToolBarEx& toolBar, int id, const std::function<void(ToolBarExButton&)>& fill);
+// Removes the image at an index of each of the toolbar's three lists.
+void removeToolBarImages(ToolBarEx& toolBar, int index);
+// Draws a downward triangle filling the top edge of width x height.
+int drawDownTriangle(HDC dc, int x, int y, int width, int height, COLORREF colour);
+// Each channel less its share amount / 255, truncated.
+COLORREF darkenColour(int amount, COLORREF colour);
+
+// ---- Host windows (host_window.cpp) ------------------------------------------------
+
+// The width the popup gutter adds to the image width, set at every measuring.
+extern int menuGutterPadding;
+// -1 while a window with bars is sized live, else 0.
+extern int windowSizingActive;
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Subclasses a window with hostWindowProc unless it already runs it.
+void subclassHostWindow(HWND window, bool clipChildren);
+// Shut-down: gives the windows still running hostWindowProc their procedure
+// back and forgets them and the dead ones.
+void restoreHostProcedures();
+// Opens the theme handles again after a theme change, each closed first.
+void reopenThemeHandles();
+
+// ---- Menu bars (menu_bars.cpp); callers hold menuLock ------------------------------
+
+// Sizes a title button to its text in menuFont: text width + 18, height
+// raised to 14, less the style's corrections.
+void sizeMenuTitleButton(HWND bar, int buttonId, int style, bool office2007Correction = true);
+// Re-sizes one title and keeps a rebar band around its bar in step.
+void remeasureMenuTitle(const MenuExMenu& title, bool office2007Correction);
+// Re-measures every title of the bar (both style corrections).
+void remeasureMenuBarTitles(HWND bar);
+
 // Combo boxes embedded in toolbar buttons; 1 when it painted the window.
 int handleToolBarExCombo(TrackWin* record, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -232,9 +356,8 @@ int notifyRebarHeight(int height);
 int layoutRebarBands(HWND host);
 
 // Free functions, -1 for all; 1 when one was freed (always 1 for -1).
-// FreeMenuEx is exported (tavlin.h).
+// FreeToolBarEx and FreeMenuEx are exported (tavlin.h).
 int FreeRebar(intptr_t rebar);
-int FreeToolBarEx(intptr_t toolBar);
 
 // Gives every rebar of the UI style the new background bitmap: the rebar's
 // own and that of each band whose background is the old bitmap, none, or the

@@ -25,14 +25,12 @@ HWND menuBarToolbar = nullptr;
 std::vector<std::unique_ptr<MenuShadowSet>> menuShadowSets;
 
 // Stand-ins until the menus land: the popup procedure passes everything on,
-// embedded combo boxes, rebar heights and menu-bar keys are not handled yet.
+// rebar heights and menu-bar keys are not handled yet.
 LRESULT CALLBACK menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return popupMenuSavedProc ? CallWindowProcW(popupMenuSavedProc, window, message, wParam, lParam)
                               : DefWindowProcW(window, message, wParam, lParam);
 }
-
-int handleToolBarExCombo(TrackWin*, HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 LRESULT CALLBACK menuKeyboardHook(int code, WPARAM wParam, LPARAM lParam)
 {
@@ -46,6 +44,13 @@ int layoutRebarBands(HWND) { return 0; }
 int currentMenuNumber = -1;
 HMENU currentMenuHandle = nullptr;
 int toolBarInsertPosition = -1;
+int currentToolBar = -1;
+bool toolBarInsertMode = false;
+bool toolBarCreationFails = false;
+bool toolBarImageAppendFails = false;
+bool toolBarInsertionFails = false;
+int windowSizingActive = 0;
+int menuGutterPadding = 0;
 int currentRebar = -1, rebarInsertPosition = -2, rebarBandBeingSized = -1;
 int menuBarKeyboardValues[3] = {-1, -1, -1};
 int menuImageWidth = 16, menuImageHeight = 16;
@@ -62,6 +67,8 @@ void resetMenuState()
     currentMenuNumber = -1;
     currentMenuHandle = nullptr;
     toolBarInsertPosition = -1;
+    currentToolBar = -1;
+    toolBarInsertMode = false;
     currentRebar = -1;
     rebarInsertPosition = -2;
     rebarBandBeingSized = -1;
@@ -106,36 +113,6 @@ int FreeRebar(intptr_t reference)
                 });
             if (IsWindow(rebar.window))
                 DestroyWindow(rebar.window);
-        });
-    return reference == -1 || freed ? 1 : 0;
-}
-
-int FreeToolBarEx(intptr_t reference)
-{
-    bool freed = freeMatching(
-        toolBarList,
-        [&](const ToolBarEx& toolBar) {
-            return reference == -1 || toolBar.number == reference ||
-                   reinterpret_cast<intptr_t>(toolBar.window) == reference;
-        },
-        [](ToolBarEx& toolBar) {
-            freeMatching(
-                toolBarTooltipList,
-                [&](const ToolBarExTooltip& tip) { return tip.button && tip.button->toolBar == &toolBar; },
-                [](ToolBarExTooltip&) {});
-            freeMatching(
-                toolBarButtonList, [&](const ToolBarExButton& button) { return button.toolBar == &toolBar; },
-                [](ToolBarExButton& button) {
-                    if (IsWindow(button.embeddedControl)) {
-                        ShowWindow(button.embeddedControl, SW_HIDE);
-                        SetParent(button.embeddedControl, GetAncestor(button.embeddedControl, GA_ROOT));
-                    }
-                });
-            for (HIMAGELIST list : {toolBar.normalImages, toolBar.hotImages, toolBar.disabledImages})
-                if (list && list != reinterpret_cast<HIMAGELIST>(-1))
-                    ImageList_Destroy(list);
-            if (IsWindow(toolBar.window))
-                DestroyWindow(toolBar.window);
         });
     return reference == -1 || freed ? 1 : 0;
 }

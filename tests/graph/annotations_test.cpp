@@ -73,5 +73,48 @@ TEST_F(GraphAnnotations, AFeatureDrawsWhileItsSquareMeetsThePlot)
     EXPECT_EQ(inkIn(10, 10, 390, 310), 0);
 }
 
+TEST_F(GraphAnnotations, PolyRangesFillOutlineAndClipTheirLabel)
+{
+    // The square 4..12 x 25..75 maps to 100..300 x 80..240; its label is wider than it.
+    const GraphPoint square[] = {{4, 25}, {12, 25}, {12, 75}, {4, 75}};
+    const wchar_t* label = L"A label far wider than the square it belongs to";
+    int h = 0;
+    ASSERT_GT(textSize(label, record->rangeLabelFont, &h), 240);
+    const COLORREF half = RGB(0, 127, 0);
+    struct Case {
+        const char* name;
+        uint8_t filled;
+        int lineWidth;
+        uint8_t closed;
+        bool outlined;
+    };
+    const Case cases[] = {
+        {"filled without an outline", 1, 0, 1, false},
+        {"filled and outlined", 1, 2, 1, true},
+        {"filled, its outline open", 1, 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearGraph(graph, 1);
+        ASSERT_NE(addGraphPolyRange(graph, label, 0xFF00FF00, square, 4, c.filled, c.lineWidth, 0, c.closed, 1),
+                  nullptr);
+        render();
+        EXPECT_EQ(plotPixel(200, 100), RGB(0, 255, 0));
+        // The outline is the half colour; the open one lacks the closing left side.
+        EXPECT_EQ(countIn(half, 250, 236, 280, 244) > 0, c.outlined);
+        EXPECT_EQ(countIn(half, 96, 100, 104, 130) > 0, c.outlined && c.closed == 1);
+        // The label shows inside the square only.
+        EXPECT_GT(countIn(half, 110, 160 - h, 290, 160 + h), 5);
+        EXPECT_EQ(countIn(half, 10, 160 - h, 95, 160 + h), 0);
+        EXPECT_EQ(countIn(half, 305, 160 - h, 390, 160 + h), 0);
+    }
+    // Unfilled: an outline of the range colour, nothing inside.
+    clearGraph(graph, 1);
+    ASSERT_NE(addGraphPolyRange(graph, L"", 0xFF0000FF, square, 4, 0, 2, 0, 1, 1), nullptr);
+    render();
+    EXPECT_GT(countIn(RGB(0, 0, 255), 250, 236, 280, 244), 0);
+    EXPECT_EQ(inkIn(110, 90, 290, 230), 0);
+}
+
 }  // namespace
 }  // namespace tavlin::test

@@ -164,8 +164,9 @@ TEST_F(GraphCreation, GraphsAndTheirFontsReturnEveryObjectAndNumber)
         setGraphRanges(number, 0, 10, 0, 10, 0);
         if (i == 0)
             objects = liveGdiObjects();
-        if (i == 199)
+        if (i == 199) {
             EXPECT_LE(liveGdiObjects(), objects + 4);
+        }
         ASSERT_EQ(freeGraph(number), 1);
         EXPECT_EQ(lookupControlHandle(number), nullptr);
     }

@@ -2,6 +2,7 @@
 // takes from the plot, and its samples and names on the container's buffer.
 #include "graph_fixture.h"
 
+#include <functional>
 #include <vector>
 
 namespace tavlin::test {
@@ -111,6 +112,24 @@ TEST_F(GraphLegend, NarrowingWrapsIntoRowsAndMovesThePlotDown)
     EXPECT_EQ(record->legendHeight, 0);
     EXPECT_EQ(legendRect().right - legendRect().left, 0);
     EXPECT_EQ(plotRect().top, plotTop - oneRow);
+}
+
+TEST_F(GraphLegend, EachChangeOfTheLegendRefreshesOnce)
+{
+    // The nested layout of a refresh must find the new size stored already.
+    const auto refreshesOf = [](const std::function<void()>& change) {
+        const uint64_t before = graphWorkCounters.refreshes;
+        change();
+        return graphWorkCounters.refreshes - before;
+    };
+    EXPECT_EQ(refreshesOf([&] { addNamed(L"First series"); }), 1u);
+    EXPECT_EQ(refreshesOf([&] { addNamed(L"Second series"); }), 1u);
+    EXPECT_EQ(refreshesOf([&] { addNamed(L"Not in it", 0); }), 0u);
+    EXPECT_EQ(refreshesOf([&] { ASSERT_EQ(resizeGraph(graph, 0, 0, 520, 400, 0), 1); }), 0u);
+    // Narrow enough to wrap the second entry into a row of its own.
+    const int oneWide = 5 + 30 + textWidth(L"First series");
+    EXPECT_EQ(refreshesOf([&] { ASSERT_EQ(resizeGraph(graph, 0, 0, 120 + oneWide + 40, 400, 0), 1); }), 1u);
+    EXPECT_EQ(refreshesOf([&] { render(); }), 1u);
 }
 
 }  // namespace

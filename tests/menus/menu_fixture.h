@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_internal.h"
 #include "menus/menus_internal.h"
 #include "panel_fixture.h"
 
@@ -35,6 +36,18 @@ inline std::vector<std::wstring> textsByPosition(HMENU menu)
         texts.push_back(item && item->position == position ? item->text : L"?");
     }
     return texts;
+}
+
+// The width of a text in menuFont, measured with DrawText's flags.
+inline int menuTextWidth(const wchar_t* text, UINT flags)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, menuFont);
+    RECT box{};
+    DrawTextW(dc, text, -1, &box, DT_CALCRECT | flags);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return box.right;
 }
 
 // A 32-bit bitmap of one opaque colour (0xRRGGBB).

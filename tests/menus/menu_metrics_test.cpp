@@ -8,16 +8,7 @@ using namespace tavlin::test;
 
 namespace {
 
-int textWidth(const wchar_t* text)
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, menuFont);
-    RECT box{};
-    DrawTextW(dc, text, -1, &box, DT_CALCRECT | DT_EXPANDTABS);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    return box.right - box.left;
-}
+int textWidth(const wchar_t* text) { return menuTextWidth(text, DT_EXPANDTABS); }
 
 MenuExItem* itemAt(HMENU menu, int position) { return menuItemOfData(systemItem(menu, position).dwItemData); }
 

@@ -243,38 +243,24 @@ DWORD liveUserObjects()
     return count;
 }
 
-// Where GetProcessHandleCount reports nothing (Wine), this process's entries
-// in the system's handle list.
+// Where GetProcessHandleCount reports nothing (Wine), the handles open below
+// the lowest free handle value, which is the value a new handle gets: Wine
+// hands out the lowest free value, so a leaked handle fills it and the count
+// grows, and an input that closes what it opened leaves it as it was. (The
+// system's handle list, asked for after each input, walks every handle of
+// every process of the session in the wineserver, and crashed it now and then
+// under the parallel test run.)
 DWORD liveKernelHandles()
 {
     DWORD count = 0;
     if (GetProcessHandleCount(GetCurrentProcess(), &count) && count)
         return count;
-    struct Entry {
-        ULONG process;
-        BYTE type;
-        BYTE flags;
-        USHORT handle;
-        void* object;
-        ACCESS_MASK access;
-    };
-    using QuerySystem = LONG(WINAPI*)(int, void*, ULONG, ULONG*);
-    static const auto query = reinterpret_cast<QuerySystem>(
-        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation"));
-    constexpr int systemHandleInformation = 16;
-    constexpr LONG lengthMismatch = static_cast<LONG>(0xC0000004);
-    static std::vector<uint8_t> buffer(1 << 16);
-    LONG status = lengthMismatch;
-    while (query && (status = query(systemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
-                                    nullptr)) == lengthMismatch)
-        buffer.resize(buffer.size() * 2);
-    if (!query || status != 0)
+    HANDLE probe = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!probe)
         return 0;
-    const ULONG entries = *reinterpret_cast<const ULONG*>(buffer.data());
-    const auto* entry = reinterpret_cast<const Entry*>(buffer.data() + sizeof(ULONG_PTR));
-    for (ULONG i = 0; i < entries; ++i)
-        count += entry[i].process == GetCurrentProcessId();
-    return count;
+    const auto value = reinterpret_cast<uintptr_t>(probe);
+    CloseHandle(probe);
+    return static_cast<DWORD>(value / 4 - 1);
 }
 
 HandleCounts handleCounts()
@@ -544,7 +530,7 @@ std::string runCampaign(const std::string& name, const Settings& settings, Tally
             if (report->current != watched) {
                 watched = report->current;
                 since = GetTickCount();
-            } else if (GetTickCount() - since > settings.inputTimeout) {
+            } else if (GetTickCount() - since > (report->started ? settings.inputTimeout : settings.startTimeout)) {
                 // Bounded: a process that died while Wine started it may never signal.
                 TerminateProcess(process.hProcess, 0xDEAD);
                 WaitForSingleObject(process.hProcess, 5000);

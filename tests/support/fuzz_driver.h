@@ -89,6 +89,8 @@ struct Settings {
     uint32_t count = 2000;
     uint32_t batchSize = 1000;  // inputs per child process
     DWORD inputTimeout = 20000;  // ms one input may take before it counts as a hang
+    // ms a child may take to start: a busy Wine session has taken seconds.
+    DWORD startTimeout = 60000;
 };
 
 // The test's defaults, replaced by TAVLIN_FUZZ_SEED, TAVLIN_FUZZ_FIRST and
