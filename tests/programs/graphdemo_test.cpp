@@ -193,7 +193,7 @@ TEST_F(GraphDemo, DensityPlotShowsItsCellsInABlackGrid)
     EXPECT_EQ(run.closeAndWait(), 0);
 }
 
-TEST_F(GraphDemo, LeftArrowPansTheFirstGraphAndEscapeEnds)
+TEST_F(GraphDemo, ArrowKeysPanTheFirstGraphAndEscapeEnds)
 {
     const RECT plot = clientOnScreen(plotOf(graphs[0]));
     const int width = plot.right - plot.left;
@@ -213,6 +213,11 @@ TEST_F(GraphDemo, LeftArrowPansTheFirstGraphAndEscapeEnds)
         postKey(window, WM_KEYDOWN, VK_LEFT, 1 << 30);
     waitUntil([&] { return bestShift(before, settledRead(band), width, height) == 10; }, 5000);
     EXPECT_EQ(bestShift(before, settledRead(band), width, height), 10);
+
+    // The right arrow pans back.
+    postKey(window, WM_KEYDOWN, VK_RIGHT);
+    waitUntil([&] { return bestShift(before, settledRead(band), width, height) == 9; }, 5000);
+    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 9);
 
     postKey(window, WM_KEYDOWN, VK_ESCAPE);
     EXPECT_EQ(run.waitForExit(), 0);
