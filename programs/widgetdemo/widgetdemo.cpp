@@ -3,7 +3,6 @@
 // that a window animation bounces inside panel 4.
 #include <windows.h>
 #include <commctrl.h>
-#include <exdisp.h>
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include "render/animation.h"
 
 #include "../program_window.h"
+#include "browser_site.h"
 
 namespace {
 
@@ -265,17 +265,8 @@ void addBrowser(HWND page)
     HWND host = child(page, browserHostClass, L"", WS_CLIPCHILDREN, 10, 935, 800, 600, ID_BROWSER);
     if (!host)
         return;
-    IWebBrowser2* browser = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IWebBrowser2,
-                                reinterpret_cast<void**>(&browser))) ||
-        !browser) {
+    if (!embedBrowser(host, L"about:blank"))
         DestroyWindow(host);
-        return;
-    }
-    BSTR address = SysAllocString(L"about:blank");
-    browser->Navigate(address, nullptr, nullptr, nullptr, nullptr);
-    SysFreeString(address);
-    // Kept until the process ends, like every other resource of the program.
 }
 
 HWND container(HWND parent, int x, int y, int width, int height, int number)
