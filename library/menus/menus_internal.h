@@ -387,6 +387,14 @@ void placeHostRebars(HWND host, int sizeType, int width);
 void syncToolBarBandRows(HWND rebar);
 // hostWindowProc's part of a rebar notification.
 void onRebarNotify(HWND host, const NMHDR& header);
+// The chevron menu of a band: a popup record that binds no shortcuts, with
+// an item per cut-off button of the band's toolbar; 0 when none was made.
+HMENU buildChevronMenu(HWND rebar, int bandIndex);
+// RBN_CHEVRONPUSHED: the menu of the band toolbar's cut-off buttons.
+void onRebarChevron(const NMREBARCHEVRON& chevron);
+// Shows the chevron menu with the system's menu loop until the popup
+// display is shared; a choice reaches the owner as WM_COMMAND. The command.
+int showChevronMenu(HMENU menu, HWND owner, int x, int y);
 
 // Gives every rebar of the UI style the new background bitmap: the rebar's
 // own and that of each band whose background is the old bitmap, none, or the

@@ -226,7 +226,13 @@ void onRebarNotify(HWND host, const NMHDR& header)
 {
     const auto isOurs = std::any_of(rebarList.begin(), rebarList.end(),
                                     [&](const auto& rebar) { return rebar->window == header.hwndFrom; });
-    if (!isOurs || header.code != RBN_LAYOUTCHANGED)
+    if (!isOurs)
+        return;
+    if (header.code == RBN_CHEVRONPUSHED) {
+        onRebarChevron(reinterpret_cast<const NMREBARCHEVRON&>(header));
+        return;
+    }
+    if (header.code != RBN_LAYOUTCHANGED)
         return;
     SendMessageW(header.hwndFrom, WM_SETREDRAW, FALSE, 0);
     layoutRebarBands(host);

@@ -390,3 +390,108 @@ TEST_F(RebarTest, LoadingAnnouncesOnlyAChangedHeight)
 }
 
 }  // namespace
+
+namespace {
+
+size_t hotKeyBindings()
+{
+    size_t count = 0;
+    for (const auto& [window, bindings] : hotKeyMap)
+        count += bindings.size();
+    return count;
+}
+
+// A plain toolbar of five 40 px buttons: "One".."Four" and a text-less one
+// with an image; "Three" disabled.
+HWND chevronToolBar(HWND parent, HIMAGELIST images)
+{
+    HWND toolBar = makeChild(parent, TOOLBARCLASSNAMEW, TBSTYLE_LIST | CCS_NORESIZE | CCS_NODIVIDER, 300, 24);
+    SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(toolBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    const wchar_t* texts[] = {L"One", L"Two", L"Three", L"Four$F5", nullptr};
+    for (int i = 0; i < 5; ++i) {
+        TBBUTTON button{};
+        button.iBitmap = i == 4 ? 0 : I_IMAGENONE;
+        button.idCommand = 501 + i;
+        button.fsState = i == 2 ? 0 : TBSTATE_ENABLED;
+        button.fsStyle = BTNS_BUTTON;
+        button.iString = reinterpret_cast<INT_PTR>(texts[i]);
+        SendMessageW(toolBar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+    }
+    SendMessageW(toolBar, TB_SETBUTTONWIDTH, 0, MAKELPARAM(40, 40));
+    return toolBar;
+}
+
+}  // namespace
+
+TEST_F(RebarTest, ChevronMenuListsTheCutOffButtons)
+{
+    TestWindow host(600, 300);
+    HWND rebar = rebarOn(host.handle());
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    ImageList_AddIcon(images, static_cast<HICON>(icon(0x20C040)));
+    HWND toolBar = chevronToolBar(host.handle(), images);
+    AddRebarGadget(toolBar, L"", 130, 20, 24, nullptr, RBBS_USECHEVRON);
+    addBand(host.handle(), 24, 400);
+    SetWindowPos(host.handle(), nullptr, 0, 0, 610, 300, SWP_NOMOVE | SWP_NOZORDER);
+
+    RECT band{};
+    SendMessageW(rebar, RB_GETRECT, 0, reinterpret_cast<LPARAM>(&band));
+    MapWindowPoints(rebar, nullptr, reinterpret_cast<POINT*>(&band), 2);
+    std::vector<int> expected;
+    for (int i = 0; i < 5; ++i) {
+        RECT item{};
+        SendMessageW(toolBar, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        MapWindowPoints(toolBar, nullptr, reinterpret_cast<POINT*>(&item), 2);
+        if (item.right + 21 > band.right)
+            expected.push_back(501 + i);
+    }
+    ASSERT_GE(expected.size(), 3u) << "the band cuts off Three, Four and the image button";
+    ASSERT_LT(expected.size(), 5u);
+
+    const size_t hotKeysBefore = hotKeyBindings();
+    HMENU menu = buildChevronMenu(rebar, 0);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(expected.size()));
+    EXPECT_EQ(hotKeyBindings(), hotKeysBefore) << "the copy binds no shortcut";
+    for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+        const MENUITEMINFOW item = systemItem(menu, position);
+        EXPECT_EQ(static_cast<int>(item.wID), expected[static_cast<size_t>(position)]);
+        EXPECT_EQ((item.fState & MFS_DISABLED) != 0, item.wID == 503) << item.wID;
+    }
+    EXPECT_EQ(textsByPosition(menu).back(), L" ") << "a text-less button with an image";
+    FreeMenuEx(reinterpret_cast<INT_PTR>(menu));
+
+    // The whole press: a choice reaches the host through the rebar.
+    seenMessages().clear();
+    NMREBARCHEVRON chevron{};
+    chevron.hdr.hwndFrom = rebar;
+    chevron.hdr.code = RBN_CHEVRONPUSHED;
+    chevron.uBand = 0;
+    chevron.rc = RECT{band.right - 10, 0, band.right, 20};
+    MapWindowPoints(nullptr, rebar, reinterpret_cast<POINT*>(&chevron.rc), 2);
+    // Up wraps to the last item, the enabled image button.
+    PostMessageW(host.handle(), WM_KEYDOWN, VK_UP, 0);
+    PostMessageW(host.handle(), WM_KEYDOWN, VK_RETURN, 0);
+    SendMessageW(host.handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&chevron));
+    const bool chosen = std::any_of(seenMessages().begin(), seenMessages().end(), [&](const SeenMessage& seen) {
+        return seen.window == host.handle() && seen.message == WM_COMMAND &&
+               static_cast<int>(LOWORD(seen.wParam)) == expected.back();
+    });
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(hotKeyBindings(), hotKeysBefore);
+    FreeRebar(-1);
+    ImageList_Destroy(images);
+}
+
+TEST_F(RebarTest, ChevronOfABandWithoutAToolBarIsEmpty)
+{
+    TestWindow host(600, 300);
+    HWND rebar = rebarOn(host.handle());
+    addBand(host.handle(), 20, 40, nullptr, RBBS_USECHEVRON);
+    HMENU menu = buildChevronMenu(rebar, 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuItemCount(menu), 0);
+    EXPECT_EQ(showChevronMenu(menu, rebar, 0, 0), 0) << "nothing to show";
+    FreeMenuEx(reinterpret_cast<INT_PTR>(menu));
+}
