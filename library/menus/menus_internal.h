@@ -363,7 +363,26 @@ void remeasureMenuBarTitles(HWND bar);
 // Combo boxes embedded in toolbar buttons; 1 when it painted the window.
 int handleToolBarExCombo(TrackWin* record, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// ---- Rebars (rebars.cpp, rebar_layout.cpp, rebar_files.cpp) ------------------------
+// ---- Rebars (rebars.cpp, rebar_layout.cpp, rebar_chevron.cpp, rebar_files.cpp) ----
+
+// One edge drag at a time in the process (rebarBandBeingSized is its band
+// index, -1 when none), and the band drag of the rebar's own gripper.
+struct RebarSizing {
+    HWND rebar = nullptr;
+    HWND host = nullptr;
+    HWND captured = nullptr;     // the window that took the capture for the drag
+    int edge = 0;                // 0 the top edge, -1 the bottom edge
+    int lastY = 0;
+    HHOOK cursorHook = nullptr;
+    int cursorMode = 0;          // -1 on an edge, -2 dragging, 0 otherwise
+    HHOOK mouseHook = nullptr;
+    HWND bandDragRebar = nullptr;
+    HWND bandDragHost = nullptr;
+    int bandDragId = 0, bandDragIndex = 0, bandDragRowCount = 0;
+    HHOOK bandDragHook = nullptr;
+};
+extern RebarSizing rebarSizing;
+
 
 // The element of rebarList that currentRebar indexes, or 0.
 Rebar* currentRebarRecord();
@@ -390,6 +409,12 @@ void onRebarNotify(HWND host, const NMHDR& header);
 // The chevron menu of a band: a popup record that binds no shortcuts, with
 // an item per cut-off button of the band's toolbar; 0 when none was made.
 HMENU buildChevronMenu(HWND rebar, int bandIndex);
+// The edge-sizing mouse hook on the current thread, installed once.
+void installRebarMouseHook();
+// Ends an edge or band drag of the rebar (freed, or the capture went).
+void forgetRebarDrag(HWND rebar);
+// RBN_BEGINDRAG and RBN_ENDDRAG of one of our rebars.
+void onRebarBandDrag(HWND host, const NMHDR& header);
 // RBN_CHEVRONPUSHED: the menu of the band toolbar's cut-off buttons.
 void onRebarChevron(const NMREBARCHEVRON& chevron);
 // Shows the chevron menu with the system's menu loop until the popup

@@ -49,6 +49,7 @@ bool toolBarInsertionFails = false;
 int windowSizingActive = 0;
 int menuGutterPadding = 0;
 int currentRebar = -1, rebarInsertPosition = -2, rebarBandBeingSized = -1;
+RebarSizing rebarSizing;
 int menuBarKeyboardValues[3] = {-1, -1, -1};
 int menuImageWidth = 16, menuImageHeight = 16;
 uint8_t menuF10Disabled = 0;

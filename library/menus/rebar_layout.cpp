@@ -228,6 +228,10 @@ void onRebarNotify(HWND host, const NMHDR& header)
                                     [&](const auto& rebar) { return rebar->window == header.hwndFrom; });
     if (!isOurs)
         return;
+    if (header.code == RBN_BEGINDRAG || header.code == RBN_ENDDRAG) {
+        onRebarBandDrag(host, header);
+        return;
+    }
     if (header.code == RBN_CHEVRONPUSHED) {
         onRebarChevron(reinterpret_cast<const NMREBARCHEVRON&>(header));
         return;
@@ -240,6 +244,288 @@ void onRebarNotify(HWND host, const NMHDR& header)
     for (const auto& rebar : rebarList)
         if (rebar->host == host)
             RedrawWindow(rebar->window, nullptr, nullptr, RDW_UPDATENOW | RDW_NOERASE);
+}
+
+// ---- Sizing bands with the mouse ---------------------------------------------------------
+
+namespace {
+
+constexpr int edgeReach = 2;       // pixels around a band edge that grab it
+constexpr int neighbourGap = 6;    // an edge stays this far from the neighbour's far edge
+constexpr int floorMargin = 4;     // over the tallest plain band of the row
+
+void removeCursorHook()
+{
+    if (rebarSizing.cursorHook) {
+        UnhookWindowsHookEx(rebarSizing.cursorHook);
+        rebarSizing.cursorHook = nullptr;
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    }
+    rebarSizing.cursorMode = 0;
+}
+
+LRESULT CALLBACK rebarCursorHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code >= 0 && message && message->message == WM_SETCURSOR) {
+        if (rebarSizing.cursorMode == -1 || rebarSizing.cursorMode == -2) {
+            SetCursor(LoadCursorW(nullptr, IDC_SIZENS));
+        } else {
+            SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+            rebarSizing.cursorMode = 0;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// d limited so that the band keeps floor + 4 pixels: the limit when it lies
+// between d and 0, else no move.
+int keepFloor(int d, int height, int floor)
+{
+    if (height + d - floorMargin >= floor)
+        return d;
+    const int limited = floor + floorMargin - height;
+    return (limited >= std::min(d, 0) && limited <= std::max(d, 0)) ? limited : 0;
+}
+
+int between(int limit, int d) { return (limit >= std::min(0, d) && limit <= std::max(0, d)) ? limit : 0; }
+
+void dragRebarBandEdge(HWND rebar, int k, int edge, int y)
+{
+    RECT own{};
+    SendMessageW(rebar, RB_GETRECT, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(&own));
+    const int height = own.bottom - own.top;
+    const int count = bandCount(rebar);
+    int floor = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i == k || bandTop(rebar, i) != own.top)
+            continue;
+        const REBARBANDINFOW other = readBand(rebar, i, RBBIM_STYLE | RBBIM_CHILDSIZE);
+        if (!isFill(other.fStyle) && !isSizable(other.fStyle))
+            floor = std::max(floor, static_cast<int>(other.cyMinChild));
+    }
+    int neighbour = -1;
+    if (edge != 0) {
+        for (int i = k + 1; i < count && neighbour < 0; ++i)
+            if (bandTop(rebar, i) > own.top)
+                neighbour = i;
+    } else {
+        for (int i = k - 1; i >= 0 && neighbour < 0; --i)
+            if (bandTop(rebar, i) < own.top)
+                neighbour = i;
+    }
+    REBARBANDINFOW band = readBand(rebar, k, RBBIM_CHILDSIZE);
+    REBARBANDINFOW next = neighbour >= 0 ? readBand(rebar, neighbour, RBBIM_STYLE | RBBIM_CHILDSIZE) : REBARBANDINFOW{};
+    const bool resizesHost = neighbour < 0 || !(isFill(next.fStyle) || isSizable(next.fStyle));
+    if (resizesHost) {
+        const HWND host = rebarSizing.host;
+        if (IsZoomed(host))
+            return;
+        int d = edge != 0 ? y - own.bottom : own.top - y;
+        d = keepFloor(d, height, floor);
+        windowSizingActive = -1;
+        RECT frame{};
+        GetWindowRect(host, &frame);
+        if (edge != 0) {
+            RECT desktop{};
+            GetClientRect(GetDesktopWindow(), &desktop);
+            if (frame.bottom + d > desktop.bottom)
+                d = between(desktop.bottom - frame.bottom, d);
+        } else if (frame.top - d < 0) {
+            d = between(frame.top, d);
+        }
+        band.cyMinChild = static_cast<UINT>(std::max(0, static_cast<int>(band.cyMinChild) + d));
+        writeBand(rebar, k, band, RBBIM_CHILDSIZE);
+        const int top = edge != 0 ? frame.top : frame.top - d;
+        MoveWindow(host, frame.left, top, frame.right - frame.left, frame.bottom - frame.top + d, TRUE);
+        return;
+    }
+    RECT farBand{};
+    SendMessageW(rebar, RB_GETRECT, static_cast<WPARAM>(neighbour), reinterpret_cast<LPARAM>(&farBand));
+    int d = 0;
+    if (edge != 0) {
+        y = std::min(y, static_cast<int>(farBand.bottom) - neighbourGap);
+        d = y - own.bottom;
+    } else {
+        y = std::max(y, static_cast<int>(farBand.top) + neighbourGap);
+        d = own.top - y;
+    }
+    d = keepFloor(d, height, floor);
+    // The neighbour gives up at most its own height: a band it cannot shrink
+    // would be pushed on, and the limit with it.
+    d = std::min(d, static_cast<int>(next.cyMinChild));
+    band.cyMinChild = static_cast<UINT>(std::max(0, static_cast<int>(band.cyMinChild) + d));
+    next.cyMinChild = static_cast<UINT>(std::max(0, static_cast<int>(next.cyMinChild) - d));
+    SendMessageW(rebar, WM_SETREDRAW, FALSE, 0);
+    writeBand(rebar, k, band, RBBIM_CHILDSIZE);
+    writeBand(rebar, neighbour, next, RBBIM_STYLE | RBBIM_CHILDSIZE);
+    SendMessageW(rebar, WM_SETREDRAW, TRUE, 0);
+}
+
+void endEdgeDrag()
+{
+    removeCursorHook();
+    rebarBandBeingSized = -1;
+    const HWND captured = rebarSizing.captured;
+    rebarSizing.captured = nullptr;
+    if (captured && GetCapture() == captured)
+        ReleaseCapture();
+    if (windowSizingActive == -1 && IsWindow(rebarSizing.host)) {
+        const HWND host = rebarSizing.host;
+        SendMessageW(host, WM_SETREDRAW, TRUE, 0);
+        RECT frame{};
+        GetWindowRect(host, &frame);
+        MoveWindow(host, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, TRUE);
+        RedrawWindow(host, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    }
+    windowSizingActive = 0;
+}
+
+void hoverOrPress(UINT message, const MOUSEHOOKSTRUCT& mouse)
+{
+    const HWND root = GetAncestor(mouse.hwnd ? mouse.hwnd : WindowFromPoint(mouse.pt), GA_ROOT);
+    bool onEdge = false;
+    for (const auto& rebar : rebarList) {
+        if (rebar->host != root || !IsWindow(rebar->window))
+            continue;
+        POINT point = mouse.pt;
+        ScreenToClient(rebar->host, &point);
+        const int count = bandCount(rebar->window);
+        for (int i = 0; i < count && !onEdge; ++i) {
+            const REBARBANDINFOW band = readBand(rebar->window, i, RBBIM_STYLE | RBBIM_LPARAM);
+            const RebarGadget* gadget = gadgetOfBand(band.lParam);
+            if (!gadget || !gadget->shown || !isSizable(band.fStyle))
+                continue;
+            RECT box{};
+            SendMessageW(rebar->window, RB_GETRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&box));
+            const bool top = point.y >= box.top - edgeReach && point.y <= box.top + edgeReach;
+            const bool bottom = !top && point.y >= box.bottom - edgeReach && point.y <= box.bottom + edgeReach;
+            if (!top && !bottom)
+                continue;
+            onEdge = true;
+            if (!rebarSizing.cursorHook)
+                rebarSizing.cursorHook = SetWindowsHookExW(WH_CALLWNDPROCRET, rebarCursorHook, nullptr,
+                                                           GetWindowThreadProcessId(rebar->host, nullptr));
+            rebarSizing.cursorMode = -1;
+            if (message != WM_LBUTTONDOWN && message != WM_NCLBUTTONDOWN)
+                continue;
+            if (GetForegroundWindow() != rebar->host)
+                SetForegroundWindow(rebar->host);
+            SetCursor(LoadCursorW(nullptr, IDC_SIZENS));
+            rebarSizing.cursorMode = -2;
+            rebarBandBeingSized = i;
+            rebarSizing.rebar = rebar->window;
+            rebarSizing.edge = top ? 0 : -1;
+            rebarSizing.host = rebar->host;
+            rebarSizing.lastY = point.y;
+            rebarSizing.captured = top ? rebar->host : rebar->window;
+            SetCapture(rebarSizing.captured);
+        }
+    }
+    if (!onEdge && rebarSizing.cursorHook)
+        removeCursorHook();
+}
+
+LRESULT CALLBACK rebarMouseHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+    const auto message = static_cast<UINT>(wParam);
+    if (code == HC_ACTION && mouse && !rebarSizing.bandDragRebar) {
+        if (rebarBandBeingSized == -1) {
+            if (windowSizingActive == 0)
+                hoverOrPress(message, *mouse);
+        } else if (GetCapture() != rebarSizing.captured) {
+            endEdgeDrag();  // the capture went elsewhere: no drag without the button
+        } else if (message == WM_MOUSEMOVE) {
+            POINT point = mouse->pt;
+            ScreenToClient(rebarSizing.host, &point);
+            if (point.y != rebarSizing.lastY) {
+                dragRebarBandEdge(rebarSizing.rebar, rebarBandBeingSized, rebarSizing.edge, point.y);
+                rebarSizing.lastY = point.y;
+            }
+        } else if (message == WM_LBUTTONUP || message == WM_NCLBUTTONUP) {
+            endEdgeDrag();
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Keeps the layout and the toolbars' band heights in step while a band moves.
+LRESULT CALLBACK rebarBandSyncHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const HWND rebar = rebarSizing.bandDragRebar;
+    if (code == HC_ACTION && IsWindow(rebar)) {
+        const int index = static_cast<int>(SendMessageW(rebar, RB_IDTOINDEX, static_cast<WPARAM>(rebarSizing.bandDragId), 0));
+        const int rows = static_cast<int>(SendMessageW(rebar, RB_GETROWCOUNT, 0, 0));
+        if (index != rebarSizing.bandDragIndex || rows != rebarSizing.bandDragRowCount) {
+            SendMessageW(rebar, WM_SETREDRAW, FALSE, 0);
+            layoutRebarBands(rebarSizing.bandDragHost);
+            SendMessageW(rebar, WM_SETREDRAW, TRUE, 0);
+            rebarSizing.bandDragIndex = index;
+            rebarSizing.bandDragRowCount = rows;
+        }
+        syncToolBarBandRows(rebar);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+template <typename Act>
+void forToolBarsInRebar(HWND rebar, Act act)
+{
+    for (const auto& toolBar : toolBarList)
+        if (IsWindow(toolBar->window) && (GetParent(toolBar->window) == rebar || GetParent(toolBar->panel) == rebar))
+            act(toolBar->window);
+}
+
+void endBandDrag()
+{
+    if (rebarSizing.bandDragHook)
+        UnhookWindowsHookEx(rebarSizing.bandDragHook);
+    rebarSizing.bandDragHook = nullptr;
+    rebarSizing.bandDragRebar = nullptr;
+}
+
+}  // namespace
+
+void installRebarMouseHook()
+{
+    if (!rebarSizing.mouseHook)
+        rebarSizing.mouseHook = SetWindowsHookExW(WH_MOUSE, rebarMouseHook, nullptr, GetCurrentThreadId());
+}
+
+void forgetRebarDrag(HWND rebar)
+{
+    if (rebarBandBeingSized != -1 && rebarSizing.rebar == rebar)
+        endEdgeDrag();
+    if (rebarSizing.bandDragRebar == rebar)
+        endBandDrag();
+}
+
+void onRebarBandDrag(HWND host, const NMHDR& header)
+{
+    const HWND rebar = header.hwndFrom;
+    if (header.code == RBN_BEGINDRAG) {
+        const auto& drag = reinterpret_cast<const NMREBAR&>(header);
+        rebarSizing.bandDragRebar = rebar;
+        rebarSizing.bandDragId = static_cast<int>(drag.wID);
+        rebarSizing.bandDragIndex = static_cast<int>(drag.uBand);
+        rebarSizing.bandDragHost = host;
+        // One hook however many drags begin.
+        if (!rebarSizing.bandDragHook)
+            rebarSizing.bandDragHook = SetWindowsHookExW(WH_MOUSE, rebarBandSyncHook, nullptr,
+                                                         GetWindowThreadProcessId(rebar, nullptr));
+        forToolBarsInRebar(rebar, [](HWND toolBar) {
+            SetWindowLongW(toolBar, GWL_EXSTYLE, GetWindowLongW(toolBar, GWL_EXSTYLE) | WS_EX_COMPOSITED);
+        });
+        return;
+    }
+    endBandDrag();
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    forToolBarsInRebar(rebar, [](HWND toolBar) {
+        SetWindowLongW(toolBar, GWL_EXSTYLE, GetWindowLongW(toolBar, GWL_EXSTYLE) & ~WS_EX_COMPOSITED);
+        RedrawWindow(toolBar, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    });
 }
 
 }  // namespace tavlin

@@ -210,8 +210,8 @@ try {
     made.bandTemplate.fMask = bandTemplateMask;
     made.bandTemplate.fStyle = RBBS_CHILDEDGE;
 
-    LOGBRUSH nullBrush{BS_NULL, 0, 0};
-    SetClassLongPtrW(window, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(CreateBrushIndirect(&nullBrush)));
+    installRebarMouseHook();
+    SetClassLongPtrW(window, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(GetStockObject(NULL_BRUSH)));
     subclassHostWindow(parent, true);
     return rebar == -1 ? static_cast<INT_PTR>(made.number) : reinterpret_cast<INT_PTR>(window);
 } TAVLIN_EXPORT_GUARD(0)
@@ -466,6 +466,7 @@ try {
                 SetParent(rebarGadgetList[g]->control, parent);
             rebarGadgetList.erase(rebarGadgetList.begin() + static_cast<std::ptrdiff_t>(g));
         }
+        forgetRebarDrag(rebar.window);
         if (IsWindow(rebar.window))
             DestroyWindow(rebar.window);
         const int removed = static_cast<int>(i);
