@@ -355,6 +355,8 @@ void reopenThemeHandles();
 // Sizes a title button to its text in menuFont: text width + 18, height
 // raised to 14, less the style's corrections.
 void sizeMenuTitleButton(HWND bar, int buttonId, int style, bool office2007Correction = true);
+// A toolbar button's text, "" when it has none.
+std::wstring toolBarButtonText(HWND toolBar, int command);
 // Re-sizes one title and keeps a rebar band around its bar in step.
 void remeasureMenuTitle(const MenuExMenu& title, bool office2007Correction);
 // Re-measures every title of the bar (both style corrections).
@@ -390,6 +392,9 @@ Rebar* currentRebarRecord();
 Rebar* findRebar(intptr_t reference);
 // The record of a band's lParam when it is one of ours, else 0.
 RebarGadget* gadgetOfBand(LPARAM value);
+// A band's fields of the mask (fMask 0 when it cannot be read), and setting them.
+REBARBANDINFOW readRebarBand(HWND rebar, int index, UINT mask);
+void writeRebarBand(HWND rebar, int index, REBARBANDINFOW band, UINT mask);
 // Announces a rebar's height (0 = ask the rebar) when it differs from the
 // last one announced for that rebar; returns 0.
 int notifyRebarHeight(Rebar& rebar, int height);

@@ -44,17 +44,6 @@ HWND toolBarOfBandChild(HWND child)
     return nullptr;
 }
 
-std::wstring buttonText(HWND toolBar, int command)
-{
-    const LRESULT length = SendMessageW(toolBar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(command), 0);
-    if (length <= 0)
-        return std::wstring();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    SendMessageW(toolBar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
 HMENU dropdownMenuOf(int command)
 {
     LockGuard guard(menuLock);
@@ -82,7 +71,7 @@ void addCutOffButtons(HMENU menu, HWND toolBar, int bandRight)
             MenuBarEx();
             continue;
         }
-        std::wstring text = buttonText(toolBar, button.idCommand);
+        std::wstring text = toolBarButtonText(toolBar, button.idCommand);
         HICON icon = nullptr;
         if (button.iBitmap == I_IMAGENONE || !images) {
             SetMenuExImageSize(16, 16);
@@ -111,10 +100,7 @@ HMENU buildChevronMenu(HWND rebar, int bandIndex)
     RECT band{};
     SendMessageW(rebar, RB_GETRECT, static_cast<WPARAM>(bandIndex), reinterpret_cast<LPARAM>(&band));
     MapWindowPoints(rebar, nullptr, reinterpret_cast<POINT*>(&band), 2);
-    REBARBANDINFOW info{};
-    info.cbSize = REBARBANDINFOW_V6_SIZE;
-    info.fMask = RBBIM_CHILD;
-    SendMessageW(rebar, RB_GETBANDINFOW, static_cast<WPARAM>(bandIndex), reinterpret_cast<LPARAM>(&info));
+    const REBARBANDINFOW info = readRebarBand(rebar, bandIndex, RBBIM_CHILD);
     // Only a toolbar is asked for buttons; any other child gives an empty menu.
     const HWND toolBar = toolBarOfBandChild(info.hwndChild);
 

@@ -50,9 +50,10 @@ std::optional<int> decimalValue(const std::wstring* text)
     return static_cast<int>(value);
 }
 
-bool isSafeLayoutName(const wchar_t* file)
+// The rebar of a layout call, 0 for an unsafe file name or no such rebar.
+Rebar* layoutRebar(INT_PTR reference, const wchar_t* file)
 {
-    return file && isSafeOutputName(filePartOf(file));
+    return file && isSafeOutputName(filePartOf(file)) ? findRebar(reference) : nullptr;
 }
 
 // The root's elements that name a live band, in document order.
@@ -82,18 +83,14 @@ using namespace tavlin;
 
 int TAVLIN_API SaveRebarLayout(INT_PTR reference, const wchar_t* file)
 try {
-    if (!isSafeLayoutName(file))
-        return 0;
-    Rebar* rebar = findRebar(reference);
+    Rebar* rebar = layoutRebar(reference, file);
     if (!rebar)
         return 0;
     XmlElement root(L"Layout");
     const int count = static_cast<int>(SendMessageW(rebar->window, RB_GETBANDCOUNT, 0, 0));
     for (int index = 0; index < count; ++index) {
-        REBARBANDINFOW info{};
-        info.cbSize = REBARBANDINFOW_V6_SIZE;
-        info.fMask = RBBIM_STYLE | RBBIM_SIZE | RBBIM_ID;
-        if (!SendMessageW(rebar->window, RB_GETBANDINFOW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info)))
+        const REBARBANDINFOW info = readRebarBand(rebar->window, index, RBBIM_STYLE | RBBIM_SIZE | RBBIM_ID);
+        if (!info.fMask)
             return 0;
         XmlElement& band = root.addChild(L"Band");
         band.setAttribute(L"ID", std::to_wstring(static_cast<int>(info.wID)));
@@ -112,9 +109,7 @@ try {
 
 int TAVLIN_API LoadRebarLayout(INT_PTR reference, const wchar_t* file)
 try {
-    if (!isSafeLayoutName(file))
-        return 0;
-    Rebar* rebar = findRebar(reference);
+    Rebar* rebar = layoutRebar(reference, file);
     if (!rebar)
         return 0;
     std::vector<uint8_t> bytes;
@@ -134,16 +129,12 @@ try {
         if (index < 0)
             continue;
         SendMessageW(window, RB_MOVEBAND, static_cast<WPARAM>(index), position);
-        REBARBANDINFOW info{};
-        info.cbSize = REBARBANDINFOW_V6_SIZE;
-        info.fMask = RBBIM_STYLE | RBBIM_SIZE | RBBIM_LPARAM;
-        SendMessageW(window, RB_GETBANDINFOW, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&info));
+        REBARBANDINFOW info = readRebarBand(window, position, RBBIM_STYLE | RBBIM_SIZE | RBBIM_LPARAM);
         if (band.style)
             info.fStyle = static_cast<UINT>(*band.style);
         if (band.width)
             info.cx = static_cast<UINT>(*band.width);
-        info.fMask = RBBIM_STYLE | RBBIM_SIZE;
-        SendMessageW(window, RB_SETBANDINFOW, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&info));
+        writeRebarBand(window, position, info, RBBIM_STYLE | RBBIM_SIZE);
         if (RebarGadget* gadget = gadgetOfBand(info.lParam); gadget && band.style)
             gadget->shown = (info.fStyle & RBBS_HIDDEN) ? 0 : 255;
         ++position;

@@ -20,22 +20,6 @@ constexpr int fillBandGap = 5;
 bool isFill(UINT style) { return (style & fillBandStyle) != 0; }
 bool isSizable(UINT style) { return (style & sizableBandStyle) != 0; }
 
-REBARBANDINFOW readBand(HWND rebar, int index, UINT mask)
-{
-    REBARBANDINFOW info{};
-    info.cbSize = REBARBANDINFOW_V6_SIZE;
-    info.fMask = mask;
-    if (!SendMessageW(rebar, RB_GETBANDINFOW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info)))
-        info.fMask = 0;
-    return info;
-}
-
-void writeBand(HWND rebar, int index, REBARBANDINFOW info, UINT mask)
-{
-    info.fMask = mask;
-    SendMessageW(rebar, RB_SETBANDINFOW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info));
-}
-
 int bandTop(HWND rebar, int index)
 {
     RECT box{};
@@ -52,7 +36,7 @@ int rebarOtherRowsHeight(HWND rebar, int id)
     int sum = 0, lastTop = -1;
     const int count = bandCount(rebar);
     for (int i = 0; i < count; ++i) {
-        const REBARBANDINFOW info = readBand(rebar, i, RBBIM_LPARAM);
+        const REBARBANDINFOW info = readRebarBand(rebar, i, RBBIM_LPARAM);
         const RebarGadget* gadget = gadgetOfBand(info.lParam);
         if (!gadget || !gadget->shown)
             continue;
@@ -81,7 +65,7 @@ void fillBand(HWND host, HWND rebar, int index, const REBARBANDINFOW& read)
     const int at = static_cast<int>(SendMessageW(rebar, RB_IDTOINDEX, read.wID, 0));
     if (at < 0)
         return;
-    REBARBANDINFOW band = readBand(rebar, at, RBBIM_CHILDSIZE);
+    REBARBANDINFOW band = readRebarBand(rebar, at, RBBIM_CHILDSIZE);
     RECT client{};
     GetClientRect(host, &client);
     int reserve = gadget->reserve;
@@ -95,7 +79,7 @@ void fillBand(HWND host, HWND rebar, int index, const REBARBANDINFOW& read)
         }
     }
     band.cyMinChild = static_cast<UINT>(std::max(0, static_cast<int>(client.bottom) - reserve - other));
-    writeBand(rebar, at, band, RBBIM_CHILDSIZE);
+    writeRebarBand(rebar, at, band, RBBIM_CHILDSIZE);
 }
 
 // A sizable band takes the height of a fill or sizable band in its row;
@@ -111,24 +95,40 @@ bool syncSizableBand(HWND rebar, int index, REBARBANDINFOW band)
     for (int i = 0; i < count; ++i) {
         if (i == index)
             continue;
-        const REBARBANDINFOW other = readBand(rebar, i, RBBIM_STYLE | RBBIM_CHILDSIZE | RBBIM_ID);
+        const REBARBANDINFOW other = readRebarBand(rebar, i, RBBIM_STYLE | RBBIM_CHILDSIZE | RBBIM_ID);
         if (!(isFill(other.fStyle) || isSizable(other.fStyle)) || bandTop(rebar, i) != top)
             continue;
         if (gadget->rowHeight == 0)
             gadget->rowHeight = static_cast<int>(band.cyMinChild);
         band.cyMinChild = other.cyMinChild;
-        writeBand(rebar, index, band, RBBIM_STYLE | RBBIM_CHILDSIZE | RBBIM_ID | RBBIM_LPARAM);
+        writeRebarBand(rebar, index, band, RBBIM_STYLE | RBBIM_CHILDSIZE | RBBIM_ID | RBBIM_LPARAM);
         shared = true;
     }
     if (shared || gadget->rowHeight == 0)
         return false;
     band.cyMinChild = static_cast<UINT>(gadget->rowHeight);
-    writeBand(rebar, index, band, RBBIM_STYLE | RBBIM_CHILDSIZE | RBBIM_ID | RBBIM_LPARAM);
+    writeRebarBand(rebar, index, band, RBBIM_STYLE | RBBIM_CHILDSIZE | RBBIM_ID | RBBIM_LPARAM);
     gadget->rowHeight = 0;
     return true;
 }
 
 }  // namespace
+
+REBARBANDINFOW readRebarBand(HWND rebar, int index, UINT mask)
+{
+    REBARBANDINFOW info{};
+    info.cbSize = REBARBANDINFOW_V6_SIZE;
+    info.fMask = mask;
+    if (index < 0 || !SendMessageW(rebar, RB_GETBANDINFOW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info)))
+        info.fMask = 0;
+    return info;
+}
+
+void writeRebarBand(HWND rebar, int index, REBARBANDINFOW band, UINT mask)
+{
+    band.fMask = mask;
+    SendMessageW(rebar, RB_SETBANDINFOW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&band));
+}
 
 int layoutRebarBands(HWND host)
 {
@@ -142,12 +142,12 @@ int layoutRebarBands(HWND host)
         again = false;
         const int count = bandCount(rebar);
         for (int k = 0; k < count; ++k) {
-            const REBARBANDINFOW band = readBand(rebar, k, mask);
+            const REBARBANDINFOW band = readRebarBand(rebar, k, mask);
             if (isFill(band.fStyle))
                 fillBand(host, rebar, k, band);
         }
         for (int k = 0; k < count && !again; ++k) {
-            const REBARBANDINFOW band = readBand(rebar, k, mask);
+            const REBARBANDINFOW band = readRebarBand(rebar, k, mask);
             if (isSizable(band.fStyle))
                 again = syncSizableBand(rebar, k, band);
         }
@@ -169,13 +169,13 @@ void syncToolBarBandRows(HWND rebar)
             continue;
         const int count = bandCount(rebar);
         for (int i = 0; i < count; ++i) {
-            REBARBANDINFOW band = readBand(rebar, i, RBBIM_CHILD | RBBIM_CHILDSIZE);
+            REBARBANDINFOW band = readRebarBand(rebar, i, RBBIM_CHILD | RBBIM_CHILDSIZE);
             if (band.hwndChild != child)
                 continue;
             const int buttonHeight = static_cast<short>(HIWORD(SendMessageW(toolBar->window, TB_GETBUTTONSIZE, 0, 0)));
             const int extra = static_cast<int>(band.cyMinChild) - toolBar->rowCount * buttonHeight;
             band.cyMinChild = static_cast<UINT>(std::max(0, buttonHeight * rows + extra));
-            writeBand(rebar, i, band, RBBIM_CHILDSIZE);
+            writeRebarBand(rebar, i, band, RBBIM_CHILDSIZE);
             break;
         }
         toolBar->rowCount = rows;
@@ -300,7 +300,7 @@ void dragRebarBandEdge(HWND rebar, int k, int edge, int y)
     for (int i = 0; i < count; ++i) {
         if (i == k || bandTop(rebar, i) != own.top)
             continue;
-        const REBARBANDINFOW other = readBand(rebar, i, RBBIM_STYLE | RBBIM_CHILDSIZE);
+        const REBARBANDINFOW other = readRebarBand(rebar, i, RBBIM_STYLE | RBBIM_CHILDSIZE);
         if (!isFill(other.fStyle) && !isSizable(other.fStyle))
             floor = std::max(floor, static_cast<int>(other.cyMinChild));
     }
@@ -314,8 +314,8 @@ void dragRebarBandEdge(HWND rebar, int k, int edge, int y)
             if (bandTop(rebar, i) < own.top)
                 neighbour = i;
     }
-    REBARBANDINFOW band = readBand(rebar, k, RBBIM_CHILDSIZE);
-    REBARBANDINFOW next = neighbour >= 0 ? readBand(rebar, neighbour, RBBIM_STYLE | RBBIM_CHILDSIZE) : REBARBANDINFOW{};
+    REBARBANDINFOW band = readRebarBand(rebar, k, RBBIM_CHILDSIZE);
+    REBARBANDINFOW next = neighbour >= 0 ? readRebarBand(rebar, neighbour, RBBIM_STYLE | RBBIM_CHILDSIZE) : REBARBANDINFOW{};
     const bool resizesHost = neighbour < 0 || !(isFill(next.fStyle) || isSizable(next.fStyle));
     if (resizesHost) {
         const HWND host = rebarSizing.host;
@@ -335,7 +335,7 @@ void dragRebarBandEdge(HWND rebar, int k, int edge, int y)
             d = between(frame.top, d);
         }
         band.cyMinChild = static_cast<UINT>(std::max(0, static_cast<int>(band.cyMinChild) + d));
-        writeBand(rebar, k, band, RBBIM_CHILDSIZE);
+        writeRebarBand(rebar, k, band, RBBIM_CHILDSIZE);
         const int top = edge != 0 ? frame.top : frame.top - d;
         MoveWindow(host, frame.left, top, frame.right - frame.left, frame.bottom - frame.top + d, TRUE);
         return;
@@ -357,8 +357,8 @@ void dragRebarBandEdge(HWND rebar, int k, int edge, int y)
     band.cyMinChild = static_cast<UINT>(std::max(0, static_cast<int>(band.cyMinChild) + d));
     next.cyMinChild = static_cast<UINT>(std::max(0, static_cast<int>(next.cyMinChild) - d));
     SendMessageW(rebar, WM_SETREDRAW, FALSE, 0);
-    writeBand(rebar, k, band, RBBIM_CHILDSIZE);
-    writeBand(rebar, neighbour, next, RBBIM_STYLE | RBBIM_CHILDSIZE);
+    writeRebarBand(rebar, k, band, RBBIM_CHILDSIZE);
+    writeRebarBand(rebar, neighbour, next, RBBIM_STYLE | RBBIM_CHILDSIZE);
     SendMessageW(rebar, WM_SETREDRAW, TRUE, 0);
 }
 
@@ -393,7 +393,7 @@ void hoverOrPress(UINT message, const MOUSEHOOKSTRUCT& mouse)
         ScreenToClient(rebar->host, &point);
         const int count = bandCount(rebar->window);
         for (int i = 0; i < count && !onEdge; ++i) {
-            const REBARBANDINFOW band = readBand(rebar->window, i, RBBIM_STYLE | RBBIM_LPARAM);
+            const REBARBANDINFOW band = readRebarBand(rebar->window, i, RBBIM_STYLE | RBBIM_LPARAM);
             const RebarGadget* gadget = gadgetOfBand(band.lParam);
             if (!gadget || !gadget->shown || !isSizable(band.fStyle))
                 continue;

@@ -382,10 +382,8 @@ try {
     if (!rebar)
         return 0;
     const int index = bandIndexOf(*rebar, band);
-    REBARBANDINFOW info{};
-    info.cbSize = REBARBANDINFOW_V6_SIZE;
-    info.fMask = RBBIM_LPARAM;
-    if (index < 0 || !SendMessageW(rebar->window, RB_GETBANDINFOW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info)))
+    const REBARBANDINFOW info = readRebarBand(rebar->window, index, RBBIM_LPARAM);
+    if (!info.fMask)
         return 0;
     SendMessageW(rebar->window, RB_SHOWBAND, static_cast<WPARAM>(index), show ? TRUE : FALSE);
     if (RebarGadget* gadget = gadgetOfBand(info.lParam))
@@ -410,12 +408,9 @@ try {
         return 0;
     RebarGadget* match = gadgetOfId(*rebar, band);
     if (!match) {
-        REBARBANDINFOW info{};
-        info.cbSize = REBARBANDINFOW_V6_SIZE;
-        info.fMask = RBBIM_ID;
         const int count = static_cast<int>(SendMessageW(rebar->window, RB_GETBANDCOUNT, 0, 0));
-        if (band >= 0 && band < count &&
-            SendMessageW(rebar->window, RB_GETBANDINFOW, static_cast<WPARAM>(band), reinterpret_cast<LPARAM>(&info)))
+        const REBARBANDINFOW info = readRebarBand(rebar->window, band < count ? band : -1, RBBIM_ID);
+        if (info.fMask)
             match = gadgetOfId(*rebar, static_cast<int>(info.wID));
     }
     if (!match)
@@ -434,12 +429,8 @@ try {
     Rebar* rebar = findRebar(reference);
     if (!rebar)
         return -1;
-    REBARBANDINFOW info{};
-    info.cbSize = REBARBANDINFOW_V6_SIZE;
-    info.fMask = RBBIM_ID;
-    if (index < 0 || !SendMessageW(rebar->window, RB_GETBANDINFOW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info)))
-        return 0;
-    return static_cast<int>(info.wID);
+    const REBARBANDINFOW info = readRebarBand(rebar->window, index, RBBIM_ID);
+    return info.fMask ? static_cast<int>(info.wID) : 0;
 } TAVLIN_EXPORT_GUARD(-1)
 
 // ---- 5. Freeing ---------------------------------------------------------------------------
