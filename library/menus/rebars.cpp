@@ -14,7 +14,6 @@
 #include "tavlin.h"
 
 #include <algorithm>
-#include <cwctype>
 
 namespace tavlin {
 

@@ -313,6 +313,7 @@ TEST_F(RebarTest, LayoutFilesRejectWhatTheyCannotApply)
     addBand(host.handle(), 20, 140);
     addBand(host.handle(), 20, 160);
     const std::vector<int> order = bandIds(rebar);
+    const UINT width0 = bandInfo(rebar, 0, RBBIM_SIZE).cx;
     const UINT style1 = bandInfo(rebar, 1, RBBIM_STYLE).fStyle;
     const std::wstring path = tempPath(L"tavlin_rebar_cases.xml");
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
@@ -330,7 +331,7 @@ TEST_F(RebarTest, LayoutFilesRejectWhatTheyCannotApply)
         writeFile(path, declaration + entry.document);
         EXPECT_EQ(LoadRebarLayout(reference, path.c_str()), entry.result) << entry.document;
         EXPECT_EQ(bandIds(rebar), order) << entry.document;
-        EXPECT_EQ(bandInfo(rebar, 0, RBBIM_SIZE).cx, bandInfo(rebar, 0, RBBIM_SIZE).cx);
+        EXPECT_EQ(bandInfo(rebar, 0, RBBIM_SIZE).cx, width0) << entry.document;
     }
 
     // Upper-case root; a missing style keeps the band's, a negative width is refused.
