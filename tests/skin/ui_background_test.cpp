@@ -98,6 +98,7 @@ protected:
     {
         setDebugLogObserver(nullptr);
         freeUiColourCaches();
+        rebarGadgetList.clear();
         rebarList.clear();
         office2003RebarBackground = RebarBackground();
         office2007RebarBackground = RebarBackground();
@@ -218,12 +219,19 @@ TEST_F(UiBackgroundTest, RebarBackgroundsSpanTheWidestDesktop)
     ASSERT_NE(window, nullptr);
     REBARBANDINFOW band{};
     band.cbSize = REBARBANDINFOW_V6_SIZE;
-    band.fMask = RBBIM_SIZE;
+    band.fMask = RBBIM_SIZE | RBBIM_ID;
     band.cx = 100;
+    band.wID = 7;
     SendMessageW(window, RB_INSERTBANDW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band));
     auto rebar = std::make_unique<Rebar>();
     rebar->window = window;
     rebar->uiStyle = 6;
+    // Backgrounds go to the bands the library keeps a record of.
+    auto gadget = std::make_unique<RebarGadget>();
+    gadget->rebar = rebar.get();
+    gadget->rebarWindow = window;
+    gadget->bandId = 7;
+    rebarGadgetList.push_back(std::move(gadget));
     rebarList.push_back(std::move(rebar));
 
     ASSERT_EQ(renderRebarBackgrounds(0), 0);
