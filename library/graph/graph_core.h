@@ -7,10 +7,15 @@
 
 #include <cstdint>
 
+#include "core/core_internal.h"
 #include "core/gdiplus_table.h"
 #include "core/graphics_internal.h"
 
 namespace tavlin::graphcore {
+
+// The core's recursive lock and its guard.
+using Lock = tavlin::Lock;
+using LockGuard = tavlin::LockGuard;
 
 // A reserved control number; `slot` is the registry entry whose window the
 // creator sets. False when the number cannot be reserved.

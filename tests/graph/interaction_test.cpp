@@ -1,0 +1,250 @@
+// The graph's pan glide, wheel and box zoom stepped by hand and through the
+// animation service, the mouse flags across graphs, and a graph destroyed
+// while its animations run.
+#include <cmath>
+
+#include "graph_fixture.h"
+#include "render/animation.h"
+
+namespace tavlin::test {
+namespace {
+
+class GraphInteraction : public GraphTest {
+protected:
+    void SetUp() override
+    {
+        GraphTest::SetUp();
+        makeGraph(520, 440);
+        ASSERT_EQ(setGraphRanges(graph, 0, 100, 0, 100, 0), 1);
+        render();
+    }
+    void TearDown() override
+    {
+        // A test that leaves a flag set would block the next one's drag.
+        ReleaseCapture();
+        GraphTest::TearDown();
+        EXPECT_EQ(graphPanning, 0);
+        EXPECT_EQ(graphZoomBoxTracking, 0);
+    }
+    int step(intptr_t kind) { return graphPanZoomAnimation(0, ANIM_STEP, kind, reinterpret_cast<intptr_t>(record)); }
+    // One pan frame with the cursor moved by (dx, dy) since the last one.
+    int panStep(int dx, int dy)
+    {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        record->panLastX = cursor.x - dx;
+        record->panLastY = cursor.y - dy;
+        return step(0);
+    }
+    void startPanByHand() { graphPanZoomAnimation(0, ANIM_START, 0, reinterpret_cast<intptr_t>(record)); }
+    HWND plotPage() const { return PanelExID(reinterpret_cast<INT_PTR>(record->plotWindow), 0); }
+    bool rangesAre(double xMin, double xMax, double yMin, double yMax) const
+    {
+        return record->xMin == xMin && record->xMax == xMax && record->yMin == yMin && record->yMax == yMax;
+    }
+};
+
+TEST_F(GraphInteraction, GlideTable)
+{
+    struct Case {
+        const char* name;
+        std::vector<POINT> moves;  // the frames while the button is down
+        double velocityX, velocityY;  // at the release
+    };
+    const Case cases[] = {
+        {"steady", {{10, 4}, {10, 4}, {10, 4}}, 30.0 / 3 / 1.9, 12.0 / 3 / 1.9},
+        // Two frames held still: the idle count divides the speed.
+        {"idle frames", {{10, 0}, {10, 0}, {10, 0}, {0, 0}, {0, 0}}, 30.0 / 5 / (2 * 1.9), 0},
+        // Reversing forgets the earlier movement of that axis only.
+        {"reversed", {{10, 10}, {10, 10}, {-20, 10}}, -20.0 / 1 / 1.9, 30.0 / 3 / 1.9},
+        // No frame counted a sample: 0 / 0 glides nothing.
+        {"no samples", {}, 0, 0},
+        // Too slow to glide: sqrt(0.105 + 0) is below 0.4.
+        {"slow", {{1, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record->panX = record->panY = 0;
+        startPanByHand();
+        double x = 0, y = 0;
+        for (const POINT& move : c.moves) {
+            EXPECT_EQ(panStep(move.x, move.y), 0);
+            x += move.x;
+            y += move.y;
+        }
+        EXPECT_EQ(record->panX, x);
+        EXPECT_EQ(record->panY, y);
+        record->panState = 0;  // the button's release
+        double vx = c.velocityX, vy = c.velocityY;
+        int frames = 0;
+        for (;;) {
+            vx /= 1.05;
+            vy /= 1.05;
+            x += vx;
+            y += vy;
+            ++frames;
+            const int ended = panStep(0, 0);
+            ASSERT_NEAR(record->panVelocityX, vx, 1e-12);
+            ASSERT_NEAR(record->panVelocityY, vy, 1e-12);
+            ASSERT_NEAR(record->panX, x, 1e-9);
+            ASSERT_NEAR(record->panY, y, 1e-9);
+            const bool slow = std::sqrt(std::fabs(vx) + std::fabs(vy)) <= 0.1;
+            ASSERT_EQ(ended, slow ? 1 : 0) << "frame " << frames;
+            if (ended)
+                break;
+            ASSERT_LT(frames, 1000);
+        }
+        EXPECT_EQ(record->panState, -1);
+    }
+}
+
+TEST_F(GraphInteraction, WheelNotchShrinksRangesByTheDecayingSteps)
+{
+    double factor = 1, zoomStep = -0.04;
+    while (true) {
+        factor *= 1 + zoomStep;
+        zoomStep /= 1.1;
+        if (std::fabs(zoomStep) <= 0.000001)
+            break;
+    }
+    zoomGraphByWheel(*record, 120);
+    ASSERT_NE(record->zoomAnimationId, -1);
+    ASSERT_TRUE(waitUntil([&] { return std::fabs(record->zoomStep) <= 0.000001; }));
+    EXPECT_NEAR(record->xMax - record->xMin, 100 * factor, 1e-9);
+    EXPECT_NEAR(record->yMax - record->yMin, 100 * factor, 1e-9);
+
+    // A notch back out grows them by the mirrored product.
+    double outFactor = 1;
+    zoomStep = 0.04;
+    while (true) {
+        outFactor *= 1 + zoomStep;
+        zoomStep /= 1.1;
+        if (std::fabs(zoomStep) <= 0.000001)
+            break;
+    }
+    const double before = record->xMax - record->xMin;
+    render();
+    zoomGraphByWheel(*record, -120);
+    ASSERT_TRUE(waitUntil([&] { return std::fabs(record->zoomStep) <= 0.000001; }));
+    EXPECT_NEAR(record->xMax - record->xMin, before * outFactor, 1e-9);
+}
+
+TEST_F(GraphInteraction, ZoomRefusals)
+{
+    struct Case {
+        const char* name;
+        int distance;
+        double lastXTick;
+        int plotWidth;
+    };
+    const Case cases[] = {
+        {"five decimals refuse zooming in", 120, 0.00001, 400},
+        {"beyond 2^52 refuses zooming out", -120, 9007199254740992.0, 400},
+        {"before the first paint", 120, 100, 0},
+        {"no wheel distance", 0, 100, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record->lastXTick = c.lastXTick;
+        record->plotWidth = c.plotWidth;
+        record->zoomStep = 0;
+        zoomGraphByWheel(*record, c.distance);
+        EXPECT_EQ(record->zoomStep, 0);
+        pumpMessages(50);
+        EXPECT_TRUE(rangesAre(0, 100, 0, 100));
+    }
+    // A zoom step that finds the plot unmeasured ends without touching the ranges.
+    record->plotWidth = 0;
+    record->zoomStep = -0.04;
+    EXPECT_EQ(step(1), 1);
+    EXPECT_TRUE(rangesAre(0, 100, 0, 100));
+}
+
+TEST_F(GraphInteraction, FourDecimalsStillZoomIn)
+{
+    record->firstXTick = record->lastXTick = 0.0001;
+    zoomGraphByWheel(*record, 120);
+    ASSERT_NE(record->zoomAnimationId, -1);
+    ASSERT_TRUE(waitUntil([&] { return std::fabs(record->zoomStep) <= 0.000001; }));
+    EXPECT_LT(record->xMax - record->xMin, 100);
+}
+
+TEST_F(GraphInteraction, LostCaptureEndsTheDragAndFreesThePan)
+{
+    SendMessageW(plotPage(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ASSERT_EQ(graphPanning, 1);
+    EXPECT_EQ(GetCapture(), plotPage());
+    EXPECT_EQ(record->panState, 1);
+    // A modal box or a focus change takes the capture without a button release.
+    ReleaseCapture();
+    EXPECT_EQ(graphPanning, 0);
+    EXPECT_EQ(record->panState, 0);
+
+    // Another graph can pan now, and this one's release does not end it.
+    const INT_PTR second = createGraph(window, -1, 0, 0, 200, 200);
+    ASSERT_NE(second, 0);
+    GraphRecord* other = findGraph(second);
+    HWND otherPage = PanelExID(reinterpret_cast<INT_PTR>(other->plotWindow), 0);
+    SendMessageW(otherPage, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    EXPECT_EQ(graphPanning, 1);
+    EXPECT_EQ(graphPanningRecord, other);
+    SendMessageW(plotPage(), WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(graphPanning, 1);
+    SendMessageW(otherPage, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(graphPanning, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    freeGraph(second);
+}
+
+TEST_F(GraphInteraction, LostCaptureEndsTheZoomBoxOnce)
+{
+    SendMessageW(plotPage(), WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 0);
+    ASSERT_EQ(graphZoomBoxTracking, 1);
+    EXPECT_EQ(graphPanning, 0);
+    EXPECT_EQ(record->zoomBoxShown, 1);
+    ReleaseCapture();
+    EXPECT_EQ(graphZoomBoxTracking, 0);
+    EXPECT_EQ(record->zoomBoxShown, 0);
+    // The cursor did not move: a box without width zooms nothing.
+    pumpMessages(50);
+    EXPECT_TRUE(rangesAre(0, 100, 0, 100));
+}
+
+TEST_F(GraphInteraction, DestroyedWhileAnimatingLeavesNothingRunning)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (!record) {
+            makeGraph(520, 440);
+            ASSERT_EQ(setGraphRanges(graph, 0, 100, 0, 100, 0), 1);
+            render();
+        }
+        // A running zoom, a glide by a fast release, and (last round) a box.
+        zoomGraphByWheel(*record, 120);
+        SendMessageW(plotPage(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        {
+            graphcore::LockGuard fields(record->fieldLock);
+            record->panTravelX = 500;
+            record->panSamplesX = 1;
+        }
+        SendMessageW(plotPage(), WM_LBUTTONUP, 0, 0);
+        if (round == 2)
+            SendMessageW(plotPage(), WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 0);
+        pumpMessages(20 * round);
+        GraphRecord* gone = record;
+        ASSERT_EQ(freeGraph(graph), 1);
+        record = nullptr;
+        EXPECT_EQ(graphPanning, 0);
+        EXPECT_EQ(graphZoomBoxTracking, 0);
+        {
+            graphcore::LockGuard live(liveGraphLock);
+            EXPECT_EQ(std::count(liveGraphs.begin(), liveGraphs.end(), gone), 0);
+        }
+        // Steps and renders still queued find the graph gone and end.
+        EXPECT_EQ(graphPanZoomAnimation(0, ANIM_STEP, 0, reinterpret_cast<intptr_t>(gone)), 1);
+        pumpMessages(100);
+    }
+}
+
+}  // namespace
+}  // namespace tavlin::test
