@@ -296,6 +296,17 @@ LRESULT CALLBACK graphCallback(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_MOUSEMOVE:
         graphMenuOwner = nullptr;
         break;
+    case WM_RBUTTONUP:
+        // The container's page: releases over the plot and the legend come up to it too.
+        if (GetParent(window) == record->containerWindow) {
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            showGraphContextMenu(*record, window, cursor.x, cursor.y);
+        }
+        break;
+    case WM_COMMAND:
+        handleGraphCommand(*record, window, message, wParam, lParam);
+        break;
     default:
         break;
     }

@@ -227,6 +227,10 @@ extern graphcore::Lock liveGraphLock;
 extern std::vector<GraphRecord*> liveGraphs;
 extern HMENU graphContextMenu;
 extern HWND graphMenuOwner;
+// Shows the context menu modally; the choice reaches the window as a menu
+// command. Replaceable, so that tests count the displays.
+using GraphMenuDisplay = int (*)(HMENU menu, HWND window, int x, int y);
+extern GraphMenuDisplay graphMenuDisplay;
 extern int32_t graphDialogQuality;
 extern bool graphModuleStarted;
 // Work the graphs did, for the benchmark and the tests: counts only grow.
@@ -254,6 +258,11 @@ void zoomGraphByWheel(GraphRecord& record, int distance);
 int32_t CALLBACK graphPanZoomAnimation(int32_t id, int32_t command, intptr_t kind, intptr_t record);
 // 1 when it made the plot's tooltip window, 0 when it updated the text or failed.
 int setGraphTooltip(GraphRecord& record, const wchar_t* text);
+// The context menu (graph_menu.cpp); x, y in screen coordinates. Both 0.
+int showGraphContextMenu(GraphRecord& record, HWND window, int x, int y);
+int handleGraphCommand(GraphRecord& record, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The menu display through the system's menu loop.
+int trackGraphMenu(HMENU menu, HWND window, int x, int y);
 // The live registry and the end of a graph's animations and module flags, before its record is freed.
 void registerLiveGraph(GraphRecord* record);
 void endGraphInteraction(GraphRecord* record);

@@ -177,6 +177,13 @@ LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPA
             setGraphZoomBox(*record, window, -1);
         }
         break;
+    case WM_RBUTTONUP:
+        if (onPlotPage) {
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            showGraphContextMenu(*record, window, cursor.x, cursor.y);
+        }
+        break;
     case WM_MOUSEWHEEL:
         zoomGraphByWheel(*record, static_cast<short>(HIWORD(wParam)));
         break;

@@ -20,6 +20,7 @@ graphcore::Lock liveGraphLock;
 std::vector<GraphRecord*> liveGraphs;
 HMENU graphContextMenu = nullptr;
 HWND graphMenuOwner = nullptr;
+GraphMenuDisplay graphMenuDisplay = trackGraphMenu;
 int32_t graphDialogQuality = 1;
 bool graphModuleStarted = false;
 GraphWorkCounters graphWorkCounters;
