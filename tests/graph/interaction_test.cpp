@@ -169,6 +169,36 @@ TEST_F(GraphInteraction, FourDecimalsStillZoomIn)
     EXPECT_LT(record->xMax - record->xMin, 100);
 }
 
+TEST_F(GraphInteraction, BoxZoomsAboutItsCentreFromEitherCorner)
+{
+    ASSERT_EQ(record->plotWidth, 400);
+    ASSERT_EQ(record->plotHeight, 320);
+    POINT origin{0, 0};
+    ClientToScreen(record->plotWindow, &origin);
+    const POINT corners[][2] = {{{100, 80}, {300, 240}}, {{300, 240}, {100, 80}}};
+    for (const auto& corner : corners) {
+        SCOPED_TRACE(corner[0].x);
+        record->zoomCentreX = record->zoomCentreY = record->zoomRatioInUse = 0;
+        ASSERT_TRUE(SetCursorPos(origin.x + corner[0].x, origin.y + corner[0].y));
+        SendMessageW(plotPage(), WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 0);
+        ASSERT_TRUE(waitUntil([&] { return record->zoomBoxStartX == corner[0].x; }));
+        ASSERT_TRUE(SetCursorPos(origin.x + corner[1].x, origin.y + corner[1].y));
+        SendMessageW(plotPage(), WM_LBUTTONUP, 0, 0);
+        EXPECT_EQ(graphZoomBoxTracking, 0);
+        EXPECT_EQ(record->zoomCentreX, 200);
+        EXPECT_EQ(record->zoomCentreY, 160);
+        // Corners (25, 75) and (75, 25) of 0..100 on both axes.
+        EXPECT_NEAR(record->zoomRatioInUse, std::sqrt(2.0), 1e-12);
+        ASSERT_TRUE(waitUntil([&] { return std::fabs(record->zoomStep) <= 0.000001; }));
+        // The centre stays where it was while the ranges shrink about it.
+        EXPECT_NEAR((record->xMin + record->xMax) / 2, 50, 1e-9);
+        EXPECT_NEAR((record->yMin + record->yMax) / 2, 50, 1e-9);
+        EXPECT_LT(record->xMax - record->xMin, 100);
+        ASSERT_EQ(setGraphRanges(graph, 0, 100, 0, 100, 0), 1);
+        render();
+    }
+}
+
 TEST_F(GraphInteraction, LostCaptureEndsTheDragAndFreesThePan)
 {
     SendMessageW(plotPage(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
