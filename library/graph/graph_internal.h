@@ -263,6 +263,12 @@ int showGraphContextMenu(GraphRecord& record, HWND window, int x, int y);
 int handleGraphCommand(GraphRecord& record, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The menu display through the system's menu loop.
 int trackGraphMenu(HMENU menu, HWND window, int x, int y);
+// Output files (graph_output.cpp). The patch rewrites XResolution and
+// YResolution to dpi/1 and ResolutionUnit to inches in the first directory:
+// 1 when all three were found and written, else 0 and the file unchanged.
+uint16_t swapBytes16(uint16_t value);
+uint32_t swapBytes32(uint32_t value);
+int patchTiffResolution(const wchar_t* name, int dotsPerInch);
 // The live registry and the end of a graph's animations and module flags, before its record is freed.
 void registerLiveGraph(GraphRecord* record);
 void endGraphInteraction(GraphRecord* record);

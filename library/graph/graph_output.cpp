@@ -1,0 +1,150 @@
+// The graph's output files: the resolution fields of a TIFF written by GDI+.
+#include "graph_internal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace tavlin {
+
+namespace {
+
+constexpr uint16_t tagXResolution = 282, tagYResolution = 283, tagResolutionUnit = 296;
+constexpr uint16_t unitInch = 2;
+constexpr LONGLONG shortestPatchedTiff = 155;
+constexpr size_t entrySize = 12;
+
+// A TIFF file opened for the patch, read and written in its own byte order.
+class TiffFile {
+public:
+    explicit TiffFile(const wchar_t* name)
+        : handle(CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             nullptr))
+    {
+        LARGE_INTEGER length{};
+        if (handle != INVALID_HANDLE_VALUE && GetFileSizeEx(handle, &length))
+            size = length.QuadPart;
+    }
+    ~TiffFile()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    }
+    TiffFile(const TiffFile&) = delete;
+    TiffFile& operator=(const TiffFile&) = delete;
+
+    bool opened() const { return handle != INVALID_HANDLE_VALUE; }
+    LONGLONG length() const { return size; }
+    bool bigEndian = false;
+
+    bool read(LONGLONG offset, void* data, DWORD count)
+    {
+        DWORD done = 0;
+        return seek(offset) && ReadFile(handle, data, count, &done, nullptr) && done == count;
+    }
+    bool write(LONGLONG offset, const void* data, DWORD count)
+    {
+        DWORD done = 0;
+        return seek(offset) && WriteFile(handle, data, count, &done, nullptr) && done == count;
+    }
+    uint16_t order16(uint16_t value) const { return bigEndian ? swapBytes16(value) : value; }
+    uint32_t order32(uint32_t value) const { return bigEndian ? swapBytes32(value) : value; }
+
+private:
+    bool seek(LONGLONG offset)
+    {
+        LARGE_INTEGER position{};
+        position.QuadPart = offset;
+        return SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) != 0;
+    }
+    HANDLE handle;
+    LONGLONG size = 0;
+};
+
+uint16_t read16(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
+uint32_t read32(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+struct TiffPatch {
+    LONGLONG offset;
+    uint8_t bytes[8];
+    DWORD count;
+};
+
+}  // namespace
+
+uint16_t swapBytes16(uint16_t value) { return uint16_t(value >> 8 | value << 8); }
+
+uint32_t swapBytes32(uint32_t value)
+{
+    return value >> 24 | (value >> 8 & 0xFF00) | (value << 8 & 0xFF0000) | value << 24;
+}
+
+int patchTiffResolution(const wchar_t* name, int dotsPerInch)
+{
+    if (!name)
+        return 0;
+    TiffFile file(name);
+    if (!file.opened() || file.length() < shortestPatchedTiff)
+        return 0;
+    // Only the header, the first directory and the rationals are read: a
+    // page at 600 dpi is 100 MB of pixels.
+    uint8_t header[8];
+    if (!file.read(0, header, sizeof header))
+        return 0;
+    if (header[0] == 'I' && header[1] == 'I')
+        file.bigEndian = false;
+    else if (header[0] == 'M' && header[1] == 'M')
+        file.bigEndian = true;
+    else
+        return 0;
+    const LONGLONG directory = file.order32(read32(header + 4));
+    if (!(file.length() > directory + 2))
+        return 0;
+    uint8_t countBytes[2];
+    if (!file.read(directory, countBytes, 2))
+        return 0;
+    const uint16_t count = file.order16(read16(countBytes));
+    // Only whole entries within the file are read.
+    const LONGLONG room = (file.length() - directory - 2) / LONGLONG(entrySize);
+    const size_t entries = size_t(std::min<LONGLONG>(count, room));
+    if (entries == 0)
+        return 0;
+    std::vector<uint8_t> table(entries * entrySize);
+    if (!file.read(directory + 2, table.data(), DWORD(table.size())))
+        return 0;
+
+    std::vector<TiffPatch> patches;
+    bool xFound = false, yFound = false, unitFound = false;
+    for (size_t i = 0; i < entries; ++i) {
+        const uint8_t* entry = table.data() + i * entrySize;
+        const uint16_t tag = file.order16(read16(entry));
+        if (tag == tagXResolution || tag == tagYResolution) {
+            const LONGLONG offset = file.order32(read32(entry + 8));
+            if (offset + 8 > file.length())
+                continue;
+            TiffPatch patch{offset, {}, 8};
+            const uint32_t numerator = file.order32(uint32_t(dotsPerInch)), denominator = file.order32(1);
+            memcpy(patch.bytes, &numerator, 4);
+            memcpy(patch.bytes + 4, &denominator, 4);
+            patches.push_back(patch);
+            (tag == tagXResolution ? xFound : yFound) = true;
+        } else if (tag == tagResolutionUnit) {
+            TiffPatch patch{directory + 2 + LONGLONG(i * entrySize) + 8, {}, 2};
+            const uint16_t unit = file.order16(unitInch);
+            memcpy(patch.bytes, &unit, 2);
+            patches.push_back(patch);
+            unitFound = true;
+        }
+    }
+    if (!xFound || !yFound || !unitFound)
+        return 0;
+    for (const TiffPatch& patch : patches)
+        if (!file.write(patch.offset, patch.bytes, patch.count))
+            return 0;
+    return 1;
+}
+
+}  // namespace tavlin

@@ -1,0 +1,117 @@
+// The resolution patch of TIFF files, on crafted files in both byte orders
+// and on files it must leave alone.
+#include <gtest/gtest.h>
+
+#include "../core/image_test_support.h"
+#include "graph/graph_internal.h"
+
+namespace tavlin::test {
+namespace {
+
+// A TIFF of `size` bytes: the directory at 8 with XResolution, YResolution
+// (value offsets xAt, yAt) and ResolutionUnit, then zero bytes.
+struct CraftedTiff {
+    bool bigEndian = false;
+    uint32_t size = 160;
+    uint32_t directory = 8;
+    uint16_t count = 3;
+    uint32_t xAt = 100, yAt = 108;
+    const char* magic = nullptr;  // two bytes other than the byte order's
+
+    void put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) const
+    {
+        if (at + 2 > bytes.size())
+            return;
+        bytes[at] = uint8_t(bigEndian ? value >> 8 : value);
+        bytes[at + 1] = uint8_t(bigEndian ? value : value >> 8);
+    }
+    void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) const
+    {
+        put16(bytes, at + (bigEndian ? 2 : 0), uint16_t(value));
+        put16(bytes, at + (bigEndian ? 0 : 2), uint16_t(value >> 16));
+    }
+    std::vector<uint8_t> bytes() const
+    {
+        std::vector<uint8_t> file(size, 0);
+        file[0] = file[1] = bigEndian ? 'M' : 'I';
+        if (magic) {
+            file[0] = uint8_t(magic[0]);
+            file[1] = uint8_t(magic[1]);
+        }
+        put16(file, 2, 42);
+        put32(file, 4, directory);
+        put16(file, directory, count);
+        const uint16_t tags[] = {282, 283, 296};
+        const uint32_t values[] = {xAt, yAt, 0};
+        for (int i = 0; i < 3; ++i) {
+            const size_t entry = directory + 2 + 12 * i;
+            put16(file, entry, tags[i]);
+            put16(file, entry + 2, i < 2 ? 5 : 3);
+            put32(file, entry + 4, 1);
+            if (i < 2)
+                put32(file, entry + 8, values[i]);
+            else
+                put16(file, entry + 8, 1);
+        }
+        return file;
+    }
+};
+
+class TiffPatch : public testing::Test {
+protected:
+    std::wstring path = scratchFolder() + L"crafted.tiff";
+};
+
+TEST_F(TiffPatch, PatchesInTheFilesByteOrder)
+{
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        CraftedTiff tiff;
+        tiff.bigEndian = bigEndian;
+        ASSERT_TRUE(writeFile(path, tiff.bytes()));
+        ASSERT_EQ(patchTiffResolution(path.c_str(), 300), 1);
+        std::vector<uint8_t> expected = tiff.bytes();
+        tiff.put32(expected, 100, 300);
+        tiff.put32(expected, 104, 1);
+        tiff.put32(expected, 108, 300);
+        tiff.put32(expected, 112, 1);
+        tiff.put16(expected, 8 + 2 + 24 + 8, 2);
+        EXPECT_EQ(readFile(path), expected);
+    }
+    EXPECT_EQ(swapBytes16(0x1234), 0x3412);
+    EXPECT_EQ(swapBytes32(0x12345678u), 0x78563412u);
+}
+
+TEST_F(TiffPatch, RefusedFilesStayUnchanged)
+{
+    struct Case {
+        const char* name;
+        CraftedTiff tiff;
+    };
+    std::vector<Case> cases;
+    const auto add = [&](const char* name, auto change) {
+        CraftedTiff tiff;
+        change(tiff);
+        cases.push_back({name, tiff});
+    };
+    add("rational in the last 7 bytes", [](CraftedTiff& t) { t.xAt = t.size - 7; });
+    add("154 bytes", [](CraftedTiff& t) { t.size = 154; });
+    add("bad magic", [](CraftedTiff& t) { t.magic = "IM"; });
+    add("no entries", [](CraftedTiff& t) { t.count = 0; });
+    add("directory past the end", [](CraftedTiff& t) { t.directory = 0xFFFFFFF0u; });
+    // The last entry's value would lie past the end: the entry is not read.
+    add("entries cut off", [](CraftedTiff& t) { t.directory = t.size - 2 - 12 * 3 + 4; });
+    add("rational offset near 2^32", [](CraftedTiff& t) { t.yAt = 0xFFFFFFFCu; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = c.tiff.bytes();
+        ASSERT_TRUE(writeFile(path, bytes));
+        EXPECT_EQ(patchTiffResolution(path.c_str(), 300), 0);
+        EXPECT_EQ(readFile(path), bytes);
+    }
+    EXPECT_EQ(patchTiffResolution((scratchFolder() + L"missing.tiff").c_str(), 300), 0);
+    EXPECT_EQ(patchTiffResolution(nullptr, 300), 0);
+}
+
+}  // namespace
+}  // namespace tavlin::test
