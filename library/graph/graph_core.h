@@ -10,6 +10,7 @@
 #include "core/core_internal.h"
 #include "core/gdiplus_table.h"
 #include "core/graphics_internal.h"
+#include "core/image_internal.h"
 
 namespace tavlin::graphcore {
 
@@ -36,6 +37,12 @@ COLORREF blendColours(COLORREF first, COLORREF second, int weight);
 
 // The bound GDI+ functions (entries 0 when unbound).
 inline const GdiPlusTable& gdiPlus() { return gdiplus; }
+
+// The header of a top-down DIB section.
+inline BITMAPINFO bitmapInfo(int width, int height, int bitsPerPixel)
+{
+    return topDownBitmapInfo(width, height, bitsPerPixel);
+}
 
 // LoadFontEx's decoding of font flags.
 inline FontStyle decodeFlags(int flags) { return decodeFontFlags(flags); }

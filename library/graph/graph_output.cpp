@@ -1,5 +1,8 @@
-// The graph's output files: the resolution fields of a TIFF written by GDI+.
+// The graph's output: the picture rendered off-screen at a quality preset,
+// the clipboard copy, and the resolution fields of a TIFF written by GDI+.
 #include "graph_internal.h"
+
+#include <cmath>
 
 #include <algorithm>
 #include <cstring>
@@ -72,6 +75,98 @@ struct TiffPatch {
     uint8_t bytes[8];
     DWORD count;
 };
+
+// Puts the graph back as it was when it leaves scope, on every path: its
+// parent and rectangle, whole-pixel pan, preset 1, shown, redraw on.
+class OffscreenPlacement {
+public:
+    explicit OffscreenPlacement(GraphRecord& graph)
+        : record(graph), container(graph.containerWindow), root(GetAncestor(container, GA_ROOT)),
+          parent(GetParent(container))
+    {
+        SetCursor(graphWaitCursor);
+        SendMessageW(root, WM_SETREDRAW, FALSE, 0);
+        GetClientRect(container, &rectangle);
+        MapWindowPoints(container, parent, reinterpret_cast<POINT*>(&rectangle), 2);
+        graphcore::LockGuard fields(record.fieldLock);
+        panX = std::round(record.panX);
+        panY = std::round(record.panY);
+    }
+    ~OffscreenPlacement()
+    {
+        ShowWindow(container, SW_HIDE);
+        setGraphQuality(1);
+        SetParent(container, parent);
+        {
+            graphcore::LockGuard fields(record.fieldLock);
+            record.panX = panX;
+            record.panY = panY;
+        }
+        // One pixel less first, so the container lays itself out again at screen quality.
+        const int width = rectangle.right - rectangle.left, height = rectangle.bottom - rectangle.top;
+        MoveWindow(container, rectangle.left, rectangle.top, width, height - 1, FALSE);
+        MoveWindow(container, rectangle.left, rectangle.top, width, height, FALSE);
+        ShowWindow(container, SW_SHOW);
+        SendMessageW(root, WM_SETREDRAW, TRUE, 0);
+        SetCursor(graphArrowCursor);
+    }
+    OffscreenPlacement(const OffscreenPlacement&) = delete;
+    OffscreenPlacement& operator=(const OffscreenPlacement&) = delete;
+
+    HWND rootWindow() const { return root; }
+
+private:
+    GraphRecord& record;
+    HWND container, root, parent;
+    RECT rectangle{};
+    double panX = 0, panY = 0;
+};
+
+// The graph at preset `quality` as a 24-bit top-down DIB section, 0 on failure.
+HBITMAP renderGraphPicture(GraphRecord& record, int quality)
+{
+    HWND container = record.containerWindow;
+    const INT_PTR graph = reinterpret_cast<INT_PTR>(container);
+    refreshGraph(graph);
+    ShowWindow(container, SW_HIDE);
+    setGraphQuality(quality);
+    const GraphQualityPreset& page = currentPreset();
+    SetWindowLongPtrW(container, GWL_EXSTYLE, GetWindowLongPtrW(container, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+    SetParent(container, nullptr);
+    MoveWindow(container, -page.pageWidth - 1000, -page.pageHeight - 1000, page.pageWidth, page.pageHeight, TRUE);
+    ShowWindow(container, SW_SHOW);
+    {
+        graphcore::LockGuard fields(record.fieldLock);
+        record.panX = record.panY = 0;
+    }
+    refreshGraph(graph);
+    // The panel window's own paint only validates: the refresh composes the page into its buffer.
+    RefreshPanelEx(graph, nullptr, 0);
+
+    RECT client{};
+    GetClientRect(container, &client);
+    HDC source = GetPanelExDC(graph);
+    if (!source || client.right <= 0 || client.bottom <= 0)
+        return nullptr;
+    const BITMAPINFO info = graphcore::bitmapInfo(client.right, client.bottom, 24);
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC target = picture ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!target) {
+        if (picture)
+            DeleteObject(picture);
+        return nullptr;
+    }
+    HGDIOBJ previous = SelectObject(target, picture);
+    const BOOL copied = BitBlt(target, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
+    SelectObject(target, previous);
+    DeleteDC(target);
+    if (!copied) {
+        DeleteObject(picture);
+        return nullptr;
+    }
+    return picture;
+}
 
 }  // namespace
 
@@ -148,3 +243,34 @@ int patchTiffResolution(const wchar_t* name, int dotsPerInch)
 }
 
 }  // namespace tavlin
+
+using namespace tavlin;
+
+int copyGraph(INT_PTR graph, int quality)
+try {
+    GraphRecord* record = findGraph(graph);
+    // Preset 0 asks through the quality dialog, which is not part of this build yet.
+    if (!record || quality < 1 || quality > 3)
+        return 0;
+    HBITMAP picture;
+    HWND owner;
+    {
+        OffscreenPlacement placement(*record);
+        picture = renderGraphPicture(*record, quality);
+        owner = placement.rootWindow();
+    }
+    if (!picture)
+        return 0;
+    // The clipboard needs an owner window for SetClipboardData to hold.
+    if (!OpenClipboard(owner)) {
+        DeleteObject(picture);
+        return 0;
+    }
+    EmptyClipboard();
+    const bool placed = SetClipboardData(CF_BITMAP, picture) != nullptr;
+    CloseClipboard();
+    // The system owns the bitmap once it is on the clipboard.
+    if (!placed)
+        DeleteObject(picture);
+    return placed ? 1 : 0;
+} TAVLIN_EXPORT_GUARD(0)

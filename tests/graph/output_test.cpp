@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/image_test_support.h"
-#include "graph/graph_internal.h"
+#include "graph_fixture.h"
 
 namespace tavlin::test {
 namespace {
@@ -111,6 +111,72 @@ TEST_F(TiffPatch, RefusedFilesStayUnchanged)
     }
     EXPECT_EQ(patchTiffResolution((scratchFolder() + L"missing.tiff").c_str(), 300), 0);
     EXPECT_EQ(patchTiffResolution(nullptr, 300), 0);
+}
+
+}  // namespace
+}  // namespace tavlin::test
+
+namespace tavlin::test {
+namespace {
+
+class GraphCopy : public GraphTest {
+protected:
+    void SetUp() override
+    {
+        GraphTest::SetUp();
+        makeGraph(520, 440);
+        ASSERT_EQ(setGraphRanges(graph, 0, 100, 0, 100, 0), 1);
+        render();
+    }
+    RECT placement() const
+    {
+        RECT rect{};
+        GetWindowRect(record->containerWindow, &rect);
+        MapWindowPoints(nullptr, GetParent(record->containerWindow), reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+};
+
+TEST_F(GraphCopy, DraftPictureOnTheClipboardOutlivesTheGraph)
+{
+    record->panX = 3.4;
+    record->panY = -2.6;
+    const RECT before = placement();
+    HWND parent = GetParent(record->containerWindow);
+    const double xMin = record->xMin, xMax = record->xMax;
+    ASSERT_EQ(copyGraph(graph, 1), 1);
+
+    // The graph as it was: parent, rectangle, ranges, whole-pixel pan, preset 1.
+    EXPECT_EQ(GetParent(record->containerWindow), parent);
+    const RECT after = placement();
+    EXPECT_TRUE(EqualRect(&before, &after));
+    EXPECT_TRUE(IsWindowVisible(record->containerWindow));
+    EXPECT_EQ(record->xMin, xMin);
+    EXPECT_EQ(record->xMax, xMax);
+    EXPECT_EQ(record->panX, 3);
+    EXPECT_EQ(record->panY, -3);
+    EXPECT_EQ(currentGraphQuality, 1);
+    EXPECT_TRUE(GetWindowLongPtrW(record->containerWindow, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+
+    ASSERT_EQ(freeGraph(graph), 1);
+    record = nullptr;
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE dib = GetClipboardData(CF_DIB);
+    ASSERT_NE(dib, nullptr);
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->biWidth, 1123);
+    EXPECT_EQ(std::abs(header->biHeight), 797);
+    GlobalUnlock(dib);
+    CloseClipboard();
+}
+
+TEST_F(GraphCopy, RefusesUnknownGraphsAndPresets)
+{
+    for (int quality : {-1, 0, 4, 5})
+        EXPECT_EQ(copyGraph(graph, quality), 0) << quality;
+    EXPECT_EQ(copyGraph(0, 1), 0);
+    EXPECT_EQ(currentGraphQuality, 1);
 }
 
 }  // namespace
