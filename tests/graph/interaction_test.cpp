@@ -199,6 +199,28 @@ TEST_F(GraphInteraction, BoxZoomsAboutItsCentreFromEitherCorner)
     }
 }
 
+TEST_F(GraphInteraction, WheelGoesToTheWindowUnderTheCursorUnlessCaptured)
+{
+    RECT plot{};
+    GetWindowRect(record->plotWindow, &plot);
+    ASSERT_TRUE(SetCursorPos((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2));
+    ASSERT_EQ(WindowFromPoint(POINT{(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2}), plotPage());
+    // Another window holds the capture: the wheel stays with its own window.
+    HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetCapture(other);
+    record->zoomStep = 0;
+    PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    pumpMessages(50);
+    EXPECT_EQ(record->zoomStep, 0);
+    EXPECT_TRUE(rangesAre(0, 100, 0, 100));
+    ReleaseCapture();
+    DestroyWindow(other);
+    // Sent to the unfocused program window, it reaches the plot under the cursor.
+    PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    ASSERT_TRUE(waitUntil([&] { return record->xMax - record->xMin < 100; }));
+    ASSERT_TRUE(waitUntil([&] { return std::fabs(record->zoomStep) <= 0.000001; }));
+}
+
 TEST_F(GraphInteraction, LostCaptureEndsTheDragAndFreesThePan)
 {
     SendMessageW(plotPage(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
