@@ -176,6 +176,23 @@ void startZoom(GraphRecord& record, intptr_t kind)
     record.zoomAnimationId = id;
 }
 
+// The pan or zoom-box animation of a button press, marked as dragging first.
+void startDragAnimation(GraphRecord& record, int32_t GraphRecord::*identifier, intptr_t kind)
+{
+    int32_t id;
+    {
+        graphcore::LockGuard fields(record.fieldLock);
+        if (kind == KIND_PAN)
+            record.panState = 1;
+        else
+            record.zoomBoxShown = 1;
+        id = record.*identifier;
+    }
+    id = startAnimation(id, 60, 0, graphPanZoomAnimation, kind, reinterpret_cast<intptr_t>(&record));
+    graphcore::LockGuard fields(record.fieldLock);
+    record.*identifier = id;
+}
+
 void removePendingInput()
 {
     MSG message;
@@ -222,15 +239,7 @@ int setGraphPanning(GraphRecord& record, HWND window, int mode)
         setPanCursors(record, sizeAllCursorId, sizeAllCursorId);
         graphPanning = 1;
         graphPanningRecord = &record;
-        int32_t id;
-        {
-            graphcore::LockGuard fields(record.fieldLock);
-            record.panState = 1;
-            id = record.panAnimationId;
-        }
-        id = startAnimation(id, 60, 0, graphPanZoomAnimation, KIND_PAN, reinterpret_cast<intptr_t>(&record));
-        graphcore::LockGuard fields(record.fieldLock);
-        record.panAnimationId = id;
+        startDragAnimation(record, &GraphRecord::panAnimationId, KIND_PAN);
     } else if (mode == -1 && graphPanning == 1 && graphPanningRecord == &record) {
         // Cleared first: the release sends WM_CAPTURECHANGED, which comes back here.
         graphPanning = 0;
@@ -249,15 +258,7 @@ int setGraphZoomBox(GraphRecord& record, HWND window, int mode)
         SetCapture(window);
         graphZoomBoxTracking = 1;
         graphZoomBoxRecord = &record;
-        int32_t id;
-        {
-            graphcore::LockGuard fields(record.fieldLock);
-            record.zoomBoxShown = 1;
-            id = record.zoomBoxAnimationId;
-        }
-        id = startAnimation(id, 60, 0, graphPanZoomAnimation, KIND_ZOOM_BOX, reinterpret_cast<intptr_t>(&record));
-        graphcore::LockGuard fields(record.fieldLock);
-        record.zoomBoxAnimationId = id;
+        startDragAnimation(record, &GraphRecord::zoomBoxAnimationId, KIND_ZOOM_BOX);
     } else if (mode == -1 && graphZoomBoxTracking == 1 && graphZoomBoxRecord == &record) {
         graphZoomBoxTracking = 0;
         graphZoomBoxRecord = nullptr;

@@ -14,9 +14,7 @@ protected:
     void SetUp() override
     {
         GraphTest::SetUp();
-        makeGraph(520, 440);
-        ASSERT_EQ(setGraphRanges(graph, 0, 100, 0, 100, 0), 1);
-        render();
+        makeRangedGraph();
     }
     void TearDown() override
     {
@@ -100,13 +98,16 @@ TEST_F(GraphInteraction, GlideTable)
 
 TEST_F(GraphInteraction, WheelNotchShrinksRangesByTheDecayingSteps)
 {
-    double factor = 1, zoomStep = -0.04;
-    while (true) {
-        factor *= 1 + zoomStep;
-        zoomStep /= 1.1;
-        if (std::fabs(zoomStep) <= 0.000001)
-            break;
-    }
+    // The product of (1 + step) over the frames, the step decaying by 1.1 each.
+    const auto notchFactor = [](double zoomStep) {
+        double factor = 1;
+        do {
+            factor *= 1 + zoomStep;
+            zoomStep /= 1.1;
+        } while (std::fabs(zoomStep) > 0.000001);
+        return factor;
+    };
+    const double factor = notchFactor(-0.04);
     zoomGraphByWheel(*record, 120);
     ASSERT_NE(record->zoomAnimationId, -1);
     ASSERT_TRUE(waitUntil([&] { return std::fabs(record->zoomStep) <= 0.000001; }));
@@ -114,14 +115,7 @@ TEST_F(GraphInteraction, WheelNotchShrinksRangesByTheDecayingSteps)
     EXPECT_NEAR(record->yMax - record->yMin, 100 * factor, 1e-9);
 
     // A notch back out grows them by the mirrored product.
-    double outFactor = 1;
-    zoomStep = 0.04;
-    while (true) {
-        outFactor *= 1 + zoomStep;
-        zoomStep /= 1.1;
-        if (std::fabs(zoomStep) <= 0.000001)
-            break;
-    }
+    const double outFactor = notchFactor(0.04);
     const double before = record->xMax - record->xMin;
     render();
     zoomGraphByWheel(*record, -120);
@@ -230,7 +224,7 @@ TEST_F(GraphInteraction, LostCaptureEndsTheDragAndFreesThePan)
     // A modal box or a focus change takes the capture without a button release.
     ReleaseCapture();
     EXPECT_EQ(graphPanning, 0);
-    EXPECT_EQ(record->panState, 0);
+    EXPECT_NE(record->panState, 1);  // released, or already gliding
 
     // Another graph can pan now, and this one's release does not end it.
     const INT_PTR second = createGraph(window, -1, 0, 0, 200, 200);
@@ -266,11 +260,8 @@ TEST_F(GraphInteraction, DestroyedWhileAnimatingLeavesNothingRunning)
 {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        if (!record) {
-            makeGraph(520, 440);
-            ASSERT_EQ(setGraphRanges(graph, 0, 100, 0, 100, 0), 1);
-            render();
-        }
+        if (!record)
+            makeRangedGraph();
         // A running zoom, a glide by a fast release, and (last round) a box.
         zoomGraphByWheel(*record, 120);
         SendMessageW(plotPage(), WM_LBUTTONDOWN, MK_LBUTTON, 0);

@@ -124,9 +124,7 @@ protected:
     void SetUp() override
     {
         GraphTest::SetUp();
-        makeGraph(520, 440);
-        ASSERT_EQ(setGraphRanges(graph, 0, 100, 0, 100, 0), 1);
-        render();
+        makeRangedGraph();
     }
     RECT placement() const
     {
