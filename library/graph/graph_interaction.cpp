@@ -366,7 +366,8 @@ void endGraphInteraction(GraphRecord* record)
         graphZoomBoxTracking = 0;
         graphZoomBoxRecord = nullptr;
     }
-    if (graphMenuOwner == record->containerWindow)
+    // The owner is one of the graph's pages, gone before the container.
+    if (graphMenuOwner && (!IsWindow(graphMenuOwner) || IsChild(record->containerWindow, graphMenuOwner)))
         graphMenuOwner = nullptr;
     // The tooltip, owned by the plot's page, went with it.
 }

@@ -159,8 +159,10 @@ LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPA
             paintLayers(*record, window, reinterpret_cast<HDC>(wParam));
         break;
     case WM_LBUTTONDOWN:
-        if (onPlotPage)
-            (wParam & MK_CONTROL) ? setGraphZoomBox(*record, window, 1) : setGraphPanning(*record, window, 1);
+        if (onPlotPage && (wParam & MK_CONTROL))
+            setGraphZoomBox(*record, window, 1);
+        else if (onPlotPage)
+            setGraphPanning(*record, window, 1);
         break;
     case WM_MOUSEMOVE:
         graphMenuOwner = nullptr;

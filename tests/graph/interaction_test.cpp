@@ -273,12 +273,14 @@ TEST_F(GraphInteraction, DestroyedWhileAnimatingLeavesNothingRunning)
         SendMessageW(plotPage(), WM_LBUTTONUP, 0, 0);
         if (round == 2)
             SendMessageW(plotPage(), WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 0);
+        graphMenuOwner = plotPage();  // a menu was shown for this graph
         pumpMessages(20 * round);
         GraphRecord* gone = record;
         ASSERT_EQ(freeGraph(graph), 1);
         record = nullptr;
         EXPECT_EQ(graphPanning, 0);
         EXPECT_EQ(graphZoomBoxTracking, 0);
+        EXPECT_EQ(graphMenuOwner, nullptr);
         {
             graphcore::LockGuard live(liveGraphLock);
             EXPECT_EQ(std::count(liveGraphs.begin(), liveGraphs.end(), gone), 0);
