@@ -44,6 +44,9 @@ inline BITMAPINFO bitmapInfo(int width, int height, int bitsPerPixel)
     return topDownBitmapInfo(width, height, bitsPerPixel);
 }
 
+// The library's error box, titled "Error!".
+inline int showError(const wchar_t* text) { return showMessageBox(L"Error!", text, MB_ICONERROR); }
+
 // LoadFontEx's decoding of font flags.
 inline FontStyle decodeFlags(int flags) { return decodeFontFlags(flags); }
 

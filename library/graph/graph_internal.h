@@ -269,6 +269,11 @@ int trackGraphMenu(HMENU menu, HWND window, int x, int y);
 uint16_t swapBytes16(uint16_t value);
 uint32_t swapBytes32(uint32_t value);
 int patchTiffResolution(const wchar_t* name, int dotsPerInch);
+// The last GDI+ encoder of a MIME type; false when there is none.
+bool findEncoder(const wchar_t* mimeType, CLSID* encoder);
+int saveBitmapAsTiff(const wchar_t* name, HBITMAP bitmap, int compression);
+// The bitmap as a TIFF at `name` with the resolution patched; the old file stays on failure.
+int writeGraphTiff(HBITMAP bitmap, const std::wstring& name, int dotsPerInch);
 // The live registry and the end of a graph's animations and module flags, before its record is freed.
 void registerLiveGraph(GraphRecord* record);
 void endGraphInteraction(GraphRecord* record);

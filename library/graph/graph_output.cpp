@@ -168,7 +168,87 @@ HBITMAP renderGraphPicture(GraphRecord& record, int quality)
     return picture;
 }
 
+// The compression parameter of GDI+'s encoders, and its LZW value.
+constexpr GUID compressionParameter = {0xE09D739D, 0xCCD4, 0x44EE, {0x8E, 0xBA, 0x3F, 0xBF, 0x8B, 0xE4, 0xFC, 0x58}};
+constexpr LONG compressionLzw = 2;
+
+std::wstring folderOf(const std::wstring& name)
+{
+    const size_t slash = name.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring(L".") : name.substr(0, slash + 1);
+}
+
+// A name without an extension in its file-name part gets ".tiff".
+std::wstring withTiffExtension(const std::wstring& name)
+{
+    const size_t slash = name.find_last_of(L"\\/");
+    const size_t point = name.rfind(L'.');
+    if (point == std::wstring::npos || (slash != std::wstring::npos && point < slash))
+        return name + L".tiff";
+    return name;
+}
+
 }  // namespace
+
+bool findEncoder(const wchar_t* mimeType, CLSID* encoder)
+{
+    const GdiPlusTable& gdip = graphcore::gdiPlus();
+    UINT count = 0, size = 0;
+    if (!gdip.GdipGetImageEncodersSize || gdip.GdipGetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0)
+        return false;
+    std::vector<uint8_t> buffer(size);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    if (gdip.GdipGetImageEncoders(count, size, codecs) != Gdiplus::Ok)
+        return false;
+    bool found = false;
+    for (UINT i = 0; i < count; ++i)
+        if (codecs[i].MimeType && wcscmp(codecs[i].MimeType, mimeType) == 0) {
+            *encoder = codecs[i].Clsid;  // the last match counts
+            found = true;
+        }
+    return found;
+}
+
+int saveBitmapAsTiff(const wchar_t* name, HBITMAP bitmap, int compression)
+{
+    const GdiPlusTable& gdip = graphcore::gdiPlus();
+    CLSID encoder{};
+    if (!name || !findEncoder(L"image/tiff", &encoder) || !gdip.GdipCreateBitmapFromHBITMAP)
+        return 0;
+    Gdiplus::EncoderParameters parameters{};
+    LONG value = compression;
+    parameters.Count = 1;
+    parameters.Parameter[0].Guid = compressionParameter;
+    parameters.Parameter[0].Type = Gdiplus::EncoderParameterValueTypeLong;
+    parameters.Parameter[0].NumberOfValues = 1;
+    parameters.Parameter[0].Value = &value;
+    Gdiplus::GpBitmap* image = nullptr;
+    if (gdip.GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) != Gdiplus::Ok || !image)
+        return 0;
+    const Gdiplus::Status saved = gdip.GdipSaveImageToFile(image, name, &encoder, &parameters);
+    gdip.GdipDisposeImage(image);
+    return saved == Gdiplus::Ok ? 1 : 0;
+}
+
+int writeGraphTiff(HBITMAP bitmap, const std::wstring& name, int dotsPerInch)
+{
+    // Written beside the target and moved over it, so a failure keeps the old file.
+    wchar_t temporary[MAX_PATH + 1] = {};
+    if (!GetTempFileNameW(folderOf(name).c_str(), L"tif", 0, temporary))
+        return 0;
+    if (!saveBitmapAsTiff(temporary, bitmap, compressionLzw)) {
+        DeleteFileW(temporary);
+        return 0;
+    }
+    const int patched = patchTiffResolution(temporary, dotsPerInch);
+    if (!MoveFileExW(temporary, name.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(temporary);
+        graphcore::showError(L"Error: File / Directory already exists and could not delete.");
+        return 0;
+    }
+    // A failed patch leaves the file as GDI+ wrote it.
+    return patched;
+}
 
 uint16_t swapBytes16(uint16_t value) { return uint16_t(value >> 8 | value << 8); }
 
@@ -273,4 +353,23 @@ try {
     if (!placed)
         DeleteObject(picture);
     return placed ? 1 : 0;
+} TAVLIN_EXPORT_GUARD(0)
+
+int saveGraphAsTiff(INT_PTR graph, const wchar_t* fileName, int quality)
+try {
+    GraphRecord* record = findGraph(graph);
+    // Preset 0 and an empty name ask the user through dialogs not part of this build yet.
+    if (!record || quality < 1 || quality > 3 || !fileName || !*fileName)
+        return 0;
+    const std::wstring name = withTiffExtension(fileName);
+    HBITMAP picture;
+    {
+        OffscreenPlacement placement(*record);
+        picture = renderGraphPicture(*record, quality);
+    }
+    if (!picture)
+        return 0;
+    const int result = writeGraphTiff(picture, name, graphQualityPresets[quality].dotsPerInch);
+    DeleteObject(picture);
+    return result;
 } TAVLIN_EXPORT_GUARD(0)

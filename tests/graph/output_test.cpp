@@ -2,6 +2,8 @@
 // and on files it must leave alone.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "../core/image_test_support.h"
 #include "graph_fixture.h"
 
@@ -167,6 +169,65 @@ TEST_F(GraphCopy, DraftPictureOnTheClipboardOutlivesTheGraph)
     EXPECT_EQ(std::abs(header->biHeight), 797);
     GlobalUnlock(dib);
     CloseClipboard();
+}
+
+// The first directory's entries of a little-endian TIFF: tag to value (or value offset).
+std::map<uint16_t, uint32_t> tiffEntries(const std::vector<uint8_t>& file)
+{
+    std::map<uint16_t, uint32_t> entries;
+    const auto u16 = [&](size_t at) { return uint16_t(file[at] | file[at + 1] << 8); };
+    const auto u32 = [&](size_t at) { return uint32_t(u16(at) | uint32_t(u16(at + 2)) << 16); };
+    if (file.size() < 8 || file[0] != 'I')
+        return entries;
+    const size_t directory = u32(4);
+    for (size_t i = 0, count = u16(directory); i < count; ++i) {
+        const size_t entry = directory + 2 + 12 * i;
+        const uint16_t type = u16(entry + 2);
+        entries[u16(entry)] = type == 3 ? u16(entry + 8) : u32(entry + 8);
+    }
+    return entries;
+}
+
+TEST_F(GraphCopy, HighTiffCarriesItsResolution)
+{
+    const std::wstring folder = scratchFolder();
+    ASSERT_EQ(saveGraphAsTiff(graph, (folder + L"plot").c_str(), 2), 1);
+    const std::vector<uint8_t> file = readFile(folder + L"plot.tiff");
+    auto entries = tiffEntries(file);
+    EXPECT_EQ(entries[256], 3398u);
+    EXPECT_EQ(entries[257], 2370u);
+    EXPECT_TRUE(entries[259] == 1 || entries[259] == 5) << entries[259];
+    EXPECT_EQ(entries[296], 2u);
+    for (uint16_t tag : {282, 283}) {
+        const uint32_t at = entries[tag];
+        ASSERT_LE(size_t(at) + 8, file.size());
+        EXPECT_EQ(file[at] | file[at + 1] << 8, 300);
+        EXPECT_EQ(file[at + 4], 1);
+    }
+    EXPECT_EQ(currentGraphQuality, 1);
+    // Only the one file is left in the folder: the temporary went into place.
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"*.t*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    int files = 0;
+    do
+        files += !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(GraphCopy, FailedTiffWriteKeepsTheOldFile)
+{
+    const std::wstring path = scratchFolder() + L"keep.tiff";
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    ASSERT_TRUE(writeFile(path, old));
+    // No bitmap: GDI+ cannot write, and the old file stays.
+    EXPECT_EQ(writeGraphTiff(nullptr, path, 300), 0);
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(saveGraphAsTiff(graph, path.c_str(), 4), 0);
+    EXPECT_EQ(saveGraphAsTiff(0, path.c_str(), 1), 0);
+    EXPECT_EQ(readFile(path), old);
 }
 
 TEST_F(GraphCopy, RefusesUnknownGraphsAndPresets)
