@@ -11,12 +11,15 @@
 #include "core/gdiplus_table.h"
 #include "core/graphics_internal.h"
 #include "core/image_internal.h"
+#include "core/saved_outputs.h"
 
 namespace tavlin::graphcore {
 
-// The core's recursive lock and its guard.
+// The core's recursive lock and its guard, and its writer of files that
+// replace their targets only once complete.
 using Lock = tavlin::Lock;
 using LockGuard = tavlin::LockGuard;
+using SavedOutputs = tavlin::SavedOutputs;
 
 // A reserved control number; `slot` is the registry entry whose window the
 // creator sets. False when the number cannot be reserved.

@@ -233,16 +233,13 @@ int saveBitmapAsTiff(const wchar_t* name, HBITMAP bitmap, int compression)
 int writeGraphTiff(HBITMAP bitmap, const std::wstring& name, int dotsPerInch)
 {
     // Written beside the target and moved over it, so a failure keeps the old file.
-    wchar_t temporary[MAX_PATH + 1] = {};
-    if (!GetTempFileNameW(folderOf(name).c_str(), L"tif", 0, temporary))
+    graphcore::SavedOutputs outputs;
+    const std::wstring temporary = outputs.newTemporary(folderOf(name), L"tif");
+    if (temporary.empty() || !saveBitmapAsTiff(temporary.c_str(), bitmap, compressionLzw))
         return 0;
-    if (!saveBitmapAsTiff(temporary, bitmap, compressionLzw)) {
-        DeleteFileW(temporary);
-        return 0;
-    }
-    const int patched = patchTiffResolution(temporary, dotsPerInch);
-    if (!MoveFileExW(temporary, name.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileW(temporary);
+    const int patched = patchTiffResolution(temporary.c_str(), dotsPerInch);
+    outputs.placeAt(temporary, name);
+    if (!outputs.commit()) {
         graphcore::showError(L"Error: File / Directory already exists and could not delete.");
         return 0;
     }
