@@ -11,7 +11,7 @@
 #include "core/gdiplus_table.h"
 #include "core/graphics_internal.h"
 #include "core/image_internal.h"
-#include "core/saved_outputs.h"
+#include "skin/saved_outputs.h"
 
 namespace tavlin::graphcore {
 

@@ -234,7 +234,7 @@ int writeGraphTiff(HBITMAP bitmap, const std::wstring& name, int dotsPerInch)
 {
     // Written beside the target and moved over it, so a failure keeps the old file.
     graphcore::SavedOutputs outputs;
-    const std::wstring temporary = outputs.newTemporary(folderOf(name), L"tif");
+    const std::wstring temporary = outputs.newTemporary(folderOf(name));
     if (temporary.empty() || !saveBitmapAsTiff(temporary.c_str(), bitmap, compressionLzw))
         return 0;
     const int patched = patchTiffResolution(temporary.c_str(), dotsPerInch);

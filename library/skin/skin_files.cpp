@@ -9,16 +9,17 @@
 // temporary file behind.
 //
 // Sections:
-//   2. LoadSkin (1, the saved outputs, is core/saved_outputs.h)
+//   1. Saved outputs (saved_outputs.h)
+//   2. LoadSkin
 //   3. SaveSkin: carrying files and fonts
 //   4. SaveSkin
 //   5. Exported functions
 #include "skin_internal.h"
 
 #include "core/core_internal.h"
-#include "core/saved_outputs.h"
 #include "core/xml_tree.h"
 #include "core/zip_pack.h"
+#include "saved_outputs.h"
 
 #include <algorithm>
 #include <map>

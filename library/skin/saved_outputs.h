@@ -1,6 +1,4 @@
-// Files written under temporary names beside their targets and moved into
-// place together at the end, so a failed write leaves the old files as they
-// were and no temporary behind. Used by the skin saves and the graph's TIFF.
+// Saved outputs, shared by skin saves and rebar layout files.
 #pragma once
 
 #include <windows.h>
@@ -19,10 +17,10 @@ public:
     ~SavedOutputs() { discard(); }
 
     // A new empty temporary file in the folder ("" for the current directory).
-    std::wstring newTemporary(const std::wstring& folder, const wchar_t* prefix = L"skn")
+    std::wstring newTemporary(const std::wstring& folder)
     {
         wchar_t name[MAX_PATH + 1] = {};
-        if (!GetTempFileNameW(folder.empty() ? L"." : folder.c_str(), prefix, 0, name))
+        if (!GetTempFileNameW(folder.empty() ? L"." : folder.c_str(), L"skn", 0, name))
             return std::wstring();
         temporaries.push_back(name);
         return name;
