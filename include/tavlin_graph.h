@@ -116,3 +116,11 @@ int resizeGraph(INT_PTR graph, int x, int y, int width, int height, uint8_t noRe
 int refreshGraph(INT_PTR graph);
 /* Selects the output preset 1 to 3 (others are ignored); returns 0. */
 int setGraphQuality(int index);
+// Copies the graph, rendered off-screen at preset 1 to 3, to the clipboard
+// as a bitmap; the graph is left as it was. 1, or 0 on failure.
+int copyGraph(INT_PTR graph, int quality);
+// Saves the graph, rendered off-screen at preset 1 to 3, as a TIFF file
+// carrying the preset's resolution; a name without an extension gets
+// ".tiff". An existing file is replaced only by a complete new one. 1 when
+// written and its resolution set, else 0.
+int saveGraphAsTiff(INT_PTR graph, const wchar_t* fileName, int quality);

@@ -143,11 +143,15 @@ void paintContainer(GraphRecord& record, HWND window, HDC dc)
             return;  // no room for two ticks: titles only
         const int h = tw / 2 + tw % 2;  // tw / 2 rounded, halves up
 
-        // 9. X pan conversion, then 10. the X ticks and numbers.
-        convertPan(record.panX, record.xTickDistance, std::fabs(xAxis.value(1) - xAxis.value(2)), record.xMin,
-                   record.xMax, 1);
-        xAxis.minimum = record.xMin;
-        xAxis.maximum = record.xMax;
+        // 9. X pan conversion, then 10. the X ticks and numbers. The
+        // animation thread adds to the pan meanwhile: converted under the lock.
+        {
+            graphcore::LockGuard fields(record.fieldLock);
+            convertPan(record.panX, record.xTickDistance, std::fabs(xAxis.value(1) - xAxis.value(2)), record.xMin,
+                       record.xMax, 1);
+            xAxis.minimum = record.xMin;
+            xAxis.maximum = record.xMax;
+        }
         record.firstXTick = xAxis.value(-1);
         record.lastXTick = xAxis.value(xAxis.count);
         for (int i = -1; i <= xAxis.count; ++i) {
@@ -173,11 +177,14 @@ void paintContainer(GraphRecord& record, HWND window, HDC dc)
         }
 
         // 11. Y pan conversion, ticks and numbers.
-        convertPan(record.panY, record.yTickDistance,
-                   std::fabs(yAxis.value(yAxis.count - 1) - yAxis.value(yAxis.count - 2)), record.yMin, record.yMax,
-                   -1);
-        yAxis.minimum = record.yMin;
-        yAxis.maximum = record.yMax;
+        {
+            graphcore::LockGuard fields(record.fieldLock);
+            convertPan(record.panY, record.yTickDistance,
+                       std::fabs(yAxis.value(yAxis.count - 1) - yAxis.value(yAxis.count - 2)), record.yMin,
+                       record.yMax, -1);
+            yAxis.minimum = record.yMin;
+            yAxis.maximum = record.yMax;
+        }
         record.firstYTick = yAxis.value(-1);
         record.lastYTick = yAxis.value(yAxis.count);
         for (int i = -1; i <= yAxis.count; ++i) {
@@ -209,6 +216,7 @@ void paintContainer(GraphRecord& record, HWND window, HDC dc)
 void destroyRecord(GraphRecord* record, HWND window)
 {
     RemovePropW(window, MAKEINTATOM(graphcore::graphAtom()));
+    endGraphInteraction(record);
     releaseGraphFont(record->titleFont);
     releaseGraphFont(record->axisTitleFont);
     releaseGraphFont(record->axisNumberFont);
@@ -285,8 +293,21 @@ LRESULT CALLBACK graphCallback(HWND window, UINT message, WPARAM wParam, LPARAM 
         if (wParam)
             paintContainer(*record, window, reinterpret_cast<HDC>(wParam));
         break;
+    case WM_MOUSEMOVE:
+        graphMenuOwner = nullptr;
+        break;
+    case WM_RBUTTONUP:
+        // The container's page: releases over the plot and the legend come up to it too.
+        if (GetParent(window) == record->containerWindow) {
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            showGraphContextMenu(*record, window, cursor.x, cursor.y);
+        }
+        break;
+    case WM_COMMAND:
+        handleGraphCommand(*record, window, message, wParam, lParam);
+        break;
     default:
-        // The context menu and the mouse come with the interaction.
         break;
     }
     return 0;

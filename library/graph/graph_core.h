@@ -7,10 +7,19 @@
 
 #include <cstdint>
 
+#include "core/core_internal.h"
 #include "core/gdiplus_table.h"
 #include "core/graphics_internal.h"
+#include "core/image_internal.h"
+#include "skin/saved_outputs.h"
 
 namespace tavlin::graphcore {
+
+// The core's recursive lock and its guard, and its writer of files that
+// replace their targets only once complete.
+using Lock = tavlin::Lock;
+using LockGuard = tavlin::LockGuard;
+using SavedOutputs = tavlin::SavedOutputs;
 
 // A reserved control number; `slot` is the registry entry whose window the
 // creator sets. False when the number cannot be reserved.
@@ -31,6 +40,15 @@ COLORREF blendColours(COLORREF first, COLORREF second, int weight);
 
 // The bound GDI+ functions (entries 0 when unbound).
 inline const GdiPlusTable& gdiPlus() { return gdiplus; }
+
+// The header of a top-down DIB section.
+inline BITMAPINFO bitmapInfo(int width, int height, int bitsPerPixel)
+{
+    return topDownBitmapInfo(width, height, bitsPerPixel);
+}
+
+// The library's error box, titled "Error!".
+inline int showError(const wchar_t* text) { return showMessageBox(L"Error!", text, MB_ICONERROR); }
 
 // LoadFontEx's decoding of font flags.
 inline FontStyle decodeFlags(int flags) { return decodeFontFlags(flags); }

@@ -117,6 +117,7 @@ try {
     graphcore::assignWindow(reservation, parts.container);
     for (HWND window : {parts.container, parts.plot, parts.legend})
         storeRecord(window, record);
+    registerLiveGraph(record);
     // The legend takes its computed size before the first paint reserves room for it.
     layoutGraphLegend(*record);
     RefreshPanelEx(reinterpret_cast<INT_PTR>(parts.container), nullptr, 0);

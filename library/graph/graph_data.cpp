@@ -343,6 +343,7 @@ try {
     if (!finite || !(xMaximum > xMinimum) || !(yMaximum > yMinimum))
         return 0;
     return changeGraph(graph, noRefresh, [&](GraphRecord& r) {
+        graphcore::LockGuard fields(r.fieldLock);
         r.defaultXMin = r.xMin = xMinimum;
         r.defaultXMax = r.xMax = xMaximum;
         r.defaultYMin = r.yMin = yMinimum;
@@ -357,6 +358,7 @@ try {
     if (!std::isfinite(dx) || !std::isfinite(dy))
         return 0;
     return changeGraph(graph, noRefresh, [&](GraphRecord& r) {
+        graphcore::LockGuard fields(r.fieldLock);
         r.panX += dx;
         r.panY += dy;
     });

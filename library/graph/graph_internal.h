@@ -20,6 +20,7 @@
 
 #include "tavlin.h"
 #include "tavlin_graph.h"
+#include "graph_core.h"
 
 // ---- 1. Element records ---------------------------------------------------------------------
 // The element records are named in the public header, so they live beside it.
@@ -198,6 +199,10 @@ struct GraphRecord {
     std::list<GraphBarSet> barSets;
     std::list<GraphFeature> features;
     std::list<GraphRuler> rulers;
+    // Guards the pan, zoom, range and box fields between the GUI thread and
+    // the animation thread. Never held across a refresh, an animation start
+    // or stop, or a message sent to another thread.
+    graphcore::Lock fieldLock;
 };
 
 // ---- 4. Module state (graph_state.cpp) ------------------------------------------------------
@@ -214,8 +219,18 @@ extern uint16_t graphCommandCounter;
 extern HCURSOR graphArrowCursor, graphWaitCursor;
 extern HHOOK wheelRedirectHookHandle;
 extern int32_t graphPanning, graphZoomBoxTracking;
+// The graphs that hold graphPanning and graphZoomBoxTracking.
+extern GraphRecord *graphPanningRecord, *graphZoomBoxRecord;
+// The graphs alive, which the animation callbacks look their record up in:
+// a step holds the lock while it runs, so a graph is freed only between steps.
+extern graphcore::Lock liveGraphLock;
+extern std::vector<GraphRecord*> liveGraphs;
 extern HMENU graphContextMenu;
 extern HWND graphMenuOwner;
+// Shows the context menu modally; the choice reaches the window as a menu
+// command. Replaceable, so that tests count the displays.
+using GraphMenuDisplay = int (*)(HMENU menu, HWND window, int x, int y);
+extern GraphMenuDisplay graphMenuDisplay;
 extern int32_t graphDialogQuality;
 extern bool graphModuleStarted;
 // Work the graphs did, for the benchmark and the tests: counts only grow.
@@ -232,6 +247,36 @@ extern GraphWorkCounters graphWorkCounters;
 int initGraphModule();
 uint16_t allocateGraphCommandId();
 LRESULT CALLBACK wheelRedirectHook(int code, WPARAM wParam, LPARAM lParam);
+
+// Mouse interaction (graph_interaction.cpp). Modes: 1 button down, 0 move
+// with the button down, -1 button up or capture lost.
+int setGraphPanning(GraphRecord& record, HWND window, int mode);
+int setGraphZoomBox(GraphRecord& record, HWND window, int mode);
+// The wheel zoom of a distance (the wheel message's signed high word).
+void zoomGraphByWheel(GraphRecord& record, int distance);
+// The animation of kind 0 pan, 1 wheel zoom, 2 zoom box, 3 box zoom; p2 is the record.
+int32_t CALLBACK graphPanZoomAnimation(int32_t id, int32_t command, intptr_t kind, intptr_t record);
+// 1 when it made the plot's tooltip window, 0 when it updated the text or failed.
+int setGraphTooltip(GraphRecord& record, const wchar_t* text);
+// The context menu (graph_menu.cpp); x, y in screen coordinates. Both 0.
+int showGraphContextMenu(GraphRecord& record, HWND window, int x, int y);
+int handleGraphCommand(GraphRecord& record, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The menu display through the system's menu loop.
+int trackGraphMenu(HMENU menu, HWND window, int x, int y);
+// Output files (graph_output.cpp). The patch rewrites XResolution and
+// YResolution to dpi/1 and ResolutionUnit to inches in the first directory:
+// 1 when all three were found and written, else 0 and the file unchanged.
+uint16_t swapBytes16(uint16_t value);
+uint32_t swapBytes32(uint32_t value);
+int patchTiffResolution(const wchar_t* name, int dotsPerInch);
+// The last GDI+ encoder of a MIME type; false when there is none.
+bool findEncoder(const wchar_t* mimeType, CLSID* encoder);
+int saveBitmapAsTiff(const wchar_t* name, HBITMAP bitmap, int compression);
+// The bitmap as a TIFF at `name` with the resolution patched; the old file stays on failure.
+int writeGraphTiff(HBITMAP bitmap, const std::wstring& name, int dotsPerInch);
+// The live registry and the end of a graph's animations and module flags, before its record is freed.
+void registerLiveGraph(GraphRecord* record);
+void endGraphInteraction(GraphRecord* record);
 
 // The current preset (draft when the index is out of the table's filled range).
 const GraphQualityPreset& currentPreset();

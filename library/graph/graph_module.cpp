@@ -57,12 +57,6 @@ int initGraphModule()
     return 0;
 }
 
-LRESULT CALLBACK wheelRedirectHook(int code, WPARAM wParam, LPARAM lParam)
-{
-    // The redirection to the window under the cursor comes with the mouse handling.
-    return CallNextHookEx(wheelRedirectHookHandle, code, wParam, lParam);
-}
-
 void allowPresetPage(LPARAM minMaxInfo)
 {
     auto* info = reinterpret_cast<MINMAXINFO*>(minMaxInfo);

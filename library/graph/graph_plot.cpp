@@ -138,6 +138,7 @@ LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPA
     GraphRecord* record = graphOfWindow(window);
     if (!record)
         return 0;
+    const bool onPlotPage = GetParent(window) == record->plotWindow;
     switch (message) {
     case WM_NCDESTROY:
         if (window == record->plotWindow)
@@ -157,8 +158,38 @@ LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPA
         if (wParam)
             paintLayers(*record, window, reinterpret_cast<HDC>(wParam));
         break;
+    case WM_LBUTTONDOWN:
+        if (onPlotPage && (wParam & MK_CONTROL))
+            setGraphZoomBox(*record, window, 1);
+        else if (onPlotPage)
+            setGraphPanning(*record, window, 1);
+        break;
+    case WM_MOUSEMOVE:
+        graphMenuOwner = nullptr;
+        if (onPlotPage && (wParam & MK_LBUTTON)) {
+            setGraphPanning(*record, window, 0);
+            setGraphZoomBox(*record, window, 0);
+        }
+        break;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        // A lost capture (a modal box, a focus change) ends the drag as a release does.
+        if (onPlotPage) {
+            setGraphPanning(*record, window, -1);
+            setGraphZoomBox(*record, window, -1);
+        }
+        break;
+    case WM_RBUTTONUP:
+        if (onPlotPage) {
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            showGraphContextMenu(*record, window, cursor.x, cursor.y);
+        }
+        break;
+    case WM_MOUSEWHEEL:
+        zoomGraphByWheel(*record, static_cast<short>(HIWORD(wParam)));
+        break;
     default:
-        // Pan, zoom and the context menu come with the mouse handling.
         break;
     }
     return 0;

@@ -14,6 +14,13 @@ void GraphTest::makeGraph(int width, int height)
     ASSERT_NE(record, nullptr);
 }
 
+void GraphTest::makeRangedGraph()
+{
+    makeGraph(520, 440);
+    ASSERT_EQ(setGraphRanges(graph, 0, 100, 0, 100, 0), 1);
+    render();
+}
+
 void GraphTest::render() { refreshGraph(graph); }
 
 COLORREF GraphTest::pixel(int x, int y) const { return GetPixel(GetPanelExDC(graph), x, y); }

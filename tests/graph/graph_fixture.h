@@ -19,6 +19,8 @@ class GraphTest : public TrackedTest {
 protected:
     // A graph of `width` x `height` at the window's top-left.
     void makeGraph(int width = 520, int height = 440);
+    // The same over 0..100 on both axes, rendered: a 400 x 320 plot.
+    void makeRangedGraph();
     void TearDown() override
     {
         setGraphQuality(1);

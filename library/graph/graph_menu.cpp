@@ -1,0 +1,83 @@
+// The graph's context menu: built afresh on each right-button release, shown
+// once per release, and the commands it sends back.
+#include "graph_internal.h"
+
+namespace tavlin {
+
+namespace {
+
+enum GraphCommand {
+    COMMAND_DEFAULT_RANGES = 0,
+    COMMAND_SET_RANGES = 1,
+    COMMAND_COPY = 2,
+    COMMAND_SAVE = 3,
+    COMMAND_PRINT = 4,
+    COMMAND_ZOOM_IN = 5,
+    COMMAND_ZOOM_OUT = 6,
+};
+
+struct GraphMenuItem {
+    int command;  // an index into graphCommandIds, -1 for a separator
+    const wchar_t* text;
+};
+
+constexpr GraphMenuItem graphMenuItems[] = {
+    {COMMAND_DEFAULT_RANGES, L"Use &default ranges"},
+    {COMMAND_SET_RANGES, L"Set &ranges"},
+    {-1, nullptr},
+    {COMMAND_ZOOM_IN, L"Zoom &In"},
+    {COMMAND_ZOOM_OUT, L"Zoom &Out"},
+    {-1, nullptr},
+    {COMMAND_COPY, L"&Copy"},
+    {COMMAND_SAVE, L"&Save"},
+    {COMMAND_PRINT, L"&Print"},
+};
+
+}  // namespace
+
+int trackGraphMenu(HMENU menu, HWND window, int x, int y)
+{
+    // The choice is returned rather than posted, and sent on as a menu
+    // command after the menu has closed.
+    const int command = static_cast<int>(
+        TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, x, y, window, nullptr));
+    if (command != 0)
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    return 0;
+}
+
+int showGraphContextMenu(GraphRecord&, HWND window, int x, int y)
+{
+    if (graphContextMenu)
+        FreeMenuEx(reinterpret_cast<INT_PTR>(graphContextMenu));
+    graphContextMenu = CreatePopupMenuEx(-1, UISTYLE_OFFICE2007);
+    if (!graphContextMenu)
+        return 0;
+    for (const GraphMenuItem& item : graphMenuItems) {
+        if (item.command < 0)
+            MenuBarEx();
+        else
+            MenuItemEx(graphCommandIds[item.command], item.text, nullptr, nullptr, nullptr, 0);
+    }
+    // The release reaches both the plot's and the container's callback: the first one shows it.
+    if (graphMenuOwner)
+        return 0;
+    graphMenuOwner = window;
+    graphMenuDisplay(graphContextMenu, window, x, y);
+    return 0;
+}
+
+int handleGraphCommand(GraphRecord& record, HWND, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message != WM_COMMAND || HIWORD(wParam) != 0)
+        return 0;
+    const uint16_t command = LOWORD(wParam);
+    if (command == graphCommandIds[COMMAND_DEFAULT_RANGES])
+        setGraphRanges(reinterpret_cast<INT_PTR>(record.containerWindow), record.defaultXMin, record.defaultXMax,
+                       record.defaultYMin, record.defaultYMax, 0);
+    // Zoom In and Zoom Out do nothing here; the program may act on them, as
+    // every command climbs on to it.
+    return 0;
+}
+
+}  // namespace tavlin

@@ -1,0 +1,242 @@
+// The resolution patch of TIFF files, on crafted files in both byte orders
+// and on files it must leave alone.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "../core/image_test_support.h"
+#include "graph_fixture.h"
+
+namespace tavlin::test {
+namespace {
+
+// A TIFF of `size` bytes: the directory at 8 with XResolution, YResolution
+// (value offsets xAt, yAt) and ResolutionUnit, then zero bytes.
+struct CraftedTiff {
+    bool bigEndian = false;
+    uint32_t size = 160;
+    uint32_t directory = 8;
+    uint16_t count = 3;
+    uint32_t xAt = 100, yAt = 108;
+    const char* magic = nullptr;  // two bytes other than the byte order's
+
+    void put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) const
+    {
+        if (at + 2 > bytes.size())
+            return;
+        bytes[at] = uint8_t(bigEndian ? value >> 8 : value);
+        bytes[at + 1] = uint8_t(bigEndian ? value : value >> 8);
+    }
+    void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) const
+    {
+        put16(bytes, at + (bigEndian ? 2 : 0), uint16_t(value));
+        put16(bytes, at + (bigEndian ? 0 : 2), uint16_t(value >> 16));
+    }
+    std::vector<uint8_t> bytes() const
+    {
+        std::vector<uint8_t> file(size, 0);
+        file[0] = file[1] = bigEndian ? 'M' : 'I';
+        if (magic) {
+            file[0] = uint8_t(magic[0]);
+            file[1] = uint8_t(magic[1]);
+        }
+        put16(file, 2, 42);
+        put32(file, 4, directory);
+        put16(file, directory, count);
+        const uint16_t tags[] = {282, 283, 296};
+        const uint32_t values[] = {xAt, yAt, 0};
+        for (int i = 0; i < 3; ++i) {
+            const size_t entry = directory + 2 + 12 * i;
+            put16(file, entry, tags[i]);
+            put16(file, entry + 2, i < 2 ? 5 : 3);
+            put32(file, entry + 4, 1);
+            if (i < 2)
+                put32(file, entry + 8, values[i]);
+            else
+                put16(file, entry + 8, 1);
+        }
+        return file;
+    }
+};
+
+class TiffPatch : public testing::Test {
+protected:
+    std::wstring path = scratchFolder() + L"crafted.tiff";
+};
+
+TEST_F(TiffPatch, PatchesInTheFilesByteOrder)
+{
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        CraftedTiff tiff;
+        tiff.bigEndian = bigEndian;
+        ASSERT_TRUE(writeFile(path, tiff.bytes()));
+        ASSERT_EQ(patchTiffResolution(path.c_str(), 300), 1);
+        std::vector<uint8_t> expected = tiff.bytes();
+        tiff.put32(expected, 100, 300);
+        tiff.put32(expected, 104, 1);
+        tiff.put32(expected, 108, 300);
+        tiff.put32(expected, 112, 1);
+        tiff.put16(expected, 8 + 2 + 24 + 8, 2);
+        EXPECT_EQ(readFile(path), expected);
+    }
+    EXPECT_EQ(swapBytes16(0x1234), 0x3412);
+    EXPECT_EQ(swapBytes32(0x12345678u), 0x78563412u);
+}
+
+TEST_F(TiffPatch, RefusedFilesStayUnchanged)
+{
+    struct Case {
+        const char* name;
+        CraftedTiff tiff;
+    };
+    std::vector<Case> cases;
+    const auto add = [&](const char* name, auto change) {
+        CraftedTiff tiff;
+        change(tiff);
+        cases.push_back({name, tiff});
+    };
+    add("rational in the last 7 bytes", [](CraftedTiff& t) { t.xAt = t.size - 7; });
+    add("154 bytes", [](CraftedTiff& t) { t.size = 154; });
+    add("bad magic", [](CraftedTiff& t) { t.magic = "IM"; });
+    add("no entries", [](CraftedTiff& t) { t.count = 0; });
+    add("directory past the end", [](CraftedTiff& t) { t.directory = 0xFFFFFFF0u; });
+    // The last entry's value would lie past the end: the entry is not read.
+    add("entries cut off", [](CraftedTiff& t) { t.directory = t.size - 2 - 12 * 3 + 4; });
+    add("rational offset near 2^32", [](CraftedTiff& t) { t.yAt = 0xFFFFFFFCu; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = c.tiff.bytes();
+        ASSERT_TRUE(writeFile(path, bytes));
+        EXPECT_EQ(patchTiffResolution(path.c_str(), 300), 0);
+        EXPECT_EQ(readFile(path), bytes);
+    }
+    EXPECT_EQ(patchTiffResolution((scratchFolder() + L"missing.tiff").c_str(), 300), 0);
+    EXPECT_EQ(patchTiffResolution(nullptr, 300), 0);
+}
+
+}  // namespace
+}  // namespace tavlin::test
+
+namespace tavlin::test {
+namespace {
+
+class GraphCopy : public GraphTest {
+protected:
+    void SetUp() override
+    {
+        GraphTest::SetUp();
+        makeRangedGraph();
+    }
+    RECT placement() const
+    {
+        RECT rect{};
+        GetWindowRect(record->containerWindow, &rect);
+        MapWindowPoints(nullptr, GetParent(record->containerWindow), reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+};
+
+TEST_F(GraphCopy, DraftPictureOnTheClipboardOutlivesTheGraph)
+{
+    record->panX = 3.4;
+    record->panY = -2.6;
+    const RECT before = placement();
+    HWND parent = GetParent(record->containerWindow);
+    const double xMin = record->xMin, xMax = record->xMax;
+    ASSERT_EQ(copyGraph(graph, 1), 1);
+
+    // The graph as it was: parent, rectangle, ranges, whole-pixel pan, preset 1.
+    EXPECT_EQ(GetParent(record->containerWindow), parent);
+    const RECT after = placement();
+    EXPECT_TRUE(EqualRect(&before, &after));
+    EXPECT_TRUE(IsWindowVisible(record->containerWindow));
+    EXPECT_EQ(record->xMin, xMin);
+    EXPECT_EQ(record->xMax, xMax);
+    EXPECT_EQ(record->panX, 3);
+    EXPECT_EQ(record->panY, -3);
+    EXPECT_EQ(currentGraphQuality, 1);
+    EXPECT_TRUE(GetWindowLongPtrW(record->containerWindow, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+
+    ASSERT_EQ(freeGraph(graph), 1);
+    record = nullptr;
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE dib = GetClipboardData(CF_DIB);
+    ASSERT_NE(dib, nullptr);
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->biWidth, 1123);
+    EXPECT_EQ(std::abs(header->biHeight), 797);
+    GlobalUnlock(dib);
+    CloseClipboard();
+}
+
+// The first directory's entries of a little-endian TIFF: tag to value (or value offset).
+std::map<uint16_t, uint32_t> tiffEntries(const std::vector<uint8_t>& file)
+{
+    std::map<uint16_t, uint32_t> entries;
+    const auto u16 = [&](size_t at) { return uint16_t(file[at] | file[at + 1] << 8); };
+    const auto u32 = [&](size_t at) { return uint32_t(u16(at) | uint32_t(u16(at + 2)) << 16); };
+    if (file.size() < 8 || file[0] != 'I')
+        return entries;
+    const size_t directory = u32(4);
+    for (size_t i = 0, count = u16(directory); i < count; ++i) {
+        const size_t entry = directory + 2 + 12 * i;
+        const uint16_t type = u16(entry + 2);
+        entries[u16(entry)] = type == 3 ? u16(entry + 8) : u32(entry + 8);
+    }
+    return entries;
+}
+
+TEST_F(GraphCopy, HighTiffCarriesItsResolution)
+{
+    const std::wstring folder = scratchFolder();
+    ASSERT_EQ(saveGraphAsTiff(graph, (folder + L"plot").c_str(), 2), 1);
+    const std::vector<uint8_t> file = readFile(folder + L"plot.tiff");
+    auto entries = tiffEntries(file);
+    EXPECT_EQ(entries[256], 3398u);
+    EXPECT_EQ(entries[257], 2370u);
+    EXPECT_TRUE(entries[259] == 1 || entries[259] == 5) << entries[259];
+    EXPECT_EQ(entries[296], 2u);
+    for (uint16_t tag : {282, 283}) {
+        const uint32_t at = entries[tag];
+        ASSERT_LE(size_t(at) + 8, file.size());
+        EXPECT_EQ(file[at] | file[at + 1] << 8, 300);
+        EXPECT_EQ(file[at + 4], 1);
+    }
+    EXPECT_EQ(currentGraphQuality, 1);
+    // Only the one file is left in the folder: the temporary went into place.
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"*.t*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    int files = 0;
+    do
+        files += !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(GraphCopy, FailedTiffWriteKeepsTheOldFile)
+{
+    const std::wstring path = scratchFolder() + L"keep.tiff";
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    ASSERT_TRUE(writeFile(path, old));
+    // No bitmap: GDI+ cannot write, and the old file stays.
+    EXPECT_EQ(writeGraphTiff(nullptr, path, 300), 0);
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(saveGraphAsTiff(graph, path.c_str(), 4), 0);
+    EXPECT_EQ(saveGraphAsTiff(0, path.c_str(), 1), 0);
+    EXPECT_EQ(readFile(path), old);
+}
+
+TEST_F(GraphCopy, RefusesUnknownGraphsAndPresets)
+{
+    for (int quality : {-1, 0, 4, 5})
+        EXPECT_EQ(copyGraph(graph, quality), 0) << quality;
+    EXPECT_EQ(copyGraph(0, 1), 0);
+    EXPECT_EQ(currentGraphQuality, 1);
+}
+
+}  // namespace
+}  // namespace tavlin::test
