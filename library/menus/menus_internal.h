@@ -360,6 +360,20 @@ bool drawMenuItem(HWND window, const DRAWITEMSTRUCT& request);
 // Deletes a menu's cached background, the bitmap out of its DC first.
 void freeMenuBackground(MenuExMenu& owner);
 
+// ---- Popup display (popup_display.cpp) -------------------------------------------
+
+// The loop of DisplayPopupMenuEx: its record, the top popup's left edge and
+// width, how far it was moved left to fit (plus 1, 0 when not moved).
+extern MenuExMenu* openMenuRecord;
+extern int popupScreenLeft, openPopupWidth, popupClampShift;
+extern int menuKeyState;
+extern HWND savedFocus;
+// The highlighted item's sub-menu, the menu of the newest selection and its flags.
+extern HMENU selectedSubmenu, activeMenuHandle;
+extern int lastMenuSelectFlags;
+// Follows the owner's WM_MENUSELECT while a menu is shown.
+void trackMenuSelect(WPARAM wParam, LPARAM lParam);
+
 // ---- Menu bars (menu_bars.cpp); callers hold menuLock ------------------------------
 
 // Sizes a title button to its text in menuFont: text width + 18, height
