@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "tavlin.h"
@@ -225,13 +226,31 @@ int main(int argc, char** argv)
 {
     using namespace tavlin::benchmark;
     Settings settings;
-    // "--only redraws|creation|skins" runs one part of the table.
+    // "--only redraws|creation|skins" runs one part of the table; "--size
+    // WxH" and "--counts N,N..." replace the full run's sizes and counts.
     const char* only = nullptr;
+    std::vector<SIZE> sizes;
+    std::vector<int> counts;
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--short") == 0)
+        if (std::strcmp(argv[i], "--short") == 0) {
             settings.shortRun = true;
-        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
+        } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            long width = 0, height = 0;
+            if (std::sscanf(argv[++i], "%ldx%ld", &width, &height) == 2 && width > 0 && height > 0)
+                sizes.push_back(SIZE{width, height});
+        } else if (std::strcmp(argv[i], "--counts") == 0 && i + 1 < argc) {
+            for (const char* at = argv[++i]; *at;) {
+                char* end = nullptr;
+                const long count = std::strtol(at, &end, 10);
+                if (end == at)
+                    break;
+                if (count > 0)
+                    counts.push_back(static_cast<int>(count));
+                at = *end == ',' ? end + 1 : end;
+            }
+        }
     const auto runs = [only](const char* part) { return !only || std::strcmp(only, part) == 0; };
     if (settings.shortRun) {
         settings.repetitions = 3;
@@ -242,6 +261,10 @@ int main(int argc, char** argv)
         settings.sizes = {{800, 600}, {1920, 1080}};
         settings.controlCounts = {20, 100, 400};
     }
+    if (!sizes.empty())
+        settings.sizes = sizes;
+    if (!counts.empty())
+        settings.controlCounts = counts;
     const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&classes);
     StartTavlin();

@@ -288,9 +288,14 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_DRAWITEM:
         return onDrawItem(window, lParam, result);
+    case WM_SIZE:
+        placeHostRebars(window, static_cast<int>(wParam), LOWORD(lParam));
+        return 0;
+    case WM_NOTIFY:
+        if (lParam)
+            onRebarNotify(window, *reinterpret_cast<const NMHDR*>(lParam));
+        break;
     default:
-        // WM_NOTIFY and WM_SIZE are the saved procedure's until the bars'
-        // drawing and layout handle them.
         break;
     }
     return result;

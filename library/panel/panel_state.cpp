@@ -4,6 +4,7 @@
 
 #include "core/core_internal.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tavlin {
@@ -13,11 +14,25 @@ namespace {
 // Changed on the GUI thread under compositionLock.
 std::unordered_set<const PanelEx*> livePanels;
 std::unordered_set<const PanelExPage*> livePages;
+// The live records by window: a lookup asks no window property of the
+// system (a round trip to the server on Wine), and a window of another
+// process finds nothing.
+std::unordered_map<HWND, PanelEx*> panelsByWindow;
+std::unordered_map<HWND, PanelExPage*> pagesByWindow;
 
-bool ownedByThisProcess(HWND window)
+template <typename Record>
+Record* recordOf(const std::unordered_map<HWND, Record*>& byWindow, HWND window)
 {
-    DWORD process = 0;
-    return window && GetWindowThreadProcessId(window, &process) && process == GetCurrentProcessId();
+    LockGuard guard(compositionLock);
+    const auto found = byWindow.find(window);
+    return found == byWindow.end() ? nullptr : found->second;
+}
+
+template <typename Record>
+void forget(std::unordered_map<HWND, Record*>& byWindow, Record* record)
+{
+    if (const auto found = byWindow.find(record->window); found != byWindow.end() && found->second == record)
+        byWindow.erase(found);
 }
 
 bool registerClass(const wchar_t* name, UINT style, WNDPROC procedure)
@@ -83,42 +98,44 @@ void registerPanel(PanelEx* panel)
 {
     LockGuard guard(compositionLock);
     livePanels.insert(panel);
+    panelsByWindow[panel->window] = panel;
 }
 
 void unregisterPanel(PanelEx* panel)
 {
     LockGuard guard(compositionLock);
     livePanels.erase(panel);
+    forget(panelsByWindow, panel);
 }
 
 void registerPage(PanelExPage* page)
 {
     LockGuard guard(compositionLock);
     livePages.insert(page);
+    pagesByWindow[page->window] = page;
 }
 
 void unregisterPage(PanelExPage* page)
 {
     LockGuard guard(compositionLock);
     livePages.erase(page);
+    forget(pagesByWindow, page);
 }
 
 PanelEx* panelOfWindow(HWND window)
 {
-    if (!atomOf(PropertyAtom::PanelEx) || !ownedByThisProcess(window))
+    if (!window || !atomOf(PropertyAtom::PanelEx))
         return nullptr;
-    auto* panel = static_cast<PanelEx*>(GetPropW(window, MAKEINTATOM(atomOf(PropertyAtom::PanelEx))));
-    return isLivePanel(panel) && panel->window == window ? panel : nullptr;
+    return recordOf(panelsByWindow, window);
 }
 
 PanelEx* panelOf(INT_PTR reference) { return panelOfWindow(resolveControlWindow(reference)); }
 
 PanelExPage* pageOfWindow(HWND window)
 {
-    if (!atomOf(PropertyAtom::PanelExPage) || !ownedByThisProcess(window))
+    if (!window || !atomOf(PropertyAtom::PanelExPage))
         return nullptr;
-    auto* page = static_cast<PanelExPage*>(GetPropW(window, MAKEINTATOM(atomOf(PropertyAtom::PanelExPage))));
-    return isLivePage(page) && page->window == window ? page : nullptr;
+    return recordOf(pagesByWindow, window);
 }
 
 PanelExPage* findPage(PanelEx* panel, INT_PTR reference)

@@ -96,14 +96,71 @@ void remakeStaticBrush(TrackWin* record, HWND window, HDC dc, const RECT& v, con
     DeleteDC(memory);
 }
 
-// Validates the window, then, unless a refresh of it was asked for or its
-// parent has just repainted, has it repaint the visible part into its buffer.
+// A region's copy, or an empty region for none.
+HRGN copyOrEmpty(HRGN region)
+{
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    if (copy && region)
+        CombineRgn(copy, region, nullptr, RGN_COPY);
+    return copy;
+}
+
+// The part of v (client coordinates) that the window's buffers do not hold,
+// or 0 when they hold all of it: the client area comes from the client
+// buffer alone, the frame from the window buffer. A window buffer without a
+// clip was drawn unclipped (the library prints or draws frames into it
+// itself): it holds the whole frame.
+HRGN uncoveredPart(const TrackWin* record, HWND window, const RECT& v)
+{
+    const RECT wr = windowRectIn(window, window);
+    const int ox = wr.left < 0 ? -wr.left : 0, oy = wr.top < 0 ? -wr.top : 0;
+    RECT client{};
+    GetClientRect(window, &client);
+    HRGN clientPart = CreateRectRgnIndirect(&client);
+    HRGN covered = copyOrEmpty(record->clientBuffer ? record->clientClip : nullptr);
+    HRGN frame = record->windowBuffer && !record->windowClip
+                     ? CreateRectRgn(0, 0, wr.right - wr.left, wr.bottom - wr.top)
+                     : copyOrEmpty(record->windowBuffer ? record->windowClip : nullptr);
+    HRGN stale = CreateRectRgnIndirect(&v);
+    bool holdsAll = false;
+    if (clientPart && covered && frame && stale) {
+        OffsetRgn(frame, -ox, -oy);
+        CombineRgn(covered, covered, clientPart, RGN_AND);
+        CombineRgn(frame, frame, clientPart, RGN_DIFF);
+        CombineRgn(covered, covered, frame, RGN_OR);
+        holdsAll = CombineRgn(stale, stale, covered, RGN_DIFF) == NULLREGION;
+    }
+    for (HRGN region : {clientPart, covered, frame})
+        if (region)
+            DeleteObject(region);
+    if (holdsAll && stale) {
+        DeleteObject(stale);
+        stale = nullptr;
+    }
+    return stale;
+}
+
+// Whether a window that asked for its own refresh painted all of v: one
+// that painted while it lay outside its panel's view painted less.
+bool paintedWhatShows(const TrackWin* record, HWND window, const RECT& v)
+{
+    HRGN uncovered = uncoveredPart(record, window, v);
+    if (!uncovered)
+        return true;
+    DeleteObject(uncovered);
+    return false;
+}
+
+// Validates the window, then, unless a refresh of it was asked for (and
+// painted what shows) or its parent has just repainted, has it repaint the
+// visible part into its buffer.
 void redrawStep(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
 {
     RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
     if (record->refreshRequested) {
         record->refreshRequested = 0;
-        return;
+        if (paintedWhatShows(record, window, v))
+            return;
     }
     if (parent->paintedSinceRefresh)
         return;
@@ -128,15 +185,6 @@ void printHostedFrame(TrackWin* record, HWND window)
     }
 }
 
-// A region's copy, or an empty region for none.
-HRGN copyOrEmpty(HRGN region)
-{
-    HRGN copy = CreateRectRgn(0, 0, 0, 0);
-    if (copy && region)
-        CombineRgn(copy, region, nullptr, RGN_COPY);
-    return copy;
-}
-
 // The general case: repaint when the buffers are missing or stale, then copy.
 void compositeGeneral(TrackWin* record, HWND window, HDC dc, const RECT& v, const RECT& windowInTarget,
                       const RECT& clientInTarget)
@@ -151,45 +199,41 @@ void compositeGeneral(TrackWin* record, HWND window, HDC dc, const RECT& v, cons
     }
     const RECT wr = windowRectIn(window, window);
     const int ox = wr.left < 0 ? -wr.left : 0, oy = wr.top < 0 ? -wr.top : 0;
-    if (record->refreshRequested) {
-        record->refreshRequested = 0;
-    } else {
-        bool repaint = true;
-        HRGN stale = nullptr;
-        if (EqualRect(&record->lastCompositeRect, &wr)) {
-            // What of v lies outside both buffers' clip regions must be painted.
-            // A window buffer without a clip was drawn unclipped (the library
-            // prints or draws frames into it itself): it covers the window.
-            HRGN covered = copyOrEmpty(record->clientClip);
-            HRGN frame = record->windowBuffer && !record->windowClip
-                             ? CreateRectRgn(0, 0, wr.right - wr.left, wr.bottom - wr.top)
-                             : copyOrEmpty(record->windowClip);
-            stale = CreateRectRgnIndirect(&v);
-            if (covered && frame && stale) {
-                OffsetRgn(covered, ox, oy);
-                CombineRgn(covered, covered, frame, RGN_OR);
-                OffsetRgn(covered, -ox, -oy);
-                repaint = CombineRgn(stale, stale, covered, RGN_DIFF) != NULLREGION;
-            }
-            if (covered)
-                DeleteObject(covered);
-            if (frame)
-                DeleteObject(frame);
-        }
-        record->lastCompositeRect = wr;
-        if (repaint || !record->clientBuffer) {
-            const bool hadBuffer = record->clientBuffer != nullptr;
-            record->paintedSinceRefresh = 1;
-            RedrawWindow(window, nullptr, stale,
-                         RDW_INVALIDATE | RDW_ERASE | RDW_NOINTERNALPAINT | RDW_NOCHILDREN | RDW_UPDATENOW |
-                             RDW_FRAME);
-            printHostedFrame(record, window);
-            if (record->kind == KIND_TAB && hadBuffer)
-                RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
-        }
-        if (stale)
-            DeleteObject(stale);
+    // A window that asked for its refresh has just painted into its
+    // buffers: only what they do not hold is painted.
+    const bool requested = record->refreshRequested != 0;
+    record->refreshRequested = 0;
+    HRGN stale = nullptr;
+    bool repaint = true;
+    if (requested || EqualRect(&record->lastCompositeRect, &wr)) {
+        stale = uncoveredPart(record, window, v);
+        repaint = stale != nullptr;
     }
+    if (!requested || repaint)
+        record->lastCompositeRect = wr;
+    if (repaint || !record->clientBuffer) {
+        const bool hadBuffer = record->clientBuffer != nullptr;
+        // What the client buffer held stays valid: the content is unchanged.
+        HRGN keptClip = stale && record->clientClip ? copyOrEmpty(record->clientClip) : nullptr;
+        record->paintedSinceRefresh = 1;
+        RedrawWindow(window, nullptr, stale,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_NOINTERNALPAINT | RDW_NOCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+        if (keptClip) {
+            if (isLiveTrackWin(record) && record->clientClip)
+                CombineRgn(record->clientClip, record->clientClip, keptClip, RGN_OR);
+            DeleteObject(keptClip);
+        }
+        if (!isLiveTrackWin(record)) {
+            if (stale)
+                DeleteObject(stale);
+            return;
+        }
+        printHostedFrame(record, window);
+        if (record->kind == KIND_TAB && hadBuffer)
+            RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+    }
+    if (stale)
+        DeleteObject(stale);
     copyClientBuffer(dc, record, v, POINT{clientInTarget.left, clientInTarget.top});
     copyFrameBuffer(dc, record, v, POINT{ox, oy}, windowInTarget, clientInTarget);
 }
@@ -306,11 +350,11 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
             copyClientBuffer(dc, child, v, byClient);
             break;
         }
-        case KIND_TRACKBAR:
+        case KIND_TRACKBAR: {
             RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
-            if (child->refreshRequested) {
-                child->refreshRequested = 0;
-            } else if (!record->paintedSinceRefresh) {
+            const bool painted = child->refreshRequested && paintedWhatShows(child, window, v);
+            child->refreshRequested = 0;
+            if (!painted && !record->paintedSinceRefresh) {
                 child->paintedSinceRefresh = 1;
                 // Only a focused trackbar draws its focus cue.
                 if (GetFocus() == window)
@@ -321,6 +365,7 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
             }
             copyClientBuffer(dc, child, v, byWindow);
             break;
+        }
         default:
             compositeGeneral(child, window, dc, v, windowInTarget, clientInTarget);
             break;

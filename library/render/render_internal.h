@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -125,6 +126,9 @@ TrackWin* trackRecordOf(HWND window);
 
 // Every live record; changed on the GUI thread under compositionLock.
 extern std::unordered_set<TrackWin*> liveTrackRecords;
+// The live records by window, changed with liveTrackRecords: a lookup asks
+// no window property of the system (a round trip to the server on Wine).
+extern std::unordered_map<HWND, TrackWin*> trackRecordsByWindow;
 // True while the record is alive. Callers off the GUI thread hold compositionLock.
 bool isLiveTrackWin(const TrackWin* record);
 

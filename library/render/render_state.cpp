@@ -13,6 +13,7 @@ namespace tavlin {
 // ---- State ----------------------------------------------------------------------
 
 std::unordered_set<TrackWin*> liveTrackRecords;
+std::unordered_map<HWND, TrackWin*> trackRecordsByWindow;
 
 int lastPopupTitle = -1;
 HWND popupMenuWindow = nullptr;

@@ -91,6 +91,8 @@ void noteShown(TrackWin* record, HWND window, bool shown)
         if (page->window == record->parent) {
             if (shown) {
                 const RECT box = windowRectIn(window, page->window);
+                if (box.right > page->contentRight || box.bottom > page->contentBottom)
+                    page->layoutChanged = 1;
                 if (box.right > page->contentRight)
                     page->contentRight = box.right - 1;
                 if (box.bottom > page->contentBottom)
@@ -103,12 +105,13 @@ void noteShown(TrackWin* record, HWND window, bool shown)
         }
     }
     // Scrolling or not: the invalidation of a nested page reaches no root, so
-    // a hidden control would stay on the screen. A scrolling page lays out and
-    // redraws its windows at once; elsewhere the window's area is only marked,
-    // so that showing or destroying many windows renders the page once and no
-    // hide makes the system erase every sibling again.
+    // a hidden control would stay on the screen. Only the window's area is
+    // marked (the whole panel on a scrolling page, whose layout the mark
+    // brings up to date and may move every window), so that showing or
+    // destroying many windows renders the page once and no hide makes the
+    // system erase every sibling again.
     if (page && page->autoscroll == 1) {
-        refreshPanelWindow(page->panelWindow, nullptr, 5);
+        markPanelArea(page->panelWindow, nullptr);
     } else if (page) {
         // A window that left the page, or one on a page not shown, marks the whole panel.
         RECT box = windowRectIn(window, page->window);
@@ -313,7 +316,8 @@ LRESULT onWindowPosChanging(TrackWin* record, HWND window, WPARAM wParam, LPARAM
         for (size_t i = 0; i < rebarList.size(); ++i) {
             if (rebarList[i]->window == window) {
                 currentRebar = static_cast<int>(i);
-                notifyRebarHeight(position->cy);
+                // Without a size the bar height is asked for.
+                notifyRebarHeight((position->flags & SWP_NOSIZE) ? 0 : position->cy);
                 break;
             }
         }

@@ -95,7 +95,9 @@ TrackWin* trackRecordOf(HWND window)
 {
     if (!window || !atomOf(PropertyAtom::TrackWin))
         return nullptr;
-    return static_cast<TrackWin*>(GetPropW(window, MAKEINTATOM(atomOf(PropertyAtom::TrackWin))));
+    LockGuard guard(compositionLock);
+    const auto found = trackRecordsByWindow.find(window);
+    return found == trackRecordsByWindow.end() ? nullptr : found->second;
 }
 
 // Frees a record at its window's WM_NCDESTROY and clears every pointer to it.
@@ -104,6 +106,9 @@ void freeTrackWin(TrackWin* record)
     LockGuard guard(compositionLock);
     if (!liveTrackRecords.erase(record))
         return;
+    if (const auto found = trackRecordsByWindow.find(record->window);
+        found != trackRecordsByWindow.end() && found->second == record)
+        trackRecordsByWindow.erase(found);
     RemovePropW(record->window, MAKEINTATOM(atomOf(PropertyAtom::TrackWin)));
     freeRecordObjects(*record);
     if (record->ownPanel && isLivePanel(record->ownPanel) && record->ownPanel->trackingRecord == record)
@@ -380,6 +385,7 @@ int attachTrackWin(HWND window)
     {
         LockGuard guard(compositionLock);
         liveTrackRecords.insert(record);
+        trackRecordsByWindow[window] = record;
     }
     SetPropW(window, MAKEINTATOM(atomOf(PropertyAtom::TrackWin)), record);
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(trackWinProc));

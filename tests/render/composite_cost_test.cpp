@@ -49,6 +49,7 @@ protected:
         window.reset();
         TrackedTest::TearDown();
     }
+    void destroyFourHundredOneByOne();
     std::unique_ptr<test::TestWindow> window;
     test::PanelAndPage panel;
 };
@@ -157,8 +158,9 @@ TEST_F(CompositeCostTest, FourHundredControlsCreatedInOneGoRenderTheirPageOnceAn
 
 // Destroying the controls one by one renders their page once, at the next
 // turn of the loop, and shows what a full refresh shows; no destroy has the
-// system erase the remaining controls.
-TEST_F(CompositeCostTest, FourHundredControlsDestroyedOneByOneRenderTheirPageOnce)
+// system erase the remaining controls. On a scrolling page too, whose layout
+// follows.
+void CompositeCostTest::destroyFourHundredOneByOne()
 {
     auto build = [](HWND page) {
         std::vector<HWND> controls;
@@ -200,6 +202,18 @@ TEST_F(CompositeCostTest, FourHundredControlsDestroyedOneByOneRenderTheirPageOnc
     EXPECT_EQ(liveTrackRecords.size(), records);
 }
 
+TEST_F(CompositeCostTest, FourHundredControlsDestroyedOneByOneRenderTheirPageOnce)
+{
+    destroyFourHundredOneByOne();
+}
+
+TEST_F(CompositeCostTest, FourHundredControlsDestroyedOneByOneRenderTheirScrollingPageOnce)
+{
+    SetPanelExPageScrolling(ref(panel.panel), 0, PAGESCROLLING_AUTO, 1);
+    settle();
+    destroyFourHundredOneByOne();
+}
+
 // The first WM_CTLCOLORSTATIC of a static, before its root has a buffer,
 // renders the root once; the static asks again during that render and keeps
 // the brush it got, which the outer call must not replace.
@@ -225,4 +239,43 @@ TEST_F(CompositeCostTest, AStaticAskingForItsBrushBeforeItsRootHasABufferLeavesN
     for (int i = 0; i < 5; ++i)
         round();
     EXPECT_EQ(test::liveGdiObjects(), objects);
+}
+
+// Windows with painting pending are painted once, in the one render of a
+// refresh: a full refresh composites them all, and a partial one is widened
+// to their areas.
+TEST_F(CompositeCostTest, WindowsWithPaintingPendingArePaintedOnceByTheOneRenderOfARefresh)
+{
+    std::vector<HWND> lists;
+    for (int i = 0; i < 6; ++i) {
+        HWND list = CreateWindowExW(0, L"ListBox", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10 + 110 * i, 300, 100,
+                                    120, panel.page, nullptr, nullptr, nullptr);
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"An item"));
+        lists.push_back(list);
+    }
+    settle();
+    RefreshPanelEx(ref(panel.panel), nullptr, 0);
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "a full refresh" : "a refresh away from the windows");
+        std::vector<std::unique_ptr<test::ProcedureSpy>> spies;
+        for (HWND list : lists)
+            spies.push_back(std::make_unique<test::ProcedureSpy>(list));
+        test::ProcedureSpy page(panel.page);
+        for (size_t i = 0; i < lists.size(); ++i) {
+            SendMessageW(lists[i], LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(whole ? L"Added" : L"Added again"));
+            InvalidateRect(lists[i], nullptr, TRUE);
+        }
+        RECT away{10, 10, 60, 60};
+        RefreshPanelEx(ref(panel.panel), whole ? nullptr : &away, 0);
+        EXPECT_EQ(page.count(WM_PAINT), 1);
+        for (size_t i = 0; i < lists.size(); ++i) {
+            EXPECT_EQ(spies[i]->count(WM_PAINT), 1) << "window " << i;
+            EXPECT_FALSE(GetUpdateRect(lists[i], nullptr, FALSE)) << "window " << i;
+        }
+        // What it showed is what a refresh of everything shows.
+        const std::vector<uint32_t> shown = screenOf(panel.page);
+        RedrawWindow(panel.page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        RefreshPanelEx(ref(panel.panel), nullptr, 0);
+        EXPECT_EQ(screenOf(panel.page), shown);
+    }
 }

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "panel_fixture.h"
 
@@ -69,22 +70,23 @@ void filledCombo(HWND w)
     SendMessageW(w, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Alpha"));
     SendMessageW(w, CB_SETCURSEL, 0, 0);
 }
-void filledListView(HWND w)
+// A report view of one column holding the rows.
+void fillListView(HWND w, int columnWidth, const wchar_t* heading, const std::vector<std::wstring>& rows)
 {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.cx = 120;
-    column.pszText = const_cast<wchar_t*>(L"Name");
+    column.cx = columnWidth;
+    column.pszText = const_cast<wchar_t*>(heading);
     SendMessageW(w, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    const wchar_t* names[] = {L"First", L"Second"};
-    for (int i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < rows.size(); ++i) {
         LVITEMW item{};
         item.mask = LVIF_TEXT;
-        item.iItem = i;
-        item.pszText = const_cast<wchar_t*>(names[i]);
+        item.iItem = static_cast<int>(i);
+        item.pszText = const_cast<wchar_t*>(rows[i].c_str());
         SendMessageW(w, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     }
 }
+void filledListView(HWND w) { fillListView(w, 120, L"Name", {L"First", L"Second"}); }
 void filledTree(HWND w)
 {
     TVINSERTSTRUCTW insert{};
@@ -176,6 +178,42 @@ const Control controls[] = {
     {"month calendar", MONTHCAL_CLASSW, L"", MCS_NOTODAY, {220, 264, 200, 170}, chosenDate},
 };
 
+void manyRows(HWND w)
+{
+    std::vector<std::wstring> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back(L"Row " + std::to_wstring(i));
+    fillListView(w, 100, L"Column", rows);
+}
+void manyItems(HWND w)
+{
+    for (int i = 0; i < 20; ++i) {
+        const std::wstring text = L"Item " + std::to_wstring(i);
+        TVINSERTSTRUCTW insert{};
+        insert.hParent = TVI_ROOT;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT;
+        insert.item.pszText = const_cast<wchar_t*>(text.c_str());
+        SendMessageW(w, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert));
+    }
+}
+void manyLines(HWND w)
+{
+    for (int i = 0; i < 30; ++i)
+        SendMessageW(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"A line"));
+}
+
+// Windows with scroll bars, built on a hidden window that is then shown, as
+// a program builds its window: their first frame is compared.
+const Control firstShown[] = {
+    {"list view with rows", WC_LISTVIEWW, L"", WS_BORDER | LVS_REPORT, {20, 20, 200, 150}, manyRows},
+    {"tree view with items", WC_TREEVIEWW, L"", WS_BORDER | TVS_HASLINES | TVS_LINESATROOT, {20, 180, 200, 150},
+     manyItems},
+    {"list box with a bar", L"ListBox", L"", WS_BORDER | WS_VSCROLL, {230, 20, 150, 150}, manyLines},
+    {"editor with both bars", L"Edit", L"An editor", WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE,
+     {230, 180, 180, 150}, nullptr},
+};
+
 HWND create(const Control& c, HWND parent, int dx, int dy)
 {
     HWND w = CreateWindowExW(c.extendedStyle, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, c.place.left + dx,
@@ -263,3 +301,92 @@ INSTANTIATE_TEST_SUITE_P(Backdrops, OracleTest, testing::Values(COLOR_WINDOW, CO
                          [](const testing::TestParamInfo<int>& info) {
                              return info.param == COLOR_BTNFACE ? std::string("Face") : std::string("Window");
                          });
+
+// The first frames of a page shown for the first time, then grown to show
+// its windows whole, hold what they paint: rows, items and lines as their
+// twins show them outside any panel (client areas: the library draws hosted
+// bars in its own look), and the same frame, bars included, as a later full
+// redraw gives.
+TEST(OracleFirstFrameTest, WindowsShownWithTheirPageForTheFirstTimeLookAsTheirTwins)
+{
+    backdrop = COLOR_WINDOW;
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES};
+    InitCommonControlsEx(&classes);
+    StartTavlin();
+    {
+        const int hostWidth = 900, hostHeight = 360;
+        HWND host = CreateWindowExW(WS_EX_TOPMOST, hostClass(), L"Oracle", WS_POPUP, 40, 40, hostWidth, hostHeight,
+                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(host, nullptr);
+        // Small at first, as a program's panel before its window's WM_SIZE
+        // places it: most of each window lies outside it.
+        auto panel = test::makePanel(host, 10, 10, 60, 60);
+        ShowWindow(panel.panel, SW_SHOW);
+        const INT_PTR reference = reinterpret_cast<INT_PTR>(panel.panel);
+        SetPanelExPageBackground(reference, 0, -1, nullptr, 0, 0, 0, 0, 0, 1);
+        const int twinX = 450, twinY = 10;
+        std::vector<std::pair<HWND, HWND>> pairs;
+        for (const Control& c : firstShown)
+            pairs.push_back({create(c, panel.page, 0, 0), create(c, host, twinX, twinY)});
+        test::ProcedureSpy page(panel.page);
+        ShowWindow(host, SW_SHOWNOACTIVATE);
+        UpdateWindow(host);
+        ASSERT_TRUE(test::waitUntil([&] { return page.count(WM_PAINT) > 0; }, 5000));
+        // Grown without a repaint of its own; its size message refreshes it.
+        MoveWindow(panel.panel, 10, 10, 440, 340, FALSE);
+        ASSERT_TRUE(test::waitUntil([&] { return page.count(WM_PAINT) > 1; }, 5000));
+
+        RECT hostRect{};
+        GetWindowRect(host, &hostRect);
+        const auto differing = [&](const std::vector<uint32_t>& pixels, HWND first, HWND second, bool client) {
+            RECT a{}, b{};
+            if (client) {
+                GetClientRect(first, &a);
+                GetClientRect(second, &b);
+                MapWindowPoints(first, nullptr, reinterpret_cast<POINT*>(&a), 2);
+                MapWindowPoints(second, nullptr, reinterpret_cast<POINT*>(&b), 2);
+            } else {
+                GetWindowRect(first, &a);
+                GetWindowRect(second, &b);
+            }
+            int count = 0;
+            for (int y = 0; y < a.bottom - a.top; ++y)
+                for (int x = 0; x < a.right - a.left; ++x) {
+                    const auto at = [&](const RECT& r) {
+                        return pixels[static_cast<size_t>((r.top - hostRect.top + y) * hostWidth + r.left -
+                                                          hostRect.left + x)];
+                    };
+                    count += at(a) != at(b);
+                }
+            return count;
+        };
+        const auto allMatch = [&](const std::vector<uint32_t>& pixels) {
+            for (const auto& [hosted, twin] : pairs)
+                if (differing(pixels, hosted, twin, true))
+                    return false;
+            return true;
+        };
+        const auto first = test::readScreenUntil(hostRect, allMatch, 2000);
+        EXPECT_TRUE(test::savePng(test::artifactPath(L"oracle-first-frame"), first, hostWidth, hostHeight));
+        for (size_t i = 0; i < pairs.size(); ++i)
+            EXPECT_EQ(differing(first, pairs[i].first, pairs[i].second, true), 0) << firstShown[i].name;
+
+        // Every window painted afresh shows the same frame.
+        RedrawWindow(panel.page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        RefreshPanelEx(reference, nullptr, 0);
+        const auto again = test::readScreen(hostRect);
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            RECT r{};
+            GetWindowRect(pairs[i].first, &r);
+            int changed = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    const size_t at = static_cast<size_t>((y - hostRect.top) * hostWidth + x - hostRect.left);
+                    changed += first[at] != again[at];
+                }
+            EXPECT_EQ(changed, 0) << firstShown[i].name << " changed after a full redraw";
+        }
+        DestroyWindow(host);
+    }
+    Tavlin_End();
+}
