@@ -672,6 +672,11 @@ int TAVLIN_API GetMenuExBarHeight(INT_PTR menu);
 /* The width of a popup menu: on screen its first item's width + 6, else the
  * widest item's. */
 int TAVLIN_API CalcMenuItemWidth(HMENU menu);
+/* Shows a popup menu (number or handle) with its top-left corner at a screen
+ * point, kept inside the monitor's work area; the choice reaches the window
+ * as WM_COMMAND. 1 after the menu closed; 0 for no such menu, an empty one,
+ * or while a menu is shown. */
+int TAVLIN_API DisplayPopupMenuEx(INT_PTR menu, HWND window, int x, int y);
 /* Frees a menu (-1: all), its items and their shortcuts; its number stays
  * taken. 1, or 0 when none matches; always 1 for -1. */
 int TAVLIN_API FreeMenuEx(INT_PTR menu);

@@ -209,8 +209,23 @@ void onMeasureItem(LPARAM lParam)
         measure->itemHeight = static_cast<UINT>(measureMenuItemHeight(dc, *item));
         DeleteDC(dc);
     }
+    // A tall menu's scrolling copy keeps one width, unless a sub-menu opens from it.
+    if (tallMenuCopy && submenuOpening != 1) {
+        measure->itemWidth = static_cast<UINT>(tallMenuItemWidth);
+        return;
+    }
     menuGutterPadding = menuGlyphSize(menuFontPoints()) - 2;
     measure->itemWidth = static_cast<UINT>(measureMenuItemWidth(*item));
+}
+
+// Our menu items are drawn here; 0 when scrolling or a cached background
+// left one undrawn.
+LRESULT onDrawItem(HWND window, LPARAM lParam, LRESULT result)
+{
+    const auto* request = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (!request || request->CtlType != ODT_MENU || request->itemData == 0)
+        return result;
+    return drawMenuItem(window, *request) ? result : 0;
 }
 
 void onThemeChanged()
@@ -271,6 +286,8 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_MEASUREITEM:
         onMeasureItem(lParam);
         break;
+    case WM_DRAWITEM:
+        return onDrawItem(window, lParam, result);
     case WM_SIZE:
         placeHostRebars(window, static_cast<int>(wParam), LOWORD(lParam));
         return 0;
@@ -279,8 +296,6 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             onRebarNotify(window, *reinterpret_cast<const NMHDR*>(lParam));
         break;
     default:
-        // WM_DRAWITEM is the saved procedure's until the item drawing
-        // handles it.
         break;
     }
     return result;

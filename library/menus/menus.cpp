@@ -381,10 +381,7 @@ void freeMenuRecord(MenuExMenu* record)
             }
         }
     }
-    if (record->backgroundDC)
-        DeleteDC(record->backgroundDC);
-    if (record->backgroundBitmap)
-        DeleteObject(record->backgroundBitmap);
+    freeMenuBackground(*record);
     for (const auto& other : menuList)
         if (other->sourceMenu.kind == SourceMenu::Kind::Record && other->sourceMenu.record == record)
             other->sourceMenu = {SourceMenu::Kind::Blocked, nullptr};

@@ -350,6 +350,44 @@ void restoreHostProcedures();
 // Opens the theme handles again after a theme change, each closed first.
 void reopenThemeHandles();
 
+// ---- Popup item drawing (menu_item_drawing.cpp) ------------------------------------
+
+// 0 during the first paint of the newest popup window, -1 right after its
+// last item, 1 while single items are redrawn.
+extern int popupPaintPhase;
+// The top of the item last drawn highlighted; 1 while the first item is.
+extern int lastHotItemTop;
+extern int firstMenuItemHot;
+// Read by the drawing, set by the display loop and the scrolling.
+extern int menuScrollActive;
+extern int menuKeyboardNavigation;
+extern int menuArrowKeyNavigation;
+extern int submenuOpening;
+// The scrolling copy of a menu too tall for the screen, and its item width.
+extern HMENU tallMenuCopy;
+extern int tallMenuItemWidth;
+// The image column of an item: image width, padding and the style's share.
+int menuGutterWidth(const MenuExItem& item, int style);
+// Draws one of our popup items for its owner window; false when it drew
+// nothing (scrolling, a cached background, no such item).
+bool drawMenuItem(HWND window, const DRAWITEMSTRUCT& request);
+// Deletes a menu's cached background, the bitmap out of its DC first.
+void freeMenuBackground(MenuExMenu& owner);
+
+// ---- Popup display (popup_display.cpp) -------------------------------------------
+
+// The loop of DisplayPopupMenuEx: its record, the top popup's left edge and
+// width, how far it was moved left to fit (plus 1, 0 when not moved).
+extern MenuExMenu* openMenuRecord;
+extern int popupScreenLeft, openPopupWidth, popupClampShift;
+extern int menuKeyState;
+extern HWND savedFocus;
+// The highlighted item's sub-menu, the menu of the newest selection and its flags.
+extern HMENU selectedSubmenu, activeMenuHandle;
+extern int lastMenuSelectFlags;
+// Follows the owner's WM_MENUSELECT while a menu is shown.
+void trackMenuSelect(WPARAM wParam, LPARAM lParam);
+
 // ---- Menu bars (menu_bars.cpp); callers hold menuLock ------------------------------
 
 // Sizes a title button to its text in menuFont: text width + 18, height

@@ -305,6 +305,10 @@ LRESULT CALLBACK callWndProcHook(int code, WPARAM wParam, LPARAM lParam)
         case WM_DESTROY:
             onWindowDestroyed(sent->hwnd);
             break;
+        case WM_MENUSELECT:
+            // The system sends it to the owner; no message filter sees it.
+            trackMenuSelect(sent->wParam, sent->lParam);
+            break;
         default:
             break;
         }
