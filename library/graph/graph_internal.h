@@ -261,8 +261,8 @@ int setGraphTooltip(GraphRecord& record, const wchar_t* text);
 // The context menu (graph_menu.cpp); x, y in screen coordinates. Both 0.
 int showGraphContextMenu(GraphRecord& record, HWND window, int x, int y);
 int handleGraphCommand(GraphRecord& record, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The menu display through the system's menu loop.
-int trackGraphMenu(HMENU menu, HWND window, int x, int y);
+// Shows the context menu through the library's popup display.
+int displayGraphMenu(HMENU menu, HWND window, int x, int y);
 // Output files (graph_output.cpp). The patch rewrites XResolution and
 // YResolution to dpi/1 and ResolutionUnit to inches in the first directory:
 // 1 when all three were found and written, else 0 and the file unchanged.

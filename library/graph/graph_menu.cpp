@@ -35,15 +35,10 @@ constexpr GraphMenuItem graphMenuItems[] = {
 
 }  // namespace
 
-int trackGraphMenu(HMENU menu, HWND window, int x, int y)
+int displayGraphMenu(HMENU menu, HWND window, int x, int y)
 {
-    // The choice is returned rather than posted, and sent on as a menu
-    // command after the menu has closed.
-    const int command = static_cast<int>(
-        TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, x, y, window, nullptr));
-    if (command != 0)
-        PostMessageW(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
-    return 0;
+    // The menu loop posts the choice to the window as a menu command.
+    return DisplayPopupMenuEx(reinterpret_cast<INT_PTR>(menu), window, x, y);
 }
 
 int showGraphContextMenu(GraphRecord&, HWND window, int x, int y)

@@ -20,7 +20,7 @@ graphcore::Lock liveGraphLock;
 std::vector<GraphRecord*> liveGraphs;
 HMENU graphContextMenu = nullptr;
 HWND graphMenuOwner = nullptr;
-GraphMenuDisplay graphMenuDisplay = trackGraphMenu;
+GraphMenuDisplay graphMenuDisplay = displayGraphMenu;
 int32_t graphDialogQuality = 1;
 bool graphModuleStarted = false;
 GraphWorkCounters graphWorkCounters;

@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        graphMenuDisplay = trackGraphMenu;
+        graphMenuDisplay = displayGraphMenu;
         GraphTest::TearDown();
     }
     HWND plotPage() const { return PanelExID(reinterpret_cast<INT_PTR>(record->plotWindow), 0); }

@@ -19,10 +19,11 @@ HWND visiblePopup()
     return nullptr;
 }
 
-void postKey(HWND owner, WPARAM key)
+// A key pressed and released, as the menu loop reads it from its owner's queue.
+void pressKey(HWND owner, WPARAM key)
 {
-    PostMessageW(owner, WM_KEYDOWN, key, 1);
-    PostMessageW(owner, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    test::postKey(owner, WM_KEYDOWN, key);
+    test::postKey(owner, WM_KEYUP, key);
     Sleep(30);
 }
 
@@ -42,13 +43,13 @@ LoopResult runMenu(HWND owner, INT_PTR menu, const std::vector<WPARAM>& keys)
         for (int i = 0; i < 400 && !visiblePopup() && !done; ++i)
             Sleep(10);
         for (WPARAM key : keys)
-            postKey(owner, key);
+            pressKey(owner, key);
         for (int i = 0; i < 300 && !done; ++i)
             Sleep(10);
         if (!done) {
             outcome.rescued = true;
-            postKey(owner, VK_ESCAPE);
-            postKey(owner, VK_ESCAPE);
+            pressKey(owner, VK_ESCAPE);
+            pressKey(owner, VK_ESCAPE);
             Sleep(200);
             if (!done)
                 PostMessageW(owner, WM_CANCELMODE, 0, 0);
