@@ -204,8 +204,9 @@ void manyLines(HWND w)
         SendMessageW(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"A line"));
 }
 
-// Windows with scroll bars, built on a hidden window that is then shown, as
-// a program builds its window: their first frame is compared.
+// Windows with scroll bars and a toolbar filled once shown, built on a
+// hidden window that is then shown, as a program builds its window: their
+// first frame is compared.
 const Control firstShown[] = {
     {"list view with rows", WC_LISTVIEWW, L"", WS_BORDER | LVS_REPORT, {20, 20, 200, 150}, manyRows},
     {"tree view with items", WC_TREEVIEWW, L"", WS_BORDER | TVS_HASLINES | TVS_LINESATROOT, {20, 180, 200, 150},
@@ -215,8 +216,9 @@ const Control firstShown[] = {
      {230, 180, 180, 150}, nullptr},
     {"toolbar", TOOLBARCLASSNAMEW, L"",
      CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | TBSTYLE_FLAT | TBSTYLE_LIST, {20, 340, 180, 28},
-     filledToolbar},
+     nullptr},
 };
+constexpr size_t firstShownEditor = 3, firstShownToolbar = 4;
 
 HWND create(const Control& c, HWND parent, int dx, int dy)
 {
@@ -307,10 +309,10 @@ INSTANTIATE_TEST_SUITE_P(Backdrops, OracleTest, testing::Values(COLOR_WINDOW, CO
                          });
 
 // The first frames of a page shown for the first time, then grown to show
-// its windows whole, hold what they paint: rows, items and lines as their
-// twins show them outside any panel (client areas: the library draws hosted
-// bars in its own look), and the same frame, bars included, as a later full
-// redraw gives.
+// its windows whole, hold what they paint: rows, items, lines and buttons as
+// their twins show them outside any panel (client areas: the library draws
+// hosted bars in its own look, an editor's disabled ones too), and the same
+// frame, bars included, as a later full redraw gives.
 TEST(OracleFirstFrameTest, WindowsShownWithTheirPageForTheFirstTimeLookAsTheirTwins)
 {
     backdrop = COLOR_WINDOW;
@@ -339,6 +341,10 @@ TEST(OracleFirstFrameTest, WindowsShownWithTheirPageForTheFirstTimeLookAsTheirTw
         // Grown without a repaint of its own; its size message refreshes it.
         MoveWindow(panel.panel, 10, 10, 440, 380, FALSE);
         ASSERT_TRUE(test::waitUntil([&] { return page.count(WM_PAINT) > 1; }, 5000));
+        // Buttons come last, as a program adds them to its shown toolbar
+        // (which measures them through a device context of its own first).
+        filledToolbar(pairs[firstShownToolbar].first);
+        filledToolbar(pairs[firstShownToolbar].second);
 
         RECT hostRect{};
         GetWindowRect(host, &hostRect);
@@ -376,7 +382,7 @@ TEST(OracleFirstFrameTest, WindowsShownWithTheirPageForTheFirstTimeLookAsTheirTw
             EXPECT_EQ(differing(first, pairs[i].first, pairs[i].second, true), 0) << firstShown[i].name;
         // The editor has nothing to scroll: the library shows both its bars
         // disabled, each arrow as the system draws an inactive one.
-        const HWND editor = pairs[3].first;
+        const HWND editor = pairs[firstShownEditor].first;
         for (const auto& [bar, up, down] : {std::tuple{OBJID_VSCROLL, DFCS_SCROLLUP, DFCS_SCROLLDOWN},
                                             std::tuple{OBJID_HSCROLL, DFCS_SCROLLLEFT, DFCS_SCROLLRIGHT}}) {
             SCROLLBARINFO info{};
