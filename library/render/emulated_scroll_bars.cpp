@@ -212,12 +212,6 @@ int drawEmulatedScrollBars(TrackWin* record, const RECT* thumb, int refresh)
     const bool drawVertical = readBar(window, true, vertical) && vertical.shown;
     if (!drawHorizontal && !drawVertical)
         return 0;
-    // Before the window's first non-client paint there is no frame in its
-    // buffer for the bars to go over: that paint makes the buffer, draws the
-    // frame and then the bars. A buffer made here would count as holding a
-    // frame it lacks.
-    if (!record->windowBuffer)
-        return 0;
     HDC dc = divertDC(record, nullptr, DIVERTED_WINDOW_DC, 0, 0);
     if (!dc)
         return 0;

@@ -230,13 +230,8 @@ LRESULT onNcPaint(TrackWin* record, HWND window, WPARAM wParam, LPARAM lParam)
         return 0;
     if (!paintingDiverted(record))
         return passOn(record, window, WM_NCPAINT, wParam, lParam);
-    if (hostedNonClientPaintingUndiverted() && !isPanelOrPage(record)) {
-        // The window buffer of a window with bars is made here, for the
-        // bars drawn after this paint, also where there is no frame.
-        if (GetWindowLongW(window, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL))
-            divertDC(record, nullptr, DIVERTED_WINDOW_DC, 0, 0);
+    if (hostedNonClientPaintingUndiverted() && !isPanelOrPage(record))
         drawSystemFrame(record, window);
-    }
     ++record->dcNesting;
     RECT marked{};
     const bool measuring = armNonClientProbe(record, marked);
