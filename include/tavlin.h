@@ -737,6 +737,47 @@ int TAVLIN_API InsertToolBarExGadget(INT_PTR toolBar, int position, int id, HWND
                                      int padTop, int padRight, int padBottom, int isCombo);
 HWND TAVLIN_API ToolBarExGadgetID(INT_PTR toolBar, int id);
 
+/* ---- Rebars -----------------------------------------------------------------
+ * A rebar argument is its number or its rebar window. Flags are rebar styles
+ * with the library's bits 0x1000000 UISTYLE_OFFICE2003 and 0x2000000
+ * UISTYLE_OFFICE2007. Bands are added to the current rebar (the last one
+ * made); ids start at 0 and no two live bands share one. The host hears
+ * WM_REBARHEIGHTCHANGED on every change of a rebar's height, and its
+ * rebars follow its width. Band styles 0x20000 and 0x40000 make a band fill
+ * down to the host's next child, 0x800000 a sizable band. */
+
+/* A rebar (number, or -1 for an allocated one) on the parent: the number for
+ * -1, else the rebar window; 0 on failure. */
+INT_PTR TAVLIN_API CreateRebar(int rebar, HWND parent, HBITMAP background, int flags, int composited);
+/* 0, UISTYLE_OFFICE2003 or UISTYLE_OFFICE2007. 1, or 0 for no such rebar. */
+int TAVLIN_API SetRebarStyle(INT_PTR rebar, int style);
+/* The previous callback; -1 for a null callback or no such rebar. */
+INT_PTR TAVLIN_API SetRebarUserCallback(INT_PTR rebar, WNDPROC callback);
+/* A band of the child window: its id, 0 with no current rebar, -1 when it
+ * could not be added. height 0 takes a toolbar's button height or the
+ * window's. */
+int TAVLIN_API AddRebarGadget(HWND gadget, const wchar_t *text, int width, int minWidth, int height,
+                              HBITMAP background, int bandStyle);
+/* Before the band with the id position, or at that index. */
+int TAVLIN_API InsertRebarGadget(INT_PTR rebar, int position, HWND gadget, const wchar_t *text, int width,
+                                 int minWidth, int height, HBITMAP background, int bandStyle);
+/* band is an id, or an index when no band has that id. */
+int TAVLIN_API ShowRebarBand(INT_PTR rebar, int band, int show);
+int TAVLIN_API MoveRebarBand(INT_PTR rebar, int from, int to);
+int TAVLIN_API DeleteRebarBand(INT_PTR rebar, int band);
+/* The bar height; 0 for what is no rebar. */
+int TAVLIN_API RebarHeight(INT_PTR rebar);
+HWND TAVLIN_API RebarID(int number);
+/* The id of the band at the index, 0 for no band there, -1 for no such rebar. */
+int TAVLIN_API RebarBandID(INT_PTR rebar, int index);
+/* Frees a rebar (-1: all); its gadgets stay as children of the host and its
+ * number stays taken. 1, or 0 when none matches. */
+int TAVLIN_API FreeRebar(INT_PTR rebar);
+/* The bands' order, widths and styles as an XML file, and back. 1, or 0
+ * (an unsafe file name, no such rebar, a bad file: nothing changes). */
+int TAVLIN_API SaveRebarLayout(INT_PTR rebar, const wchar_t *file);
+int TAVLIN_API LoadRebarLayout(INT_PTR rebar, const wchar_t *file);
+
 #ifdef __cplusplus
 }
 #endif

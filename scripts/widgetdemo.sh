@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine (idempotent), builds the widget test program and starts it.
-#   scripts/widgetdemo.sh [screenshot.png]
+#   scripts/widgetdemo.sh [--graphdemo] [screenshot.png]
+# --graphdemo does the same for the linked graph test program.
 # With a reachable X display (DISPLAY) the program runs there and the script
 # returns when its window is closed. Without one it runs on a private Xvfb
 # through its driver test, which saves a screenshot of the window (default
@@ -9,9 +10,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVLIN_BUILD_DIR:-$root/build}
+program=widgetdemo
+shot_test=WidgetDemo.PagesShowTheirImagesAndTheSquareMoves
+if [ "${1:-}" = --graphdemo ]; then
+  program=graphdemo
+  shot_test=GraphDemo.DensityPlotShowsItsCellsInABlackGrid
+  shift
+fi
 
 bash "$root/scripts/configure.sh" "$build"
-cmake --build "$build" --target widgetdemo programs_widgetdemo_tests
+cmake --build "$build" --target "$program" "programs_${program}_tests"
 
 display_reachable() {
   [ -n "${DISPLAY:-}" ] || return 1
@@ -26,11 +34,11 @@ display_reachable() {
 
 if display_reachable; then
   cd "$build/bin"
-  TAVLIN_WINE_DISPLAY=x11 exec "$root/scripts/wine-run.sh" "$build/bin/widgetdemo.exe"
+  TAVLIN_WINE_DISPLAY=x11 exec "$root/scripts/wine-run.sh" "$build/bin/$program.exe"
 fi
 
 # Absolute, since the program runs from its own folder.
-output=$(realpath -m "${1:-$build/artifacts/widgetdemo.png}")
+output=$(realpath -m "${1:-$build/artifacts/$program.png}")
 mkdir -p "$build/artifacts" "$(dirname "$output")"
 fifo=$(mktemp -u)
 mkfifo "$fifo"
@@ -43,11 +51,11 @@ finish() {
   rm -f "$fifo"
 }
 trap finish EXIT
-read -r -t 20 number <"$fifo" || { echo "widgetdemo: Xvfb did not start" >&2; exit 1; }
-rm -f "$build/artifacts/widgetdemo-default.png"
+read -r -t 20 number <"$fifo" || { echo "$program: Xvfb did not start" >&2; exit 1; }
+rm -f "$build/artifacts/$program-default.png"
 cd "$build/bin"
 DISPLAY=":$number" TAVLIN_WINE_DISPLAY=x11 TAVLIN_WINE_MODE=default \
-  "$root/scripts/wine-run.sh" "$build/bin/programs_widgetdemo_tests.exe" \
-  --gtest_filter=WidgetDemo.PagesShowTheirImagesAndTheSquareMoves
-cp "$build/artifacts/widgetdemo-default.png" "$output"
-echo "widgetdemo: screenshot in $output"
+  "$root/scripts/wine-run.sh" "$build/bin/programs_${program}_tests.exe" \
+  --gtest_filter="$shot_test"
+cp "$build/artifacts/$program-default.png" "$output"
+echo "$program: screenshot in $output"

@@ -271,9 +271,16 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_MEASUREITEM:
         onMeasureItem(lParam);
         break;
+    case WM_SIZE:
+        placeHostRebars(window, static_cast<int>(wParam), LOWORD(lParam));
+        return 0;
+    case WM_NOTIFY:
+        if (lParam)
+            onRebarNotify(window, *reinterpret_cast<const NMHDR*>(lParam));
+        break;
     default:
-        // WM_NOTIFY, WM_SIZE and WM_DRAWITEM are the saved procedure's until
-        // the bars' drawing and layout and the item drawing handle them.
+        // WM_DRAWITEM is the saved procedure's until the item drawing
+        // handles it.
         break;
     }
     return result;

@@ -16,16 +16,6 @@ constexpr int MENU_BAR_FLAGS = 6740;
 
 int normalisedStyle(int style) { return style == UISTYLE_OFFICE2003 ? 6 : style; }
 
-std::wstring buttonText(HWND bar, int buttonId)
-{
-    const LRESULT length = SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(buttonId), 0);
-    if (length <= 0)
-        return std::wstring();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(buttonId), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
 
 int buttonHeightOf(HWND bar) { return HIWORD(SendMessageW(bar, TB_GETBUTTONSIZE, 0, 0)); }
 
@@ -52,9 +42,20 @@ void adjustRebarBand(HWND bar, int oldButtonHeight)
 
 }  // namespace
 
+std::wstring toolBarButtonText(HWND bar, int buttonId)
+{
+    const LRESULT length = SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(buttonId), 0);
+    if (length <= 0)
+        return std::wstring();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(buttonId), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
 void sizeMenuTitleButton(HWND bar, int buttonId, int style, bool office2007Correction)
 {
-    const std::wstring text = buttonText(bar, buttonId);
+    const std::wstring text = toolBarButtonText(bar, buttonId);
     RECT rect{};
     if (HDC dc = CreateCompatibleDC(nullptr)) {
         HGDIOBJ old = menuFont ? SelectObject(dc, menuFont) : nullptr;

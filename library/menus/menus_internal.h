@@ -15,20 +15,34 @@ namespace tavlin {
 struct MenuExMenu;
 struct TrackWin;
 
+// One rebar made by CreateRebar.
 struct Rebar {
     int number = 0;
     HWND window = nullptr;
     HWND host = nullptr;
+    REBARBANDINFOW bandTemplate{};    // what every new band starts from
+    HBITMAP background = nullptr;     // what new bands get: the user's bitmap or the style's image
+    HBITMAP userBackground = nullptr;
     int uiStyle = 0;
-    HBITMAP background = nullptr;
-    WNDPROC savedProcedure = nullptr;
-    uint8_t compositedStyle = 0;
-    uint8_t styleMark = 0;
+    WNDPROC userCallback = nullptr;   // hears WM_REBARHEIGHTCHANGED
+    int nextBandId = 0;
+    uint8_t bandBordersRemoved = 0;
+    uint8_t compositedStyle = 0;      // 255 when asked for composited drawing
+    uint8_t styleMark = 0;            // set by the host's first resize
+    int lastHeight = 0;               // the height last announced for this rebar
 };
 
+// One band that AddRebarGadget made.
 struct RebarGadget {
     Rebar* rebar = nullptr;
-    HWND control = nullptr;
+    HWND host = nullptr;
+    HWND rebarWindow = nullptr;
+    HWND control = nullptr;           // the band's child window
+    int bandId = 0;
+    int rowHeight = 0;                // the band's own height while it takes a row's
+    int reserve = 0;                  // room kept below a fill band
+    HBITMAP userBackground = nullptr;
+    uint8_t shown = 255;
 };
 
 // One toolbar: a "ToolbarWindow32" on the single page of a panel of its own.
@@ -341,6 +355,8 @@ void reopenThemeHandles();
 // Sizes a title button to its text in menuFont: text width + 18, height
 // raised to 14, less the style's corrections.
 void sizeMenuTitleButton(HWND bar, int buttonId, int style, bool office2007Correction = true);
+// A toolbar button's text, "" when it has none.
+std::wstring toolBarButtonText(HWND toolBar, int command);
 // Re-sizes one title and keeps a rebar band around its bar in step.
 void remeasureMenuTitle(const MenuExMenu& title, bool office2007Correction);
 // Re-measures every title of the bar (both style corrections).
@@ -349,15 +365,66 @@ void remeasureMenuBarTitles(HWND bar);
 // Combo boxes embedded in toolbar buttons; 1 when it painted the window.
 int handleToolBarExCombo(TrackWin* record, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Announces the current rebar's height (0 = ask the rebar); returns 0.
-// `currentRebar` is the index of the current element of rebarList.
-int notifyRebarHeight(int height);
-// Lays out the bands of the rebars hosted on a window; returns 0.
-int layoutRebarBands(HWND host);
+// ---- Rebars (rebars.cpp, rebar_layout.cpp, rebar_chevron.cpp, rebar_files.cpp) ----
 
-// Free functions, -1 for all; 1 when one was freed (always 1 for -1).
-// FreeToolBarEx and FreeMenuEx are exported (tavlin.h).
-int FreeRebar(intptr_t rebar);
+// One edge drag at a time in the process (rebarBandBeingSized is its band
+// index, -1 when none), and the band drag of the rebar's own gripper.
+struct RebarSizing {
+    HWND rebar = nullptr;
+    HWND host = nullptr;
+    HWND captured = nullptr;     // the window that took the capture for the drag
+    int edge = 0;                // 0 the top edge, -1 the bottom edge
+    int lastY = 0;
+    HHOOK cursorHook = nullptr;
+    int cursorMode = 0;          // -1 on an edge, -2 dragging, 0 otherwise
+    HHOOK mouseHook = nullptr;
+    HWND bandDragRebar = nullptr;
+    HWND bandDragHost = nullptr;
+    int bandDragId = 0, bandDragIndex = 0, bandDragRowCount = 0;
+    HHOOK bandDragHook = nullptr;
+};
+extern RebarSizing rebarSizing;
+
+
+// The element of rebarList that currentRebar indexes, or 0.
+Rebar* currentRebarRecord();
+// The first rebar whose number or window is the reference, or 0.
+Rebar* findRebar(intptr_t reference);
+// The record of a band's lParam when it is one of ours, else 0.
+RebarGadget* gadgetOfBand(LPARAM value);
+// A band's fields of the mask (fMask 0 when it cannot be read), and setting them.
+REBARBANDINFOW readRebarBand(HWND rebar, int index, UINT mask);
+void writeRebarBand(HWND rebar, int index, REBARBANDINFOW band, UINT mask);
+// Announces a rebar's height (0 = ask the rebar) when it differs from the
+// last one announced for that rebar; returns 0.
+int notifyRebarHeight(Rebar& rebar, int height);
+// The same for the current rebar (trackWinProc's call).
+int notifyRebarHeight(int height);
+// Lays out the bands of the first rebar hosted on a window; returns 0.
+int layoutRebarBands(HWND host);
+// Places the host's rebars across the top of its client area at their bar
+// heights (the host's WM_SIZE and a page's own sizing share it). sizeType
+// is WM_SIZE's wParam; -1 when the caller is the page, which keeps toolbar
+// row counts to the host's handler.
+void placeHostRebars(HWND host, int sizeType, int width);
+// Keeps the band of each toolbar in the rebar as tall as its rows.
+void syncToolBarBandRows(HWND rebar);
+// hostWindowProc's part of a rebar notification.
+void onRebarNotify(HWND host, const NMHDR& header);
+// The chevron menu of a band: a popup record that binds no shortcuts, with
+// an item per cut-off button of the band's toolbar; 0 when none was made.
+HMENU buildChevronMenu(HWND rebar, int bandIndex);
+// The edge-sizing mouse hook on the current thread, installed once.
+void installRebarMouseHook();
+// Ends an edge or band drag of the rebar (freed, or the capture went).
+void forgetRebarDrag(HWND rebar);
+// RBN_BEGINDRAG and RBN_ENDDRAG of one of our rebars.
+void onRebarBandDrag(HWND host, const NMHDR& header);
+// RBN_CHEVRONPUSHED: the menu of the band toolbar's cut-off buttons.
+void onRebarChevron(const NMREBARCHEVRON& chevron);
+// Shows the chevron menu with the system's menu loop until the popup
+// display is shared; a choice reaches the owner as WM_COMMAND. The command.
+int showChevronMenu(HMENU menu, HWND owner, int x, int y);
 
 // Gives every rebar of the UI style the new background bitmap: the rebar's
 // own and that of each band whose background is the old bitmap, none, or the

@@ -6,6 +6,7 @@
 #include "render/render_internal.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tavlin {
 
@@ -25,7 +26,7 @@ HWND menuBarToolbar = nullptr;
 std::vector<std::unique_ptr<MenuShadowSet>> menuShadowSets;
 
 // Stand-ins until the menus land: the popup procedure passes everything on,
-// rebar heights and menu-bar keys are not handled yet.
+// menu-bar keys are not handled yet.
 LRESULT CALLBACK menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return popupMenuSavedProc ? CallWindowProcW(popupMenuSavedProc, window, message, wParam, lParam)
@@ -36,10 +37,6 @@ LRESULT CALLBACK menuKeyboardHook(int code, WPARAM wParam, LPARAM lParam)
 {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
-
-int notifyRebarHeight(int) { return 0; }
-
-int layoutRebarBands(HWND) { return 0; }
 
 int currentMenuNumber = -1;
 HMENU currentMenuHandle = nullptr;
@@ -52,6 +49,7 @@ bool toolBarInsertionFails = false;
 int windowSizingActive = 0;
 int menuGutterPadding = 0;
 int currentRebar = -1, rebarInsertPosition = -2, rebarBandBeingSized = -1;
+RebarSizing rebarSizing;
 int menuBarKeyboardValues[3] = {-1, -1, -1};
 int menuImageWidth = 16, menuImageHeight = 16;
 uint8_t menuF10Disabled = 0;
@@ -74,47 +72,6 @@ void resetMenuState()
     rebarBandBeingSized = -1;
     std::fill(std::begin(menuBarKeyboardValues), std::end(menuBarKeyboardValues), -1);
     menuImageWidth = menuImageHeight = 16;
-}
-
-// Removes every element that matches, calling `release` on each first.
-template <typename Record, typename Match, typename Release>
-static bool freeMatching(std::vector<std::unique_ptr<Record>>& list, Match match, Release release)
-{
-    bool freed = false;
-    for (size_t i = 0; i < list.size();) {
-        if (match(*list[i])) {
-            std::unique_ptr<Record> record = std::move(list[i]);
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-            release(*record);
-            freed = true;
-        } else {
-            ++i;
-        }
-    }
-    return freed;
-}
-
-int FreeRebar(intptr_t reference)
-{
-    bool freed = freeMatching(
-        rebarList,
-        [&](const Rebar& rebar) {
-            return reference == -1 || rebar.number == reference || reinterpret_cast<intptr_t>(rebar.window) == reference;
-        },
-        [](Rebar& rebar) {
-            if (IsWindow(rebar.window))
-                while (SendMessageW(rebar.window, RB_DELETEBAND, 0, 0)) {
-                }
-            freeMatching(
-                rebarGadgetList, [&](const RebarGadget& gadget) { return gadget.rebar == &rebar; },
-                [&](RebarGadget& gadget) {
-                    if (IsWindow(gadget.control))
-                        SetParent(gadget.control, GetParent(rebar.window));
-                });
-            if (IsWindow(rebar.window))
-                DestroyWindow(rebar.window);
-        });
-    return reference == -1 || freed ? 1 : 0;
 }
 
 }  // namespace tavlin

@@ -400,25 +400,7 @@ LRESULT onPageSize(HWND window)
 {
     RECT client{};
     GetClientRect(window, &client);
-    std::vector<HWND> rebars;
-    for (const auto& rebar : rebarList) {
-        if (rebar->host != window)
-            continue;
-        if (!rebar->styleMark) {
-            if (rebar->compositedStyle)
-                SetWindowLongW(rebar->window, GWL_EXSTYLE, WS_EX_COMPOSITED | WS_EX_TOOLWINDOW);
-            rebar->styleMark = 1;
-        }
-        const HWND bar = rebar->window;
-        const bool composited = rebar->compositedStyle != 0;
-        const int height = static_cast<int>(SendMessageW(bar, RB_GETBARHEIGHT, 0, 0));
-        SendMessageW(bar, WM_SETREDRAW, FALSE, 0);
-        MoveWindow(bar, 0, 0, client.right, height, FALSE);
-        layoutRebarBands(window);
-        SendMessageW(bar, WM_SETREDRAW, TRUE, 0);
-        if (!composited)
-            RedrawWindow(bar, nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
-    }
+    placeHostRebars(window, -1, client.right);
     return 0;
 }
 

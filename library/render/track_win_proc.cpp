@@ -316,7 +316,8 @@ LRESULT onWindowPosChanging(TrackWin* record, HWND window, WPARAM wParam, LPARAM
         for (size_t i = 0; i < rebarList.size(); ++i) {
             if (rebarList[i]->window == window) {
                 currentRebar = static_cast<int>(i);
-                notifyRebarHeight(position->cy);
+                // Without a size the bar height is asked for.
+                notifyRebarHeight((position->flags & SWP_NOSIZE) ? 0 : position->cy);
                 break;
             }
         }

@@ -3,7 +3,6 @@
 // that a window animation bounces inside panel 4.
 #include <windows.h>
 #include <commctrl.h>
-#include <exdisp.h>
 
 #include <atomic>
 #include <cstdint>
@@ -13,6 +12,9 @@
 
 #include "core/core_internal.h"
 #include "render/animation.h"
+
+#include "../program_window.h"
+#include "browser_site.h"
 
 namespace {
 
@@ -263,17 +265,8 @@ void addBrowser(HWND page)
     HWND host = child(page, browserHostClass, L"", WS_CLIPCHILDREN, 10, 935, 800, 600, ID_BROWSER);
     if (!host)
         return;
-    IWebBrowser2* browser = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IWebBrowser2,
-                                reinterpret_cast<void**>(&browser))) ||
-        !browser) {
+    if (!embedBrowser(host, L"about:blank"))
         DestroyWindow(host);
-        return;
-    }
-    BSTR address = SysAllocString(L"about:blank");
-    browser->Navigate(address, nullptr, nullptr, nullptr, nullptr);
-    SysFreeString(address);
-    // Kept until the process ends, like every other resource of the program.
 }
 
 HWND container(HWND parent, int x, int y, int width, int height, int number)
@@ -354,19 +347,10 @@ void loadImages()
         images[index] = LoadImg(files[index].path, files[index].size, files[index].size, 0);
 }
 
-void centre(HWND window)
-{
-    RECT outer;
-    GetWindowRect(window, &outer);
-    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void buildWindow()
 {
     mainWindow = OpenWindowEx(L"Tavlin V2 test", 50, 50, 1200, 800, WS_OVERLAPPEDWINDOW, 0, nullptr);
-    centre(mainWindow);
+    programs::centreOnScreen(mainWindow);
 
     CreatePanelEx(PANEL_MAIN, mainWindow, 5, 5, 480, 490, nullptr);
     HWND page0 = AddPanelExImagePage(PANEL_MAIN, -1, images[7], 0, 0, 0, 0, 0x300);

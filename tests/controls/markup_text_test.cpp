@@ -97,6 +97,19 @@ TEST_F(MarkupTest, StyleCodesMeasureAsTheirPiecesInEitherCase)
                                                    measure(L"\\b\\ib").right);
 }
 
+// Spaces next to a code count as drawn; only the text after the last code
+// loses its leading and trailing spaces ("\bBold\b plain" joins up).
+TEST_F(MarkupTest, SpacesBesideCodesCountExceptAroundTheLastSegment)
+{
+    const LONG space = piece(L" ", font).cx;
+    ASSERT_GT(space, 0);
+    EXPECT_EQ(measure(L"a \\bb\\bc").right, piece(L"a ", font).cx + piece(L"b", bold).cx + piece(L"c", font).cx);
+    EXPECT_EQ(measure(L"a\\b b \\bc").right, piece(L"a", font).cx + piece(L" b ", bold).cx + piece(L"c", font).cx);
+    EXPECT_GT(piece(L" b ", bold).cx, piece(L"b", bold).cx);
+    EXPECT_EQ(collect(L"\\bBold \\b plain "), L"Bold plain");
+    EXPECT_EQ(measure(L"a\\bb\\b c").right, measure(L"a\\bb\\bc").right);
+}
+
 TEST_F(MarkupTest, EscapesUnknownCodesAndATrailingBackslash)
 {
     const struct {

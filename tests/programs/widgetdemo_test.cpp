@@ -10,87 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "program_run.h"
 
 namespace tavlin::test {
 namespace {
 
-std::wstring programFolder()
-{
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L"\\/"));
-}
-
-std::wstring classOf(HWND window)
-{
-    wchar_t name[256] = L"";
-    GetClassNameW(window, name, 256);
-    return name;
-}
-
-// One run of the program; a run still going when the object ends is ended
-// by its own process handle.
-class DemoRun {
+// One run of the widget program.
+class DemoRun : public ProgramRun {
 public:
-    explicit DemoRun(const std::wstring& folder)
-    {
-        std::wstring command = L"\"" + folder + L"\\widgetdemo.exe\"";
-        STARTUPINFOW startup{sizeof startup};
-        started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                                 &startup, &process) != 0;
-    }
-    DemoRun(const DemoRun&) = delete;
-    DemoRun& operator=(const DemoRun&) = delete;
-    ~DemoRun()
-    {
-        if (!started)
-            return;
-        if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(process.hProcess, 99);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-
-    // The main window, once it is visible; 0 past the bound.
-    HWND waitForWindow(DWORD bound = 30000)
-    {
-        waitUntil([&] { return (window = findWindow()) != nullptr || exited(); }, bound);
-        return window;
-    }
-
-    // Closes the window as a user would and waits for the exit code; -1 on a time-out.
-    long closeAndWait(DWORD bound = 20000)
-    {
-        PostMessageW(window, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(process.hProcess, bound) != WAIT_OBJECT_0)
-            return -1;
-        DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
-        return static_cast<long>(code);
-    }
-
-    bool started = false;
-    HWND window = nullptr;
-
-private:
-    bool exited() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }
-
-    HWND findWindow() const
-    {
-        for (HWND candidate = GetTopWindow(nullptr); candidate; candidate = GetWindow(candidate, GW_HWNDNEXT)) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(candidate, &owner);
-            wchar_t title[64] = L"";
-            GetWindowTextW(candidate, title, 64);
-            if (owner == process.dwProcessId && IsWindowVisible(candidate) && std::wstring(title) == L"Tavlin V2 test")
-                return candidate;
-        }
-        return nullptr;
-    }
-
-    PROCESS_INFORMATION process{};
+    explicit DemoRun(const std::wstring& folder) : ProgramRun(folder, L"widgetdemo.exe", L"Tavlin V2 test") {}
 };
 
 BOOL CALLBACK collectWindow(HWND window, LPARAM found)
@@ -122,20 +50,6 @@ POINT onScreen(HWND window, int x, int y)
     return point;
 }
 
-// Reads a screen rectangle until two reads agree: the other process may be
-// painting between them.
-std::vector<uint32_t> settledRead(const RECT& rect)
-{
-    std::vector<uint32_t> previous = readScreen(rect);
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        std::vector<uint32_t> next = readScreen(rect, 100);
-        if (next == previous)
-            return next;
-        previous = next;
-    }
-    return previous;
-}
-
 uint32_t settledPixel(POINT point)
 {
     return settledRead(RECT{point.x, point.y, point.x + 1, point.y + 1})[0];
@@ -151,15 +65,6 @@ uint32_t backgroundPixel(int x, int y)
     const uint32_t green = firstQuarter ? 64 + 2 * qy : 255 - 2 * qy;
     const uint32_t blue = firstQuarter ? 160 : 96;
     return (red << 16) | (green << 8) | blue;
-}
-
-bool closeTo(uint32_t actual, uint32_t expected, int tolerance)
-{
-    for (int shift : {0, 8, 16})
-        if (std::abs(static_cast<int>((actual >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) >
-            tolerance)
-            return false;
-    return true;
 }
 
 // The first and last x of the red run in a row of pixels, or -1, -1.
@@ -237,6 +142,10 @@ TEST_F(WidgetDemo, WindowHoldsOneOfEachControl)
     EXPECT_EQ(classOf(spinBuddy), L"Edit");
     EXPECT_EQ(GetDlgCtrlID(spinBuddy), 28);
     EXPECT_TRUE(findDescendant(page, L"WidgetDemo_Hyperlink", 28));
+    // The browser is optional: its host stays only with the browser's own
+    // window in place inside it.
+    if (HWND browserHost = findDescendant(page, L"WidgetDemo_BrowserHost", 31))
+        EXPECT_TRUE(GetWindow(browserHost, GW_CHILD)) << "a browser host without its browser";
 
     EXPECT_EQ(run.closeAndWait(), 0);
 }
@@ -256,9 +165,7 @@ TEST_F(WidgetDemo, PagesShowTheirImagesAndTheSquareMoves)
     // A screenshot for people looking at the run (and the README's),
     // once the window has been painted (the list and tree views paint last).
     pumpMessages(1000);
-    RECT shot;
-    GetClientRect(window, &shot);
-    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&shot), 2);
+    const RECT shot = clientOnScreen(window);
     savePng(artifactPath(L"widgetdemo"), settledRead(shot), shot.right - shot.left, shot.bottom - shot.top);
 
     const uint32_t freeSpot = settledPixel(onScreen(page, 250, 30));

@@ -1,0 +1,227 @@
+// Drives the linked graph test program: starts it as a child process in its
+// folder, checks its two graphs on screen, pans the first with posted arrow
+// keys and ends it with Escape or a close.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace tavlin::test {
+namespace {
+
+constexpr uint32_t black = 0x000000, white = 0xFFFFFF;
+
+// The panels among a window's children, left to right.
+std::vector<HWND> childPanels(HWND parent)
+{
+    std::vector<HWND> panels;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (classOf(child) == L"Tavlin_PanelEx")
+            panels.push_back(child);
+    std::sort(panels.begin(), panels.end(),
+              [](HWND a, HWND b) { return placeInParent(a).left < placeInParent(b).left; });
+    return panels;
+}
+
+// A graph's plot: the largest panel on its container's page.
+HWND plotOf(HWND container)
+{
+    HWND page = GetWindow(container, GW_CHILD);
+    HWND plot = nullptr;
+    long largest = 0;
+    for (HWND panel : childPanels(page)) {
+        RECT r;
+        GetWindowRect(panel, &r);
+        const long area = long(r.right - r.left) * (r.bottom - r.top);
+        if (area > largest) {
+            largest = area;
+            plot = panel;
+        }
+    }
+    return plot;
+}
+
+// A blend of the density plot's minimum green and maximum blue.
+bool isBlend(uint32_t pixel)
+{
+    const int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+    return red <= 2 && std::abs(green + blue - 255) <= 3;
+}
+
+// The first graph's plot once painted: mostly its white background, not only.
+bool whiteWithDrawing(const std::vector<uint32_t>& pixels)
+{
+    const long whites = std::count(pixels.begin(), pixels.end(), white);
+    return whites > static_cast<long>(pixels.size()) / 2 && whites < static_cast<long>(pixels.size());
+}
+
+void resizeClient(HWND window, int width, int height)
+{
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE, 0);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOMOVE);
+}
+
+// The shift s for which after[x] == before[x - s] holds for the most pixels
+// of a band of rows.
+int bestShift(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int width, int height)
+{
+    const int range = 20;
+    int best = 0, bestMatches = -1;
+    for (int shift = -range; shift <= range; ++shift) {
+        int matches = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = range; x < width - range; ++x)
+                matches += after[y * width + x] == before[y * width + x - shift];
+        if (matches > bestMatches) {
+            bestMatches = matches;
+            best = shift;
+        }
+    }
+    return best;
+}
+
+// A run of the program from its folder, its window and both graphs shown.
+class GraphDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(run.started);
+        window = run.waitForWindow();
+        ASSERT_TRUE(window);
+        graphs = childPanels(window);
+        ASSERT_EQ(graphs.size(), 2u) << "two graph containers";
+        for (HWND graph : graphs)
+            ASSERT_TRUE(plotOf(graph));
+    }
+
+    ProgramRun run{programFolder(), L"graphdemo.exe", L"Test"};
+    HWND window = nullptr;
+    std::vector<HWND> graphs;
+};
+
+TEST_F(GraphDemo, GraphsFollowTheWindowSizeAndTheMinimumHolds)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 1600);
+    EXPECT_EQ(client.bottom, 768);
+    // Laid out before the window was shown: the halves of 1600 x 768.
+    const RECT first = placeInParent(graphs[0]), second = placeInParent(graphs[1]);
+    EXPECT_EQ(first.left, 40);
+    EXPECT_EQ(first.top, 40);
+    EXPECT_EQ(first.right, 40 + 720);
+    EXPECT_EQ(first.bottom, 40 + 688);
+    EXPECT_EQ(second.left, 800);
+    EXPECT_EQ(second.right, 800 + 760);
+
+    // Odd halves: both are integer divisions.
+    resizeClient(window, 1401, 701);
+    const RECT expected[2] = {{40, 40, 40 + 1401 / 2 - 80, 40 + 701 - 80},
+                              {1401 / 2, 40, 1401 / 2 + 1401 / 2 - 40, 40 + 701 - 80}};
+    auto placed = [&] {
+        for (int index = 0; index < 2; ++index) {
+            const RECT r = placeInParent(graphs[index]);
+            if (!EqualRect(&expected[index], &r))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(placed, 5000));
+    for (int index = 0; index < 2; ++index) {
+        const RECT r = placeInParent(graphs[index]);
+        EXPECT_EQ(r.left, expected[index].left) << "graph " << index;
+        EXPECT_EQ(r.top, expected[index].top) << "graph " << index;
+        EXPECT_EQ(r.right, expected[index].right) << "graph " << index;
+        EXPECT_EQ(r.bottom, expected[index].bottom) << "graph " << index;
+    }
+
+    // The window keeps at least 264 x 200.
+    SetWindowPos(window, nullptr, 0, 0, 100, 100, SWP_NOZORDER | SWP_NOMOVE);
+    RECT outer;
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.right - outer.left, 264);
+    EXPECT_EQ(outer.bottom - outer.top, 200);
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
+TEST_F(GraphDemo, DensityPlotShowsItsCellsInABlackGrid)
+{
+    const RECT plot = clientOnScreen(plotOf(graphs[1]));
+    const int width = plot.right - plot.left;
+    // A row through the middle of a cell row: the plot's extent is the range,
+    // so its 20 rows are a twentieth of the height each.
+    const int rowHeight = (plot.bottom - plot.top) / 20;
+    const int y = plot.top + rowHeight * 10 + rowHeight / 2;
+    // The screen reads black until the window is painted: wait for the blends.
+    const auto row = readScreenUntil(RECT{plot.left, y, plot.right, y + 1}, [](const std::vector<uint32_t>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(), isBlend) > static_cast<long>(pixels.size()) / 2;
+    }, 20000);
+
+    // A screenshot for people looking at the run (and the README's).
+    pumpMessages(500);
+    const RECT shot = clientOnScreen(window);
+    savePng(artifactPath(L"graphdemo"), settledRead(shot), shot.right - shot.left, shot.bottom - shot.top);
+
+    // The 60 columns part at black grid lines; between them every pixel is a
+    // blend of the minimum green and the maximum blue.
+    int blackRuns = 0, blends = 0;
+    for (int x = 0; x < width; ++x) {
+        const uint32_t pixel = row[x];
+        if (pixel == black) {
+            blackRuns += x == 0 || row[x - 1] != black;
+            continue;
+        }
+        EXPECT_TRUE(isBlend(pixel)) << "x " << x << " " << std::hex << pixel;
+        ++blends;
+    }
+    EXPECT_GE(blackRuns, 58);
+    EXPECT_LE(blackRuns, 61);
+    EXPECT_GT(blends, width / 2);
+
+    // The first graph's plot is mostly its white background.
+    const RECT firstPlot = clientOnScreen(plotOf(graphs[0]));
+    EXPECT_TRUE(whiteWithDrawing(settledRead(firstPlot)));
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
+TEST_F(GraphDemo, ArrowKeysPanTheFirstGraphAndEscapeEnds)
+{
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    const int width = plot.right - plot.left;
+    const int top = plot.top + (plot.bottom - plot.top) / 4, height = (plot.bottom - plot.top) / 2;
+    const RECT band{plot.left, top, plot.right, top + height};
+    // The series drawn: the band is no longer plain white.
+    readScreenUntil(band, whiteWithDrawing, 20000);
+    const auto before = settledRead(band);
+
+    // Each key-down pans by one pixel and redraws.
+    postKey(window, WM_KEYDOWN, VK_LEFT);
+    readScreenUntil(band, [&](const std::vector<uint32_t>& pixels) { return pixels != before; });
+    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 1);
+
+    // Auto-repeated key-downs count too.
+    for (int key = 0; key < 9; ++key)
+        postKey(window, WM_KEYDOWN, VK_LEFT, 1 << 30);
+    waitUntil([&] { return bestShift(before, settledRead(band), width, height) == 10; }, 5000);
+    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 10);
+
+    // The right arrow pans back.
+    postKey(window, WM_KEYDOWN, VK_RIGHT);
+    waitUntil([&] { return bestShift(before, settledRead(band), width, height) == 9; }, 5000);
+    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 9);
+
+    postKey(window, WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_EQ(run.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace tavlin::test
