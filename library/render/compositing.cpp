@@ -151,24 +151,36 @@ bool paintedWhatShows(const TrackWin* record, HWND window, const RECT& v)
     return false;
 }
 
-// Validates the window, then, unless a refresh of it was asked for (and
-// painted what shows) or its parent has just repainted, has it repaint the
-// visible part into its buffer.
-void redrawStep(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
+// Validates the window; then whether it is to repaint the visible part into
+// its buffer: not when a refresh of it was asked for (and painted what
+// shows) or its parent has just repainted. A window with painting still
+// pending always repaints: the validation drops that painting, and a refresh
+// asked by a device context it only measured with holds none of it.
+bool redrawDue(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
 {
+    const bool pending = GetUpdateRect(window, nullptr, FALSE) != FALSE;
     RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
     if (record->refreshRequested) {
         record->refreshRequested = 0;
-        if (paintedWhatShows(record, window, v))
-            return;
+        if (!pending && paintedWhatShows(record, window, v))
+            return false;
     }
-    if (parent->paintedSinceRefresh)
-        return;
+    return pending || !parent->paintedSinceRefresh;
+}
+
+void redrawVisiblePart(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
+{
     record->paintedSinceRefresh = 1;
     if (parent->kind != KIND_TAB)
         RedrawWindow(window, &v, nullptr,
                      RDW_INVALIDATE | RDW_NOERASE | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME |
                          RDW_NOCHILDREN);
+}
+
+void redrawStep(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
+{
+    if (redrawDue(parent, record, window, v))
+        redrawVisiblePart(parent, record, window, v);
 }
 
 // Where hosted frames never reach the buffers, the window prints its frame
@@ -338,18 +350,20 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
                 copyFrameBuffer(dc, child, v, nonClientOffset(window), windowInTarget, clientInTarget);
             }
             break;
-        case KIND_TOOLBAR: {
-            // The toolbar's transparent parts show the page behind it.
-            if (HDC diverted = divertDC(child, nullptr, DIVERTED_CLIENT_DC, 0, 0)) {
-                RECT client{};
-                GetClientRect(window, &client);
-                copyDrawingBehind(child, window, diverted, client);
+        case KIND_TOOLBAR:
+            // The toolbar's transparent parts show the page behind it, put
+            // in its buffer only when it paints over it now: a buffer it has
+            // just painted itself holds its buttons.
+            if (!child->hostRefreshing && redrawDue(record, child, window, v)) {
+                if (HDC diverted = divertDC(child, nullptr, DIVERTED_CLIENT_DC, 0, 0)) {
+                    RECT client{};
+                    GetClientRect(window, &client);
+                    copyDrawingBehind(child, window, diverted, client);
+                }
+                redrawVisiblePart(record, child, window, v);
             }
-            if (!child->hostRefreshing)
-                redrawStep(record, child, window, v);
             copyClientBuffer(dc, child, v, byClient);
             break;
-        }
         case KIND_TRACKBAR: {
             RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
             const bool painted = child->refreshRequested && paintedWhatShows(child, window, v);

@@ -59,8 +59,11 @@ namespace {
 
 bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom; }
 
-// Invisible, off-screen and unavailable bars are not there to draw or press.
+// Invisible, off-screen and unavailable bars are not there to press.
 constexpr DWORD BAR_ABSENT = STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN | STATE_SYSTEM_UNAVAILABLE;
+// A bar that is only unavailable (nothing to scroll, kept by its window) still
+// shows: it is drawn disabled.
+constexpr DWORD BAR_HIDDEN = STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
 
 struct BarParts {
     RECT bar;
@@ -68,6 +71,7 @@ struct BarParts {
     RECT second;  // down or right arrow
     RECT thumb;
     bool present;
+    bool shown;  // present, or shown disabled
 };
 
 // A screen point in window coordinates (the origin at the window's top-left corner).
@@ -91,6 +95,7 @@ bool readBar(HWND window, bool vertical, BarParts& parts)
     parts.bar = bar;
     parts.first = parts.second = parts.thumb = bar;
     parts.present = !(info.rgstate[0] & BAR_ABSENT);
+    parts.shown = !(info.rgstate[0] & BAR_HIDDEN);
     if (vertical) {
         const int arrow = GetSystemMetrics(SM_CYVSCROLL);
         parts.first.bottom = bar.top + arrow;
@@ -151,20 +156,23 @@ HBRUSH trackBrush()
     return scrollTrackBrush;
 }
 
-void drawArrow(HDC dc, RECT box, UINT kind, bool pushed)
+void drawArrow(HDC dc, RECT box, UINT kind, bool pushed, bool disabled)
 {
-    DrawFrameControl(dc, &box, DFC_SCROLL, kind | (pushed ? DFCS_FLAT | DFCS_PUSHED : 0));
+    DrawFrameControl(dc, &box, DFC_SCROLL,
+                     kind | (pushed ? DFCS_FLAT | DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
 }
 
 void drawThumb(HDC dc, RECT box) { DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONPUSH); }
 
-// One bar: arrows, track, thumb (unless it is being dragged) and a pressed page area.
+// One bar: arrows, track, thumb (unless it is being dragged) and a pressed
+// page area; a disabled bar has inactive arrows and no thumb.
 void drawBar(HDC dc, const BarParts& parts, bool vertical, uint32_t state, bool dragging)
 {
+    const bool disabled = !parts.present;
     drawArrow(dc, parts.first, vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT,
-              pressedInside(state, vertical ? SCROLLSTATE_UP : SCROLLSTATE_LEFT));
+              pressedInside(state, vertical ? SCROLLSTATE_UP : SCROLLSTATE_LEFT), disabled);
     drawArrow(dc, parts.second, vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT,
-              pressedInside(state, vertical ? SCROLLSTATE_DOWN : SCROLLSTATE_RIGHT));
+              pressedInside(state, vertical ? SCROLLSTATE_DOWN : SCROLLSTATE_RIGHT), disabled);
     RECT track = parts.bar;
     if (vertical) {
         track.top = parts.first.bottom;
@@ -175,6 +183,8 @@ void drawBar(HDC dc, const BarParts& parts, bool vertical, uint32_t state, bool 
     }
     if (HBRUSH brush = trackBrush())
         FillRect(dc, &track, brush);
+    if (disabled)
+        return;
     if (!dragging)
         drawThumb(dc, parts.thumb);
     RECT page = track;
@@ -198,8 +208,8 @@ int drawEmulatedScrollBars(TrackWin* record, const RECT* thumb, int refresh)
     const HWND window = record->window;
     const uint32_t state = record->scrollState;
     BarParts horizontal{}, vertical{};
-    const bool drawHorizontal = readBar(window, false, horizontal) && horizontal.present;
-    const bool drawVertical = readBar(window, true, vertical) && vertical.present;
+    const bool drawHorizontal = readBar(window, false, horizontal) && horizontal.shown;
+    const bool drawVertical = readBar(window, true, vertical) && vertical.shown;
     if (!drawHorizontal && !drawVertical)
         return 0;
     HDC dc = divertDC(record, nullptr, DIVERTED_WINDOW_DC, 0, 0);
@@ -210,7 +220,9 @@ int drawEmulatedScrollBars(TrackWin* record, const RECT* thumb, int refresh)
     if (drawVertical)
         drawBar(dc, vertical, true, state, thumb && state == SCROLLSTATE_VTHUMB);
     if (drawHorizontal && drawVertical) {
-        RECT corner{vertical.bar.left, horizontal.bar.top, vertical.bar.right, horizontal.bar.bottom};
+        // Right of the horizontal bar and below the vertical one: the
+        // system's bar rectangles overlap by a pixel, which stays the arrows'.
+        RECT corner{horizontal.bar.right, vertical.bar.bottom, vertical.bar.right, horizontal.bar.bottom};
         FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
     }
     if (thumb && (state == SCROLLSTATE_VTHUMB || state == SCROLLSTATE_HTHUMB))

@@ -146,9 +146,6 @@ TEST_F(ToolBarTest, DemoWindowWithBarAndToolBar)
     clickAt(middleOf(toolBar, itemRect(toolBar, open)));
     EXPECT_TRUE(waitUntil([&] { return commandSeen(host.handle(), open); }, 5000));
 
-    // The toolbar's first paint on the screen lacks its buttons until the
-    // panel is refreshed (the bars' custom draw will refresh it).
-    RefreshPanelEx(reinterpret_cast<INT_PTR>(findToolBar(number)->panel), nullptr, 0);
     RECT window{};
     GetWindowRect(host.handle(), &window);
     const std::vector<uint32_t> pixels = readScreen(window, 300);

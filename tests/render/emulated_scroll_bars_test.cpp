@@ -323,7 +323,7 @@ TEST_F(EmulatedScrollBarTest, APressEndsWithItsWindow)
     EXPECT_EQ(repeatTicks, ticks);
 }
 
-TEST_F(EmulatedScrollBarTest, AnUnavailableBarIsNeitherDrawnNorPressed)
+TEST_F(EmulatedScrollBarTest, AnUnavailableBarIsDrawnDisabledAndNeverPressed)
 {
     // Too few items: the bar stays, unavailable.
     HWND few = CreateWindowExW(0, L"ListBox", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_DISABLENOSCROLL, 200, 20,
@@ -347,17 +347,16 @@ TEST_F(EmulatedScrollBarTest, AnUnavailableBarIsNeitherDrawnNorPressed)
     HBRUSH marker = CreateSolidBrush(RGB(1, 2, 3));
     FillRect(dc, &box, marker);
     DeleteObject(marker);
+    // It shows, as the system shows it: arrows and track, no thumb.
     drawEmulatedScrollBars(record, nullptr, 0);
-    EXPECT_EQ(bufferPixel(few, x, y), 0x010203u);
+    EXPECT_NE(bufferPixel(few, x, y), 0x010203u);
+    EXPECT_NE(bufferPixel(few, x, box.top + 2), 0x010203u);
+    EXPECT_EQ(info.xyThumbTop, info.xyThumbBottom);
     // A press on it is taken and starts nothing.
     EXPECT_EQ(SendMessageW(few, WM_NCLBUTTONDOWN, HTVSCROLL, 0), 0);
     EXPECT_EQ(scrollDragHook, nullptr);
     EXPECT_EQ(record->scrollState, 0u);
-    // With enough items it is drawn.
-    for (int i = 0; i < 20; ++i)
-        SendMessageW(few, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"more"));
-    drawEmulatedScrollBars(record, nullptr, 0);
-    EXPECT_NE(bufferPixel(few, x, y), 0x010203u);
+
 }
 
 TEST(EmulationDecisionTest, TheLibraryRunsTheBarsWithoutAStyleOrWhileDiversionIsNotKnown)

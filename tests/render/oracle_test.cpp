@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "panel_fixture.h"
@@ -203,8 +204,9 @@ void manyLines(HWND w)
         SendMessageW(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"A line"));
 }
 
-// Windows with scroll bars, built on a hidden window that is then shown, as
-// a program builds its window: their first frame is compared.
+// Windows with scroll bars and a toolbar filled once shown, built on a
+// hidden window that is then shown, as a program builds its window: their
+// first frame is compared.
 const Control firstShown[] = {
     {"list view with rows", WC_LISTVIEWW, L"", WS_BORDER | LVS_REPORT, {20, 20, 200, 150}, manyRows},
     {"tree view with items", WC_TREEVIEWW, L"", WS_BORDER | TVS_HASLINES | TVS_LINESATROOT, {20, 180, 200, 150},
@@ -212,7 +214,11 @@ const Control firstShown[] = {
     {"list box with a bar", L"ListBox", L"", WS_BORDER | WS_VSCROLL, {230, 20, 150, 150}, manyLines},
     {"editor with both bars", L"Edit", L"An editor", WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE,
      {230, 180, 180, 150}, nullptr},
+    {"toolbar", TOOLBARCLASSNAMEW, L"",
+     CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | TBSTYLE_FLAT | TBSTYLE_LIST, {20, 340, 180, 28},
+     nullptr},
 };
+constexpr size_t firstShownEditor = 3, firstShownToolbar = 4;
 
 HWND create(const Control& c, HWND parent, int dx, int dy)
 {
@@ -303,10 +309,10 @@ INSTANTIATE_TEST_SUITE_P(Backdrops, OracleTest, testing::Values(COLOR_WINDOW, CO
                          });
 
 // The first frames of a page shown for the first time, then grown to show
-// its windows whole, hold what they paint: rows, items and lines as their
-// twins show them outside any panel (client areas: the library draws hosted
-// bars in its own look), and the same frame, bars included, as a later full
-// redraw gives.
+// its windows whole, hold what they paint: rows, items, lines and buttons as
+// their twins show them outside any panel (client areas: the library draws
+// hosted bars in its own look, an editor's disabled ones too), and the same
+// frame, bars included, as a later full redraw gives.
 TEST(OracleFirstFrameTest, WindowsShownWithTheirPageForTheFirstTimeLookAsTheirTwins)
 {
     backdrop = COLOR_WINDOW;
@@ -314,7 +320,7 @@ TEST(OracleFirstFrameTest, WindowsShownWithTheirPageForTheFirstTimeLookAsTheirTw
     InitCommonControlsEx(&classes);
     StartTavlin();
     {
-        const int hostWidth = 900, hostHeight = 360;
+        const int hostWidth = 900, hostHeight = 400;
         HWND host = CreateWindowExW(WS_EX_TOPMOST, hostClass(), L"Oracle", WS_POPUP, 40, 40, hostWidth, hostHeight,
                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(host, nullptr);
@@ -333,8 +339,12 @@ TEST(OracleFirstFrameTest, WindowsShownWithTheirPageForTheFirstTimeLookAsTheirTw
         UpdateWindow(host);
         ASSERT_TRUE(test::waitUntil([&] { return page.count(WM_PAINT) > 0; }, 5000));
         // Grown without a repaint of its own; its size message refreshes it.
-        MoveWindow(panel.panel, 10, 10, 440, 340, FALSE);
+        MoveWindow(panel.panel, 10, 10, 440, 380, FALSE);
         ASSERT_TRUE(test::waitUntil([&] { return page.count(WM_PAINT) > 1; }, 5000));
+        // Buttons come last, as a program adds them to its shown toolbar
+        // (which measures them through a device context of its own first).
+        filledToolbar(pairs[firstShownToolbar].first);
+        filledToolbar(pairs[firstShownToolbar].second);
 
         RECT hostRect{};
         GetWindowRect(host, &hostRect);
@@ -370,6 +380,42 @@ TEST(OracleFirstFrameTest, WindowsShownWithTheirPageForTheFirstTimeLookAsTheirTw
         EXPECT_TRUE(test::savePng(test::artifactPath(L"oracle-first-frame"), first, hostWidth, hostHeight));
         for (size_t i = 0; i < pairs.size(); ++i)
             EXPECT_EQ(differing(first, pairs[i].first, pairs[i].second, true), 0) << firstShown[i].name;
+        // The editor has nothing to scroll: the library shows both its bars
+        // disabled, each arrow as the system draws an inactive one.
+        const HWND editor = pairs[firstShownEditor].first;
+        for (const auto& [bar, up, down] : {std::tuple{OBJID_VSCROLL, DFCS_SCROLLUP, DFCS_SCROLLDOWN},
+                                            std::tuple{OBJID_HSCROLL, DFCS_SCROLLLEFT, DFCS_SCROLLRIGHT}}) {
+            SCROLLBARINFO info{};
+            info.cbSize = sizeof info;
+            ASSERT_TRUE(GetScrollBarInfo(editor, bar, &info));
+            const RECT& r = info.rcScrollBar;
+            const bool vertical = bar == OBJID_VSCROLL;
+            const int arrow = GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CYHSCROLL);
+            const RECT arrows[] = {
+                vertical ? RECT{r.left, r.top, r.right, r.top + arrow} : RECT{r.left, r.top, r.left + arrow, r.bottom},
+                vertical ? RECT{r.left, r.bottom - arrow, r.right, r.bottom}
+                         : RECT{r.right - arrow, r.top, r.right, r.bottom}};
+            for (int k = 0; k < 2; ++k) {
+                const RECT& box = arrows[k];
+                const int w = box.right - box.left, h = box.bottom - box.top;
+                void* bits = nullptr;
+                HBITMAP bitmap = test::makeDibSection(w, h, 32, &bits);
+                HDC dc = CreateCompatibleDC(nullptr);
+                HGDIOBJ old = SelectObject(dc, bitmap);
+                RECT local{0, 0, w, h};
+                DrawFrameControl(dc, &local, DFC_SCROLL, (k ? down : up) | DFCS_INACTIVE);
+                const auto expected = test::readPixels(dc, local);
+                SelectObject(dc, old);
+                DeleteDC(dc);
+                DeleteObject(bitmap);
+                int wrong = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        wrong += first[static_cast<size_t>((box.top - hostRect.top + y) * hostWidth + box.left -
+                                                           hostRect.left + x)] != expected[static_cast<size_t>(y * w + x)];
+                EXPECT_EQ(wrong, 0) << (vertical ? "vertical" : "horizontal") << " bar, arrow " << k;
+            }
+        }
 
         // Every window painted afresh shows the same frame.
         RedrawWindow(panel.page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
