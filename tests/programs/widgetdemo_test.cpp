@@ -233,8 +233,9 @@ TEST_F(WidgetDemo, HostedListBoxBarShowsAndScrolls)
     GetWindowRect(listBox, &box);
     const int arrowSize = GetSystemMetrics(SM_CXVSCROLL);
     const POINT arrow{box.right - 1 - arrowSize / 2, box.bottom - 1 - arrowSize / 2};
-    // The bar's column differs from the list's white once it is drawn.
-    const RECT column{box.right - 1 - arrowSize, box.top + 1, box.right - 1, box.bottom - 1};
+    // The bar's down arrow differs from the list's white once it is drawn
+    // (its track may be mostly white, in the library's pattern or Wine's).
+    const RECT column{box.right - 1 - arrowSize, box.bottom - 1 - arrowSize, box.right - 1, box.bottom - 1};
     const auto bar = readScreenUntil(column, [](const std::vector<uint32_t>& pixels) {
         return std::count(pixels.begin(), pixels.end(), 0xFFFFFFu) < static_cast<long>(pixels.size()) / 2;
     });
