@@ -144,8 +144,9 @@ TEST_F(WidgetDemo, WindowHoldsOneOfEachControl)
     EXPECT_TRUE(findDescendant(page, L"WidgetDemo_Hyperlink", 28));
     // The browser is optional: its host stays only with the browser's own
     // window in place inside it.
-    if (HWND browserHost = findDescendant(page, L"WidgetDemo_BrowserHost", 31))
+    if (HWND browserHost = findDescendant(page, L"WidgetDemo_BrowserHost", 31)) {
         EXPECT_TRUE(GetWindow(browserHost, GW_CHILD)) << "a browser host without its browser";
+    }
 
     EXPECT_EQ(run.closeAndWait(), 0);
 }
