@@ -57,8 +57,7 @@ void setLook(ButtonEx* button, ButtonState state, LookSet set)
 
 ButtonEx* buttonOfWindow(HWND window)
 {
-    const ATOM atom = atomOf(PropertyAtom::ButtonEx);
-    return atom && window ? static_cast<ButtonEx*>(GetPropW(window, MAKEINTATOM(atom))) : nullptr;
+    return static_cast<ButtonEx*>(recordProperty(window, PropertyAtom::ButtonEx));
 }
 
 ButtonState restingState(const ButtonEx* button)

@@ -22,8 +22,7 @@ namespace {
 
 void* explorerBarProperty(HWND window)
 {
-    const ATOM atom = atomOf(PropertyAtom::ExplorerBar);
-    return atom && window ? GetPropW(window, MAKEINTATOM(atom)) : nullptr;
+    return recordProperty(window, PropertyAtom::ExplorerBar);
 }
 
 }  // namespace

@@ -81,8 +81,7 @@ bool isAnchor(uint32_t value)
 
 SplitterExRecord* splitterOfWindow(HWND window)
 {
-    const ATOM atom = atomOf(PropertyAtom::SplitterEx);
-    return atom && window ? static_cast<SplitterExRecord*>(GetPropW(window, MAKEINTATOM(atom))) : nullptr;
+    return static_cast<SplitterExRecord*>(recordProperty(window, PropertyAtom::SplitterEx));
 }
 
 SplitterLayout layoutOfSplitter(const SplitterExRecord* splitter)

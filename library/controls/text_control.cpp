@@ -53,8 +53,7 @@ void refresh(const TextControlEx* control) { refreshPanelWindow(control->panelWi
 
 TextControlEx* textControlOfWindow(HWND window)
 {
-    const ATOM atom = atomOf(PropertyAtom::TextControl);
-    return atom && window ? static_cast<TextControlEx*>(GetPropW(window, MAKEINTATOM(atom))) : nullptr;
+    return static_cast<TextControlEx*>(recordProperty(window, PropertyAtom::TextControl));
 }
 
 std::wstring displayLinkText(const std::wstring& text, int hoverIndex)

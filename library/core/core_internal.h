@@ -72,6 +72,18 @@ extern ATOM propertyAtoms[static_cast<int>(PropertyAtom::Count)];
 extern const wchar_t* const propertyAtomNames[static_cast<int>(PropertyAtom::Count)];
 inline ATOM atomOf(PropertyAtom which) { return propertyAtoms[static_cast<int>(which)]; }
 
+// The record kept as property `which` of one of this process's windows. A
+// reference that is no number is taken as a window handle, which may name
+// another program's window: its property value means nothing here.
+inline void* recordProperty(HWND window, PropertyAtom which)
+{
+    const ATOM atom = atomOf(which);
+    DWORD process = 0;
+    if (!atom || !window || !GetWindowThreadProcessId(window, &process) || process != GetCurrentProcessId())
+        return nullptr;
+    return GetPropW(window, MAKEINTATOM(atom));
+}
+
 // The three auto-reset events of the animation service.
 extern HANDLE frameSteppedEvent;
 extern HANDLE animationStoppedEvent;

@@ -60,8 +60,12 @@ GraphRecord* graphOfWindow(HWND window)
 
 GraphRecord* findGraph(INT_PTR graph)
 {
+    // A reference that is no number is a window handle, maybe of another
+    // program, whose property value would mean nothing here.
     HWND window = graphcore::resolveWindow(graph);
-    if (!window || !IsWindow(window) || !graphcore::graphAtom())
+    DWORD process = 0;
+    if (!window || !GetWindowThreadProcessId(window, &process) || process != GetCurrentProcessId() ||
+        !graphcore::graphAtom())
         return nullptr;
     return static_cast<GraphRecord*>(GetPropW(window, MAKEINTATOM(graphcore::graphAtom())));
 }

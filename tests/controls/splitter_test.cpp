@@ -173,6 +173,17 @@ TEST_F(SplitterTest, ReturnsForBadInput)
     EXPECT_EQ(0, FreeSplitterEx(12345));
     EXPECT_EQ(0, GetSplitterExSkin(12345));
     EXPECT_EQ(0, SetSplitterExSkin(12345, skin, L"", 0));
+    // Another program's window carrying the property (the desktop's, in
+    // another process) is no splitter of this one.
+    HWND foreign = GetDesktopWindow();
+    DWORD process = 0;
+    GetWindowThreadProcessId(foreign, &process);
+    if (process != GetCurrentProcessId() && SetPropW(foreign, MAKEINTATOM(atomOf(PropertyAtom::SplitterEx)),
+                                                     reinterpret_cast<HANDLE>(0x12345678))) {
+        EXPECT_EQ(nullptr, SplitterExID(ref(foreign)));
+        EXPECT_EQ(0, GetSplitterExSkin(ref(foreign)));
+        RemovePropW(foreign, MAKEINTATOM(atomOf(PropertyAtom::SplitterEx)));
+    }
 
     HWND first = nullptr, second = nullptr;
     const HWND splitter = makeSplitter(200, 100, 0, first, second);

@@ -67,6 +67,17 @@ TEST_F(GraphCreation, NumbersWindowsAndOneRecordForThreePanels)
     EXPECT_EQ(lookupControlHandle(77), nullptr);
     EXPECT_EQ(getGraphWindow(0), nullptr);
     EXPECT_EQ(findGraph(reinterpret_cast<INT_PTR>(GetDesktopWindow())), nullptr);
+    // Another program's window with the property (the desktop's, in another
+    // process) is no graph of this one.
+    HWND foreign = GetDesktopWindow();
+    DWORD process = 0;
+    GetWindowThreadProcessId(foreign, &process);
+    if (process != GetCurrentProcessId() && SetPropW(foreign, MAKEINTATOM(atomOf(PropertyAtom::Graph)),
+                                                     reinterpret_cast<HANDLE>(0x12345678))) {
+        EXPECT_EQ(findGraph(reinterpret_cast<INT_PTR>(foreign)), nullptr);
+        EXPECT_EQ(getGraphWindow(reinterpret_cast<INT_PTR>(foreign)), nullptr);
+        RemovePropW(foreign, MAKEINTATOM(atomOf(PropertyAtom::Graph)));
+    }
 }
 
 TEST_F(GraphCreation, FontsFollowThePresetsAndDecodeFlagsAsLoadFontEx)
