@@ -24,18 +24,15 @@ int menuBarTracking = 0;
 int menuBarHotTitle = -1;
 HWND menuBarToolbar = nullptr;
 std::vector<std::unique_ptr<MenuShadowSet>> menuShadowSets;
+std::vector<std::unique_ptr<TitleShadow>> titleShadowList;
+int titleScreenLeft = 0, titleScreenBottom = 0, titleWidth = 0, titleHeight = 0, titleGapOffset = 0;
+int popupOpensUpward = 0, dropdownMenuOpen = 0;
 
-// Stand-ins until the menus land: the popup procedure passes everything on,
-// menu-bar keys are not handled yet.
+// Stand-in until the menus land: the popup procedure passes everything on.
 LRESULT CALLBACK menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return popupMenuSavedProc ? CallWindowProcW(popupMenuSavedProc, window, message, wParam, lParam)
                               : DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK menuKeyboardHook(int code, WPARAM wParam, LPARAM lParam)
-{
-    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 int currentMenuNumber = -1;
