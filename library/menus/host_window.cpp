@@ -317,7 +317,7 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return onNotify(window, *reinterpret_cast<NMHDR*>(lParam), result);
         break;
     default:
-        if (message >= 0xC000 && onOpenNextTitle(window, message, wParam))
+        if (message >= 0xC000 && onAfterTitleLoop(window, message, wParam, lParam))
             return 0;
         break;
     }

@@ -35,9 +35,13 @@ namespace {
 constexpr int SPACER_COMMAND = -13370;
 constexpr int BOTTOM_SCROLL_COMMAND = -13373;
 
-UINT openNextTitleMessage()
+// Posted to the bar's parent after a title's loop: wParam the bar, lParam
+// 0 to open nextTitleIndex, 1 to take the hot item off the bar once the
+// toolbar has finished the press that opened the menu (it makes the
+// pressed button hot again after its notification returns).
+UINT afterTitleLoopMessage()
 {
-    static const UINT message = RegisterWindowMessageW(L"Tavlin_OpenNextTitle");
+    static const UINT message = RegisterWindowMessageW(L"Tavlin_AfterTitleLoop");
     return message;
 }
 
@@ -381,7 +385,7 @@ void finishTitleLoop(const Opening& opening)
         nextTitleIndex = -1;
     }
     if (nextTitleIndex != -1) {
-        PostMessageW(opening.host, openNextTitleMessage(), reinterpret_cast<WPARAM>(opening.bar), 0);
+        PostMessageW(opening.host, afterTitleLoopMessage(), reinterpret_cast<WPARAM>(opening.bar), 0);
         return;
     }
     SendMessageW(opening.bar, TB_SETHOTITEM, static_cast<WPARAM>(-1), 0);
@@ -393,6 +397,17 @@ void finishTitleLoop(const Opening& opening)
         SetFocus(savedFocus);
     savedFocus = nullptr;
     redrawBar(opening.bar, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOERASE);
+    PostMessageW(opening.host, afterTitleLoopMessage(), reinterpret_cast<WPARAM>(opening.bar), 1);
+}
+
+HWND barLeftHot = nullptr;
+
+void CALLBACK clearBarHotItem(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    if (IsWindow(barLeftHot) && !shownMenuHandle && nextTitleIndex == -1 && barKeyboardMode != 1)
+        SendMessageW(barLeftHot, TB_SETHOTITEM, static_cast<WPARAM>(-1), 0);
+    barLeftHot = nullptr;
 }
 
 // Opens a title by its button index, as a move along the bar does.
@@ -495,13 +510,21 @@ LRESULT onHotItemChange(HWND host, const NMTBHOTITEM& change)
     return nextTitleIndex == -1 && hitTitleIndex == -1 ? 2 : 0;
 }
 
-bool onOpenNextTitle(HWND host, UINT message, WPARAM wParam)
+bool onAfterTitleLoop(HWND host, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != openNextTitleMessage())
+    if (message != afterTitleLoopMessage())
         return false;
     const HWND bar = reinterpret_cast<HWND>(wParam);
-    if (nextTitleIndex != -1 && IsWindow(bar))
+    if (!IsWindow(bar) || shownMenuHandle)
+        return true;
+    if (lParam == 0 && nextTitleIndex != -1)
         openTitleAt(host, bar, nextTitleIndex);
+    else if (lParam == 1) {
+        // The release of that press may still be queued, and input comes
+        // after posted messages: a timer comes after both.
+        barLeftHot = bar;
+        SetTimer(nullptr, 0, 1, clearBarHotItem);
+    }
     return true;
 }
 

@@ -450,11 +450,11 @@ extern HMENU tallMenuSource;
 extern int tallMenuHeight;
 // hostWindowProc's answers: TBN_DROPDOWN (false: no menu, the saved result
 // stands), TBN_HOTITEMCHANGE, NM_KEYDOWN from a menu bar (true: handled) and
-// the posted request to open the next title (true when it was that message).
+// the request posted after a title's loop (true when it was that message).
 bool onButtonDropdown(HWND host, const NMTOOLBARW& notification, bool fromKeyboard);
 LRESULT onHotItemChange(HWND host, const NMTBHOTITEM& change);
 bool onBarKeyDown(HWND host, const NMKEY& key);
-bool onOpenNextTitle(HWND host, UINT message, WPARAM wParam);
+bool onAfterTitleLoop(HWND host, UINT message, WPARAM wParam, LPARAM lParam);
 // A key press and its release posted to a window: no key stays held.
 void postSimulatedKey(HWND target, WPARAM key);
 // The bar's message filter around a title's menu loop.

@@ -1,0 +1,363 @@
+// Menu bars under real input: a press on a title opens its menu joined to
+// the button, inside the work area, above when below does not fit; the
+// mouse along the bar moves the menu; Alt then Down opens from the
+// keyboard; a tall menu shows as a trimmed copy. A second thread watches
+// the popup, posts keys to the bar (the loop's owner) and ends a hung loop.
+#include "toolbar_fixture.h"
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using namespace tavlin;
+using namespace tavlin::test;
+
+namespace {
+
+HWND visiblePopup()
+{
+    for (HWND window = FindWindowW(L"#32768", nullptr); window; window = FindWindowExW(nullptr, window, L"#32768", nullptr))
+        if (IsWindowVisible(window))
+            return window;
+    return nullptr;
+}
+
+void pressKey(HWND owner, WPARAM key)
+{
+    test::postKey(owner, WM_KEYDOWN, key);
+    test::postKey(owner, WM_KEYUP, key);
+    Sleep(30);
+}
+
+// A key pressed and released through the system's input, which the
+// thread's keyboard hook sees.
+void typeKey(WORD key)
+{
+    INPUT input[2] = {};
+    for (INPUT& one : input) {
+        one.type = INPUT_KEYBOARD;
+        one.ki.wVk = key;
+        one.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    }
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+    pumpMessages(100);
+}
+
+// What a driven menu showed.
+struct Driven {
+    RECT popup{};
+    bool shown = false;
+    bool rescued = false;
+};
+
+// Runs `open` on this thread (it starts a menu loop); a second thread waits
+// for the popup, gives it to `during`, then posts the keys to the owner.
+Driven drive(HWND owner, const std::function<void()>& open, const std::vector<WPARAM>& keys,
+             const std::function<void(HWND)>& during = nullptr)
+{
+    std::atomic<bool> finished{false};
+    Driven outcome;
+    std::thread driver([&] {
+        HWND popup = nullptr;
+        for (int i = 0; i < 400 && !(popup = visiblePopup()); ++i)
+            Sleep(10);
+        if (popup) {
+            Sleep(100);
+            outcome.shown = true;
+            GetWindowRect(popup, &outcome.popup);
+            if (during)
+                during(popup);
+        }
+        for (WPARAM key : keys)
+            pressKey(owner, key);
+        for (int i = 0; i < 200 && visiblePopup(); ++i)
+            Sleep(10);
+        if (visiblePopup()) {
+            outcome.rescued = true;
+            pressKey(owner, VK_ESCAPE);
+            pressKey(owner, VK_ESCAPE);
+            Sleep(200);
+            if (visiblePopup())
+                PostMessageW(owner, WM_CANCELMODE, 0, 0);
+        }
+        finished = true;
+    });
+    open();
+    waitUntil([&] { return finished.load(); }, 15000);
+    driver.join();
+    pumpMessages(100);
+    return outcome;
+}
+
+POINT middleOf(HWND window, const RECT& rect)
+{
+    POINT point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(window, &point);
+    return point;
+}
+
+RECT screenRect(HWND window, const RECT& rect)
+{
+    RECT screen = rect;
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&screen), 2);
+    return screen;
+}
+
+bool commandSeen(HWND window, int id)
+{
+    return std::any_of(seenMessages().begin(), seenMessages().end(), [&](const SeenMessage& seen) {
+        return seen.window == window && seen.message == WM_COMMAND && LOWORD(seen.wParam) == id;
+    });
+}
+
+// The items WM_MENUSELECT highlighted, as the owner was told.
+std::vector<int>& highlightedItems()
+{
+    static std::vector<int> items;
+    return items;
+}
+
+LRESULT CALLBACK watchMenuSelect(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->message == WM_MENUSELECT && (HIWORD(sent->wParam) & MF_HILITE))
+        highlightedItems().push_back(LOWORD(sent->wParam));
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class MenuBarTest : public ToolBarTest {
+protected:
+    void TearDown() override
+    {
+        SetMenuExImageSize(16, 16);
+        ToolBarTest::TearDown();
+    }
+    // A bar of three titles with `items` items each (commands 100 + 100 x
+    // title + item); its toolbar.
+    HWND barOn(HWND host, int style, int items = 3)
+    {
+        EXPECT_NE(CreateMenuEx(-1, host, style), 0);
+        int title = 0;
+        for (const wchar_t* text : {L"File", L"Edit", L"Help"}) {
+            MenuTitleEx(text);
+            for (int item = 0; item < items; ++item)
+                MenuItemEx(100 + 100 * title + item, item == 1 ? L"&Second" : L"Item", nullptr, nullptr, nullptr, 0);
+            ++title;
+        }
+        HWND bar = nullptr;
+        for (const auto& record : menuList)
+            if (record->isBar() && record->hostWindow == host)
+                bar = record->barWindow;
+        return bar;
+    }
+    int titleId(HWND bar, int index) { return static_cast<int>(buttonAt(bar, index).idCommand); }
+    MenuExMenu* title(HWND bar, int index)
+    {
+        for (const auto& record : menuList)
+            if (record->barWindow == bar && record->buttonId == titleId(bar, index) && !record->isPopup())
+                return record.get();
+        return nullptr;
+    }
+    // Opens a title with a click and closes it with Escape, the pointer
+    // moved off the bar first (the toolbar makes the button under it hot).
+    Driven clickTitle(HWND bar, int index, const std::function<void(HWND)>& during = nullptr)
+    {
+        const POINT point = middleOf(bar, itemRect(bar, titleId(bar, index)));
+        RECT client{};
+        GetClientRect(bar, &client);
+        const POINT away = screenPoint(bar, client.right - 2, client.bottom / 2);
+        return drive(bar, [&] { clickAt(point); }, {VK_ESCAPE}, [&](HWND popup) {
+            if (during)
+                during(popup);
+            movePointerTo(away);
+        });
+    }
+    RECT work() const
+    {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTONEAREST), &monitor);
+        return monitor.rcWork;
+    }
+};
+
+TEST_F(MenuBarTest, PopupOpensJoinedToItsTitle)
+{
+    struct Case {
+        int style;
+        int overlap;  // how far the popup's top lies above the title's bottom
+    };
+    for (const Case c : {Case{0, 1}, Case{UISTYLE_WHIDBEY, 2}, Case{UISTYLE_OFFICE2007, 1}}) {
+        SCOPED_TRACE(c.style);
+        TestWindow host(400, 200);
+        SetWindowPos(host.handle(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        HWND bar = barOn(host.handle(), c.style);
+        SetForegroundWindow(host.handle());
+        pumpMessages(200);
+        const RECT button = screenRect(bar, itemRect(bar, titleId(bar, 1)));
+        const Driven opened = clickTitle(bar, 1);
+        ASSERT_TRUE(opened.shown);
+        EXPECT_FALSE(opened.rescued);
+        EXPECT_EQ(opened.popup.top, button.bottom - c.overlap);
+        EXPECT_EQ(opened.popup.left, button.left);
+        EXPECT_EQ(SendMessageW(bar, TB_GETHOTITEM, 0, 0), -1) << "Escape leaves no hot title";
+        EXPECT_EQ(menuBarTracking, 0);
+        EXPECT_EQ(title(bar, 1)->openedFromButton, 0);
+    }
+}
+
+// Near the right edge the popup keeps 5 pixels of the work area; near the
+// bottom it opens above the title.
+TEST_F(MenuBarTest, PopupStaysInsideTheWorkArea)
+{
+    const RECT area = work();
+    TestWindow host(300, 120);
+    HWND bar = barOn(host.handle(), 0);
+    RECT frame{};
+    GetWindowRect(host.handle(), &frame);
+    const RECT last = itemRect(bar, titleId(bar, 2));
+    // The last title 20 pixels from the right edge, the window at the bottom.
+    POINT origin{0, 0};
+    ClientToScreen(bar, &origin);
+    const int x = frame.left + (area.right - 20) - (origin.x + last.left);
+    const int y = area.bottom - (frame.bottom - frame.top);
+    SetWindowPos(host.handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetForegroundWindow(host.handle());
+    pumpMessages(200);
+    const RECT button = screenRect(bar, itemRect(bar, titleId(bar, 2)));
+    const Driven opened = clickTitle(bar, 2);
+    ASSERT_TRUE(opened.shown);
+    EXPECT_EQ(opened.popup.right, area.right - 5);
+    EXPECT_EQ(opened.popup.bottom, button.top) << "above the title";
+    EXPECT_EQ(popupOpensUpward, -1);
+    EXPECT_GT(popupClampShift, 0);
+}
+
+// The mouse along the bar opens the next title; a press on the open title
+// closes it for good.
+TEST_F(MenuBarTest, MouseAlongTheBarMovesTheMenu)
+{
+    TestWindow host(400, 200);
+    HWND bar = barOn(host.handle(), UISTYLE_OFFICE2003);
+    SetForegroundWindow(host.handle());
+    pumpMessages(200);
+    const RECT second = screenRect(bar, itemRect(bar, titleId(bar, 1)));
+    HMENU secondMenu = title(bar, 1)->menuHandle;
+    std::atomic<bool> secondShown{false};
+    const Driven moved = clickTitle(bar, 0, [&](HWND) {
+        movePointerTo({(second.left + second.right) / 2, (second.top + second.bottom) / 2});
+        for (int i = 0; i < 200 && !secondShown; ++i) {
+            secondShown = shownMenuHandle == secondMenu && visiblePopup();
+            Sleep(10);
+        }
+        Sleep(100);
+    });
+    EXPECT_TRUE(moved.shown);
+    EXPECT_TRUE(secondShown) << "title 1 opened after title 0";
+    EXPECT_FALSE(moved.rescued);
+    EXPECT_EQ(SendMessageW(bar, TB_GETHOTITEM, 0, 0), -1);
+
+    // A press on the open title closes it, and it stays closed.
+    const POINT point = middleOf(bar, itemRect(bar, titleId(bar, 1)));
+    const Driven closed = drive(bar, [&] { clickAt(point); }, {}, [&](HWND) { clickAt(point); });
+    EXPECT_TRUE(closed.shown);
+    EXPECT_FALSE(closed.rescued);
+    pumpMessages(300);
+    EXPECT_EQ(visiblePopup(), nullptr);
+}
+
+// Alt gives the bar the keyboard; Down opens the hot title with its first
+// item highlighted; Enter carries the item out.
+TEST_F(MenuBarTest, AltThenDownOpensFromTheKeyboard)
+{
+    TestWindow host(400, 200);
+    HWND bar = barOn(host.handle(), UISTYLE_OFFICE2007);
+    HWND edit = makeChild(host.handle(), L"EDIT", 0, 100, 20);
+    SetWindowPos(edit, nullptr, 10, 100, 100, 20, SWP_NOZORDER);
+    SetForegroundWindow(host.handle());
+    SetFocus(edit);
+    pumpMessages(200);
+    highlightedItems().clear();
+    HHOOK watch = SetWindowsHookExW(WH_CALLWNDPROC, watchMenuSelect, nullptr, GetCurrentThreadId());
+    typeKey(VK_MENU);
+    EXPECT_EQ(SendMessageW(bar, TB_GETHOTITEM, 0, 0), 0) << "the first title is hot";
+    EXPECT_EQ(GetFocus(), bar);
+    seenMessages().clear();
+    const Driven opened = drive(bar, [&] { pressKey(bar, VK_DOWN); }, {VK_RETURN});
+    UnhookWindowsHookEx(watch);
+    EXPECT_TRUE(opened.shown);
+    EXPECT_FALSE(opened.rescued);
+    ASSERT_FALSE(highlightedItems().empty());
+    EXPECT_EQ(highlightedItems().front(), 100) << "the first item";
+    EXPECT_TRUE(waitUntil([&] { return commandSeen(host.handle(), 100); }, 3000));
+    EXPECT_EQ(GetFocus(), edit) << "the focus goes back";
+    EXPECT_EQ(SendMessageW(bar, TB_GETHOTITEM, 0, 0), -1);
+    EXPECT_EQ(GetAsyncKeyState(VK_DOWN) & 0x8000, 0) << "no key stays held";
+
+    // Alt twice leaves the bar; F10 disabled does nothing.
+    typeKey(VK_MENU);
+    typeKey(VK_MENU);
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(SendMessageW(bar, TB_GETHOTITEM, 0, 0), -1);
+    MenuExF10Disable(1);
+    typeKey(VK_F10);
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(SendMessageW(bar, TB_GETHOTITEM, 0, 0), -1);
+    MenuExF10Disable(0);
+    typeKey(VK_F10);
+    EXPECT_EQ(GetFocus(), bar) << "F10 gives the bar the keyboard";
+    typeKey(VK_ESCAPE);
+    EXPECT_EQ(GetFocus(), edit);
+}
+
+// A title taller than the work area shows its leading items, a spacer and
+// the bottom scroll item; the source is unchanged afterwards.
+TEST_F(MenuBarTest, TallMenuShowsATrimmedCopy)
+{
+    TestWindow host(400, 200);
+    HWND bar = barOn(host.handle(), 0, 90);
+    SetForegroundWindow(host.handle());
+    pumpMessages(200);
+    HMENU source = title(bar, 0)->menuHandle;
+    const int items = GetMenuItemCount(source);
+    ASSERT_GT(measurePopupMenuHeight(source), work().bottom - work().top);
+    std::vector<int> commands;
+    size_t mnemonics = 0;
+    const Driven opened = clickTitle(bar, 0, [&](HWND) {
+        HMENU copy = tallMenuCopy;
+        mnemonics = mnemonicList.size();
+        for (int i = 0; copy && i < GetMenuItemCount(copy); ++i)
+            commands.push_back(static_cast<int>(GetMenuItemID(copy, i)));
+    });
+    ASSERT_TRUE(opened.shown);
+    ASSERT_GT(commands.size(), 3u);
+    EXPECT_LT(commands.size(), static_cast<size_t>(items) + 2);
+    EXPECT_EQ(commands[0], 100);
+    EXPECT_EQ(static_cast<short>(commands[commands.size() - 2]), -13370);
+    EXPECT_EQ(static_cast<short>(commands.back()), -13373);
+    EXPECT_EQ(mnemonics, 1u) << "the one \"&\" item";
+    EXPECT_LE(opened.popup.bottom, work().bottom);
+    EXPECT_EQ(tallMenuCopy, nullptr);
+    EXPECT_TRUE(mnemonicList.empty());
+    EXPECT_EQ(GetMenuItemCount(source), items);
+    EXPECT_EQ(menuRecordOfHandle(source)->openedFromButton, 0);
+}
+
+// Items so tall that not even an empty copy fits: the menu still opens and
+// returns.
+TEST_F(MenuBarTest, CopyThatFitsNowhereStillReturns)
+{
+    TestWindow host(400, 200);
+    SetWindowPos(host.handle(), nullptr, 100, 400, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetMenuExImageSize(16, 700);
+    HWND bar = barOn(host.handle(), 0, 2);
+    SetForegroundWindow(host.handle());
+    pumpMessages(200);
+    const Driven opened = clickTitle(bar, 0);
+    EXPECT_TRUE(opened.shown);
+    EXPECT_EQ(tallMenuCopy, nullptr);
+    EXPECT_EQ(menuBarTracking, 0);
+}
+
+}  // namespace
