@@ -503,9 +503,11 @@ LRESULT onHotItemChange(HWND host, const NMTBHOTITEM& change)
                 break;
             }
     }
-    if (index < 0)
+    // The release of the press that opened the last menu reports its own
+    // button: only the title the mouse moved to opens (the posted request
+    // opens it otherwise).
+    if (index < 0 || index != nextTitleIndex)
         return 0;
-    nextTitleIndex = -1;
     openTitleAt(host, bar, index);
     return nextTitleIndex == -1 && hitTitleIndex == -1 ? 2 : 0;
 }

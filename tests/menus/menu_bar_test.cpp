@@ -142,7 +142,8 @@ protected:
         for (const wchar_t* text : {L"File", L"Edit", L"Help"}) {
             MenuTitleEx(text);
             for (int item = 0; item < items; ++item)
-                MenuItemEx(100 + 100 * title + item, item == 1 ? L"&Second" : L"Item", nullptr, nullptr, nullptr, 0);
+                MenuItemEx(100 + 100 * title + item, item == 1 ? L"&Second" : title == 0 && item == 0 ? L"Open$F5" : L"Item",
+                           nullptr, nullptr, nullptr, 0);
             ++title;
         }
         HWND bar = nullptr;
@@ -342,6 +343,18 @@ TEST_F(MenuBarTest, TallMenuShowsATrimmedCopy)
     EXPECT_TRUE(mnemonicList.empty());
     EXPECT_EQ(GetMenuItemCount(source), items);
     EXPECT_EQ(menuRecordOfHandle(source)->openedFromButton, 0);
+    seenMessages().clear();
+    pressKey(host.handle(), VK_F5);
+    pumpMessages(50);
+    EXPECT_TRUE(commandSeen(host.handle(), 100)) << "the source's shortcut still fires";
+
+    // With the copy open, an item's "&" key carries it out and closes the menu.
+    seenMessages().clear();
+    const Driven chosen = clickTitle(bar, 0, [&](HWND) { typeKey('S'); });
+    EXPECT_TRUE(chosen.shown);
+    EXPECT_FALSE(chosen.rescued);
+    EXPECT_TRUE(commandSeen(host.handle(), 101));
+    EXPECT_TRUE(mnemonicList.empty());
 }
 
 // Items so tall that not even an empty copy fits: the menu still opens and
