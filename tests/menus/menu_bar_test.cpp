@@ -374,3 +374,83 @@ TEST_F(MenuBarTest, CopyThatFitsNowhereStillReturns)
 }
 
 }  // namespace
+
+namespace {
+
+// The demo: an Office 2003 bar of three titles over a toolbar with a split
+// and a whole dropdown; every menu opened by the mouse, the titles also
+// from the keyboard (Right moves to the next title); a screenshot of an
+// open title joined to its popup.
+TEST_F(MenuBarTest, DemoBarAndToolBarMenus)
+{
+    TestWindow host(520, 260);
+    SetWindowPos(host.handle(), nullptr, 60, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    HWND bar = barOn(host.handle(), UISTYLE_OFFICE2003);
+    HMENU recent = CreatePopupMenuEx(-1, UISTYLE_OFFICE2003);
+    MenuItemEx(500, L"Recent file", nullptr, nullptr, nullptr, 0);
+    MenuItemEx(501, L"Another file", nullptr, nullptr, nullptr, 0);
+    const INT_PTR number = CreateToolBarEx(-1, host.handle(), 16, 16, 0x1000000);
+    HWND toolBar = ToolBarExID(static_cast<int>(number));
+    ToolBarImageButtonEx(-1, L"", icon(0xC03030), nullptr, nullptr, 0);
+    const int split = ToolBarDropdownImageButtonEx(-1, reinterpret_cast<INT_PTR>(recent), L"", icon(0x30A030),
+                                                   nullptr, nullptr, 0x18);
+    const int whole = ToolBarDropdownImageButtonEx(-1, reinterpret_cast<INT_PTR>(recent), L"", icon(0x3030C0),
+                                                   nullptr, nullptr, 0x90);
+    HWND barPanel = GetParent(GetParent(bar));
+    const RECT barRect = rectIn(barPanel, host.handle());
+    SetWindowPos(findToolBar(number)->panel, nullptr, 0, barRect.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetForegroundWindow(host.handle());
+    pumpMessages(300);
+
+    // Each title by the mouse; the first one photographed while open.
+    for (int index = 0; index < 3; ++index) {
+        HMENU menu = title(bar, index)->menuHandle;
+        bool shown = false;
+        const Driven opened = clickTitle(bar, index, [&](HWND popup) {
+            shown = shownMenuHandle == menu;
+            if (index != 0)
+                return;
+            RECT popupRect{}, area = screenRect(bar, itemRect(bar, titleId(bar, 0)));
+            GetWindowRect(popup, &popupRect);
+            UnionRect(&area, &area, &popupRect);
+            InflateRect(&area, 8, 8);
+            const auto pixels = readScreen(area);
+            savePng(artifactPath(L"menu-bar-office"), pixels, area.right - area.left,
+                    area.bottom - area.top);
+        });
+        EXPECT_TRUE(opened.shown && shown) << index;
+        EXPECT_FALSE(opened.rescued);
+    }
+    // The toolbar's dropdowns: the split one by its arrow, the whole one anywhere.
+    for (const int id : {split, whole}) {
+        const RECT button = screenRect(toolBar, itemRect(toolBar, id));
+        const POINT point{id == split ? button.right - 5 : (button.left + button.right) / 2,
+                          (button.top + button.bottom) / 2};
+        bool shown = false;
+        const Driven opened = drive(toolBar, [&] { clickAt(point); }, {VK_ESCAPE}, [&](HWND) {
+            shown = shownMenuHandle == recent && dropdownMenuOpen == 1;
+        });
+        EXPECT_TRUE(opened.shown && shown) << id;
+        EXPECT_EQ(opened.popup.top, button.bottom - 3) << "an Office dropdown overlaps its button by 2 more";
+        EXPECT_EQ(dropdownMenuOpen, 0);
+    }
+    // The titles from the keyboard: Alt, Down opens the first, Right the next.
+    typeKey(VK_MENU);
+    HMENU second = title(bar, 1)->menuHandle;
+    bool movedRight = false;
+    const Driven keyed = drive(bar, [&] { pressKey(bar, VK_DOWN); }, {VK_ESCAPE}, [&](HWND) {
+        pressKey(bar, VK_RIGHT);
+        for (int i = 0; i < 200 && !movedRight; ++i) {
+            movedRight = shownMenuHandle == second && visiblePopup();
+            Sleep(10);
+        }
+        Sleep(100);
+    });
+    EXPECT_TRUE(keyed.shown);
+    EXPECT_TRUE(movedRight);
+    EXPECT_FALSE(keyed.rescued);
+    EXPECT_EQ(GetAsyncKeyState(VK_RIGHT) & 0x8000, 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_DOWN) & 0x8000, 0);
+}
+
+}  // namespace
