@@ -303,11 +303,18 @@ int showAxisRangesDialog(GraphRecord& record, int, int, int width, int height)
     }
     for (size_t i = 0; i < std::size(rangeFields); ++i)
         SetDlgItemTextW(dialog, rangeFields[i].id, defaultText(shown[i]).c_str());
-    // Centred on the owner; the position the caller gives is not used.
+    // Centred on the owner, as far as its monitor's work area allows; the
+    // position the caller gives is not used.
     RECT around{};
     GetWindowRect(owner, &around);
     const SIZE size = outerSize(dialog, width, height);
-    placeAndShow(dialog, (around.left + around.right - size.cx) / 2, (around.top + around.bottom - size.cy) / 2, size);
+    POINT place{(around.left + around.right - size.cx) / 2, (around.top + around.bottom - size.cy) / 2};
+    MONITORINFO monitor{sizeof monitor};
+    if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        place.x = std::max(monitor.rcWork.left, std::min(place.x, monitor.rcWork.right - size.cx));
+        place.y = std::max(monitor.rcWork.top, std::min(place.y, monitor.rcWork.bottom - size.cy));
+    }
+    placeAndShow(dialog, place.x, place.y, size);
     return 0;
 }
 

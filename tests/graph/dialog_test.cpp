@@ -1,77 +1,17 @@
-// The graph's range and quality dialogs, driven as a user would: found by
-// their captions among this thread's dialog windows, fields typed, buttons
-// pressed. Warnings are captured message boxes.
+// The graph's range and quality dialogs: layout, the ranges applied, bad text
+// refused with its warning (captured message boxes), the quality chosen and
+// used, and the dialogs gone with their graph.
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "dialog_driver.h"
 #include "fuzz_driver.h"
 #include "graph/graph_numbers.h"
 #include "graph_fixture.h"
 
 namespace tavlin::test {
 namespace {
-
-struct DialogSearch {
-    const wchar_t* caption;  // null: every dialog window
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK collectDialog(HWND window, LPARAM parameter)
-{
-    auto* search = reinterpret_cast<DialogSearch*>(parameter);
-    wchar_t className[32] = {}, caption[256] = {};
-    GetClassNameW(window, className, 32);
-    GetWindowTextW(window, caption, 256);
-    if (wcscmp(className, L"#32770") == 0 && (!search->caption || wcscmp(caption, search->caption) == 0))
-        search->found.push_back(window);
-    return TRUE;
-}
-
-std::vector<HWND> dialogsOfThread(const wchar_t* caption = nullptr)
-{
-    DialogSearch search{caption, {}};
-    EnumThreadWindows(GetCurrentThreadId(), collectDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// The dialog's controls in creation order.
-std::vector<HWND> controlsOf(HWND dialog)
-{
-    std::vector<HWND> controls;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        controls.push_back(child);
-    return controls;
-}
-
-std::vector<HWND> controlsOfClass(HWND dialog, const wchar_t* wanted)
-{
-    std::vector<HWND> found;
-    for (HWND control : controlsOf(dialog)) {
-        wchar_t className[32] = {};
-        GetClassNameW(control, className, 32);
-        if (_wcsicmp(className, wanted) == 0)
-            found.push_back(control);
-    }
-    return found;
-}
-
-std::wstring windowTextOf(HWND window)
-{
-    wchar_t text[512] = {};
-    GetWindowTextW(window, text, 512);
-    return text;
-}
-
-void press(HWND dialog, const wchar_t* buttonText)
-{
-    for (HWND control : controlsOfClass(dialog, L"Button"))
-        if (windowTextOf(control) == buttonText) {
-            SendMessageW(control, BM_CLICK, 0, 0);
-            return;
-        }
-    ADD_FAILURE() << "no button " << testing::PrintToString(std::wstring(buttonText));
-}
 
 RECT clientRectInDialog(HWND control)
 {
@@ -81,61 +21,12 @@ RECT clientRectInDialog(HWND control)
     return rect;
 }
 
-class GraphDialog : public GraphTest {
-protected:
-    void SetUp() override
-    {
-        GraphTest::SetUp();
-        takeCapturedMessageBoxes();
-        graphDialogQuality = 1;
-        makeRangedGraph();
-        ASSERT_EQ(setGraphTitle(graph, L"Flow", 0xFF000000, 0), 1);
-    }
-    void TearDown() override
-    {
-        // No dialog may be left behind; any that is goes before the next test.
-        const std::vector<HWND> left = dialogsOfThread();
-        EXPECT_TRUE(left.empty()) << left.size() << " dialog windows left";
-        for (HWND dialog : left)
-            DestroyWindow(dialog);
-        graphDialogQuality = 1;
-        GraphTest::TearDown();
-    }
-    HWND containerPage() const { return PanelExID(reinterpret_cast<INT_PTR>(record->containerWindow), 0); }
-    HWND plotPage() const { return PanelExID(reinterpret_cast<INT_PTR>(record->plotWindow), 0); }
-    // The range dialog, opened by the menu's command.
-    HWND openRanges()
-    {
-        SendMessageW(containerPage(), WM_COMMAND, MAKEWPARAM(graphCommandIds[COMMAND_SET_RANGES], 0), 0);
-        const std::vector<HWND> found = dialogsOfThread(L"Flow: Set Axis Ranges");
-        return found.size() == 1 ? found[0] : nullptr;
-    }
-    HWND qualityDialog() const
-    {
-        const std::vector<HWND> found = dialogsOfThread(L"Flow: Set graph quality");
-        return found.size() == 1 ? found[0] : nullptr;
-    }
-    // Types the four range texts, in the order X minimum, X maximum, Y minimum, Y maximum.
-    static void typeRanges(HWND dialog, const std::vector<std::wstring>& texts)
-    {
-        const std::vector<HWND> edits = controlsOfClass(dialog, L"Edit");
-        ASSERT_EQ(edits.size(), 4u);
-        // The fields stand in creation order X minimum, X maximum, Y maximum, Y minimum.
-        const HWND byRole[] = {edits[0], edits[1], edits[3], edits[2]};
-        for (size_t i = 0; i < 4; ++i)
-            SetWindowTextW(byRole[i], texts[i].c_str());
-    }
-    struct Ranges {
-        double xMin, xMax, yMin, yMax;
-        bool operator==(const Ranges&) const = default;
-    };
-    Ranges shown() const { return {record->xMin, record->xMax, record->yMin, record->yMax}; }
-};
-
 TEST_F(GraphDialog, RangeDialogOpensOnceFromTheMenuWithTheShownRanges)
 {
     record->xMin = -2.5;
     record->yMax = 0.125;
+    // Room around the graph for the dialog to be centred.
+    SetWindowPos(window, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     HWND dialog = openRanges();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(record->rangesDialog.dialog, dialog);
@@ -186,6 +77,16 @@ TEST_F(GraphDialog, RangeDialogOpensOnceFromTheMenuWithTheShownRanges)
     // A second request while it is open: no second window.
     SendMessageW(plotPage(), WM_COMMAND, MAKEWPARAM(graphCommandIds[COMMAND_SET_RANGES], 0), 0);
     EXPECT_EQ(dialogsOfThread(), std::vector<HWND>{dialog});
+    press(dialog, L"Cancel");
+
+    // Centred on a graph at the screen's left edge it would stick out: it stays on the screen.
+    SetWindowPos(window, nullptr, -200, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    dialog = openRanges();
+    ASSERT_NE(dialog, nullptr);
+    GetWindowRect(dialog, &outer);
+    MONITORINFO monitor{sizeof monitor};
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor));
+    EXPECT_EQ(outer.left, monitor.rcWork.left);
     press(dialog, L"Cancel");
 }
 
@@ -411,8 +312,7 @@ TEST_F(GraphDialog, AGraphDestroyedWithBothDialogsOpenTakesThemAlong)
     EXPECT_TRUE(dialogsOfThread().empty());
 
     // The program's window closed with a graph's dialogs open: all go, nothing is left.
-    makeRangedGraph();
-    ASSERT_EQ(setGraphTitle(graph, L"Flow", 0xFF000000, 0), 1);
+    makeTitledGraph();
     ranges = openRanges();
     ASSERT_NE(ranges, nullptr);
     DestroyWindow(window);
