@@ -167,6 +167,26 @@ bool addControls(HWND dialog, const std::vector<DialogControl>& controls)
     return true;
 }
 
+// The hidden dialog of a state with its controls, the state marking it open;
+// null when the state's dialog is open already or the window fails. The
+// caption is the graph's title and the suffix.
+HWND openDialog(GraphRecord& record, GraphDialogState& state, const wchar_t* suffix,
+                const std::vector<DialogControl>& controls)
+{
+    if (state.dialog)
+        return nullptr;
+    HWND owner = PanelExID(reinterpret_cast<INT_PTR>(record.plotWindow), 0);
+    HWND dialog = createDialogWindow(record, owner, record.title + suffix);
+    if (!dialog)
+        return nullptr;
+    state.dialog = dialog;
+    if (!addControls(dialog, controls)) {
+        DestroyWindow(dialog);
+        return nullptr;
+    }
+    return dialog;
+}
+
 // The outer size a client area of width x height takes in a dialog window.
 SIZE outerSize(HWND dialog, int width, int height)
 {
@@ -276,17 +296,9 @@ bool isRangeNumberText(const wchar_t* text)
 int showAxisRangesDialog(GraphRecord& record, int, int, int width, int height)
 {
     GraphDialogState& state = record.rangesDialog;
-    if (state.dialog)
-        return 0;
-    HWND owner = PanelExID(reinterpret_cast<INT_PTR>(record.plotWindow), 0);
-    HWND dialog = createDialogWindow(record, owner, record.title + L": Set Axis Ranges");
+    HWND dialog = openDialog(record, state, L": Set Axis Ranges", rangeControls());
     if (!dialog)
         return 0;
-    state.dialog = dialog;
-    if (!addControls(dialog, rangeControls())) {
-        DestroyWindow(dialog);
-        return 0;
-    }
     state.xMinimumField = xMinimumId;
     state.xMaximumField = xMaximumId;
     state.yMaximumField = yMaximumId;
@@ -303,14 +315,15 @@ int showAxisRangesDialog(GraphRecord& record, int, int, int width, int height)
     }
     for (size_t i = 0; i < std::size(rangeFields); ++i)
         SetDlgItemTextW(dialog, rangeFields[i].id, defaultText(shown[i]).c_str());
-    // Centred on the owner, as far as its monitor's work area allows; the
-    // position the caller gives is not used.
+    // Centred on the plot's page, as far as its monitor's work area allows;
+    // the position the caller gives is not used.
+    HWND page = PanelExID(reinterpret_cast<INT_PTR>(record.plotWindow), 0);
     RECT around{};
-    GetWindowRect(owner, &around);
+    GetWindowRect(page, &around);
     const SIZE size = outerSize(dialog, width, height);
     POINT place{(around.left + around.right - size.cx) / 2, (around.top + around.bottom - size.cy) / 2};
     MONITORINFO monitor{sizeof monitor};
-    if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    if (GetMonitorInfoW(MonitorFromWindow(page, MONITOR_DEFAULTTONEAREST), &monitor)) {
         place.x = std::max(monitor.rcWork.left, std::min(place.x, monitor.rcWork.right - size.cx));
         place.y = std::max(monitor.rcWork.top, std::min(place.y, monitor.rcWork.bottom - size.cy));
     }
@@ -321,17 +334,9 @@ int showAxisRangesDialog(GraphRecord& record, int, int, int width, int height)
 int showGraphQualityDialog(GraphRecord& record, int32_t pendingCommand)
 {
     GraphDialogState& state = record.qualityDialog;
-    if (state.dialog)
-        return 0;
-    HWND owner = PanelExID(reinterpret_cast<INT_PTR>(record.plotWindow), 0);
-    HWND dialog = createDialogWindow(record, owner, record.title + L": Set graph quality");
+    HWND dialog = openDialog(record, state, L": Set graph quality", qualityControls());
     if (!dialog)
         return 0;
-    state.dialog = dialog;
-    if (!addControls(dialog, qualityControls())) {
-        DestroyWindow(dialog);
-        return 0;
-    }
     for (int k = 1; k <= qualityPresetsShown; ++k)
         state.qualityOptions[size_t(k)] = firstOptionId + k;
     state.okayButton = confirmId;
