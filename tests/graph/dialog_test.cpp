@@ -232,6 +232,12 @@ TEST_F(GraphDialog, QualityDialogListsThePresetsAndPreselectsTheLastChoice)
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(record->qualityDialog.dialog, nullptr);
     EXPECT_EQ(graphDialogQuality, 3);
+    // Saving at preset 0 asks the same way, for a save.
+    EXPECT_EQ(saveGraphAsTiff(graph, L"ignored", 0), 0);
+    dialog = qualityDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(record->qualityDialog.pendingCommand, graphCommandIds[COMMAND_SAVE]);
+    press(dialog, L"Cancel");
 }
 
 // The clipboard's picture: its size, or 0 x 0 when there is none.
