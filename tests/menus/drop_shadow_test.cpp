@@ -1,6 +1,6 @@
 // Drop shadow strips: the gradient against a plain reference, the strips a
-// window holds for each kind, the gradient cache, and the screen redraw
-// that must not wait for a blocked thread.
+// window holds for each kind, the gradient cache, the shadow sets of popup
+// windows, and the screen repair (which must not wait for a blocked thread).
 #include "menu_fixture.h"
 
 #include <atomic>
@@ -197,6 +197,164 @@ TEST_F(DropShadowTest, ScreenRedrawOverABlockedThreadReturns)
     blocked.join();
     CloseHandle(release);
     EXPECT_TRUE(done);
+}
+
+}  // namespace
+
+namespace {
+
+HWND plainPopup(int x, int y, int width, int height)
+{
+    return CreateWindowExW(WS_EX_TOOLWINDOW, L"Static", L"", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+RECT rectOf(HWND window)
+{
+    RECT box{};
+    GetWindowRect(window, &box);
+    return box;
+}
+
+bool isRect(HWND window, int x, int y, int width, int height)
+{
+    const RECT box = rectOf(window);
+    return window && box.left == x && box.top == y && box.right - box.left == width && box.bottom - box.top == height;
+}
+
+class MenuShadowSetTest : public DropShadowTest {
+protected:
+    void SetUp() override
+    {
+        DropShadowTest::SetUp();
+        saved = dropShadowEnabled;
+        dropShadowEnabled = TRUE;
+    }
+    void TearDown() override
+    {
+        for (const auto& set : menuShadowSets)
+            for (HWND shadow : set->shadows)
+                if (shadow)
+                    DestroyWindow(shadow);
+        menuShadowSets.clear();
+        popupOpensUpward = titleWidth = titleGapOffset = titleScreenLeft = titleHeight = 0;
+        dropShadowEnabled = saved;
+        DropShadowTest::TearDown();
+    }
+    BOOL saved = FALSE;
+};
+
+// A sub-menu ending on its parent's bottom shares one strip with it, and the
+// parent's own strip is hidden.
+TEST_F(MenuShadowSetTest, ASubMenuOnTheParentsBottomTakesOverItsStrip)
+{
+    HWND parentWindow = plainPopup(100, 100, 200, 120);
+    HWND subWindow = plainPopup(299, 160, 150, 60);
+    made = {parentWindow, subWindow};
+    PopupMenuWindow parent;
+    parent.window = parentWindow;
+    lastPopupBottom = 220;
+    createMenuShadows(parent);
+    ASSERT_TRUE(isRect(parent.bottomShadow, 105, 220, 199, 5));
+    EXPECT_EQ(parent.bottomShadowX, 105);
+    EXPECT_EQ(parent.bottomShadowLength, 199);
+
+    PopupMenuWindow sub;
+    sub.window = subWindow;
+    sub.parent = &parent;
+    sub.submenuHandle = reinterpret_cast<HMENU>(1);
+    createMenuShadows(sub);
+    const MenuShadowSet& set = *menuShadowSets.back();
+    EXPECT_TRUE(isRect(set.shadows[0], 449, 165, 5, 55)) << "right strip";
+    EXPECT_TRUE(isRect(sub.bottomShadow, 105, 220, 299 + 150 - 100 - 1, 5)) << "one strip under both";
+    EXPECT_EQ(sub.hiddenShadow, parent.bottomShadow);
+    EXPECT_FALSE(IsWindowVisible(parent.bottomShadow));
+
+    // Its set is made once; with the setting off none at all.
+    const size_t sets = menuShadowSets.size();
+    createMenuShadows(sub);
+    EXPECT_EQ(menuShadowSets.size(), sets);
+    dropShadowEnabled = FALSE;
+    PopupMenuWindow other;
+    other.window = plainPopup(10, 10, 50, 50);
+    made.push_back(other.window);
+    createMenuShadows(other);
+    EXPECT_EQ(menuShadowSets.size(), sets);
+}
+
+// Opening above a title that starts right of the popup: the bottom strip
+// starts at the title's right part and a piece joins it from the left.
+TEST_F(MenuShadowSetTest, APopupAboveItsTitleLeavesTheTitleFree)
+{
+    HWND window = plainPopup(100, 100, 200, 120);
+    made = {window};
+    popupOpensUpward = -1;
+    titleWidth = 60;
+    titleGapOffset = 30;
+    titleScreenLeft = 130;
+    lastPopupBottom = 220;
+    PopupMenuWindow top;
+    top.window = window;
+    createMenuShadows(top);
+    const int gap = 30 - 4;
+    EXPECT_TRUE(isRect(top.bottomShadow, 100 + 60 + gap, 220, 200 + 5 - 60 - 1, 5));
+    EXPECT_TRUE(isRect(top.titleShadow, 105, 220, 130 - 100 - 5, 5));
+    EXPECT_EQ(top.titleShadowLength, 25);
+    EXPECT_TRUE(isRect(menuShadowSets.back()->shadows[0], 300, 105, 5, 115));
+}
+
+// The windows under the part of the old popup that the new one leaves are
+// repainted there and nowhere else.
+struct PaintLog {
+    std::vector<RECT> areas;
+};
+PaintLog paintLog;
+
+LRESULT CALLBACK paintLoggingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint{};
+        BeginPaint(window, &paint);
+        paintLog.areas.push_back(paint.rcPaint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(DropShadowTest, RepairRedrawsWhatTheNewPopupLeavesUncovered)
+{
+    HWND under = CreateWindowExW(0, registerWindowClass(L"TavlinPaintLogger", paintLoggingProc), L"", WS_POPUP | WS_VISIBLE,
+                                 0, 0, 600, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND popup = plainPopup(150, 100, 100, 200);
+    made = {popup, under};
+    SetWindowPos(popup, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    pumpMessages(100);
+    MenuExMenu menu;
+    menu.openedFromButton = 1;
+
+    // The previous popup at (100, 100) 120 x 200: the new one covers its right part.
+    savedPopupArea = {100, 100, 120, 200};
+    paintLog.areas.clear();
+    repairUncoveredArea(popup, &menu);
+    ASSERT_EQ(paintLog.areas.size(), 1u);
+    EXPECT_TRUE(EqualRect(&paintLog.areas[0], std::data({RECT{100, 100, 150, 300}})));
+    EXPECT_EQ(savedPopupArea.width, 0) << "forgotten";
+
+    // Apart from it: the old rectangle whole. Not from a button: nothing.
+    savedPopupArea = {400, 100, 50, 50};
+    paintLog.areas.clear();
+    repairUncoveredArea(popup, &menu);
+    ASSERT_EQ(paintLog.areas.size(), 1u);
+    EXPECT_TRUE(EqualRect(&paintLog.areas[0], std::data({RECT{400, 100, 450, 150}})));
+    menu.openedFromButton = 0;
+    savedPopupArea = {400, 100, 50, 50};
+    paintLog.areas.clear();
+    repairUncoveredArea(popup, &menu);
+    EXPECT_TRUE(paintLog.areas.empty());
+    redrawSavedPopupArea();
+    ASSERT_EQ(paintLog.areas.size(), 1u) << "the whole saved area when no popup follows";
+    EXPECT_EQ(savedPopupArea.width, 0);
 }
 
 }  // namespace
