@@ -11,7 +11,7 @@
 
 namespace tavlin::test {
 
-// The visible popup-menu windows, top one first.
+// The visible popup-menu windows, the uppermost first.
 inline std::vector<HWND> visiblePopups()
 {
     std::vector<HWND> found;

@@ -17,10 +17,10 @@ struct TwoLevelMenu {
 };
 
 // "First", "More" (opening sub-menu items 301...) and "Last" (101 to 103).
-TwoLevelMenu makeTwoLevelMenu(int style, int subItems = 2)
+TwoLevelMenu makeTwoLevelMenu(int style, int subItems = 2, int subStyle = -1)
 {
     TwoLevelMenu menu;
-    menu.sub = CreatePopupMenuEx(-1, style);
+    menu.sub = CreatePopupMenuEx(-1, subStyle < 0 ? style : subStyle);
     for (int i = 0; i < subItems; ++i)
         MenuItemEx(301 + i, L"Sub-menu item", nullptr, nullptr, nullptr, 0);
     menu.top = CreatePopupMenuEx(-1, style);
@@ -118,13 +118,19 @@ TEST_F(PopupWindowTest, SubMenuOpensBesideItsParentAndRightChoosesFromIt)
     for (const Case& c : {Case{0, false}, Case{UISTYLE_WHIDBEY, false}, Case{6, true}, Case{UISTYLE_OFFICE2007, true}}) {
         SCOPED_TRACE(c.style);
         TestWindow owner(300, 200);
-        TwoLevelMenu menu = makeTwoLevelMenu(c.style);
+        // The sub-menu takes the loop's style while it is open.
+        const int subStyle = c.style == 0 ? UISTYLE_WHIDBEY : 0;
+        TwoLevelMenu menu = makeTwoLevelMenu(c.style, 2, subStyle);
         OpenMenus seen;
-        int plannedWidth = 0;
+        int plannedWidth = 0, openStyle = -1;
         LoopResult chosen = runMenuLoop(owner.handle(), reinterpret_cast<INT_PTR>(menu.top), {100, 100}, [&] {
             plannedWidth = openPopupWidth;
-            seen = openSubMenu(owner.handle(), VK_RETURN);
+            seen = openSubMenu(owner.handle(), 0);
+            openStyle = menuRecordOfHandle(menu.sub)->style;
+            pressKey(owner.handle(), VK_RETURN);
         });
+        EXPECT_EQ(openStyle, c.style);
+        EXPECT_EQ(menuRecordOfHandle(menu.sub)->style, subStyle) << "its own style back";
         EXPECT_EQ(chosen.result, 1);
         EXPECT_FALSE(chosen.rescued);
         EXPECT_EQ(chosen.commands, std::vector<WPARAM>{301}) << "Right, Enter chooses the sub-menu's first item";
@@ -322,13 +328,20 @@ TEST_F(PopupWindowTest, DemoPopupInTheFourLooks)
         SetMenuExItemState(reinterpret_cast<INT_PTR>(top), 414, 2);
         MenuBarEx();
         MenuItemEx(415, L"More", nullptr, nullptr, nullptr, reinterpret_cast<INT_PTR>(sub));
-        std::vector<uint32_t> pixels;
+        std::vector<uint32_t> pixels, upperItems;
         RECT area{};
         LoopResult shown = runMenuLoop(owner.handle(), reinterpret_cast<INT_PTR>(top), {60, 60}, [&] {
             pressKey(owner.handle(), VK_UP);  // the last item, "More"
             pressKey(owner.handle(), VK_RIGHT);
             driverWait([&] { return visiblePopups().size() >= 2; });
             Sleep(300);
+            // The items above the highlighted one: Wine paints them only
+            // when its popup heard its creation.
+            RECT top = windowRect(visiblePopup());
+            for (HWND window : visiblePopups())
+                if (windowRect(window).left < top.left)
+                    top = windowRect(window);
+            upperItems = readScreen({top.left + 4, top.top + 4, top.right - 4, top.top + 40}, 100);
             area = {50, 50, 50, 50};
             for (HWND window : visiblePopups()) {
                 RECT box = windowRect(window);
@@ -344,8 +357,7 @@ TEST_F(PopupWindowTest, DemoPopupInTheFourLooks)
         ASSERT_FALSE(pixels.empty());
         EXPECT_TRUE(savePng(artifactPath(std::wstring(L"popup-looks-") + look.name), pixels, area.right - area.left,
                             area.bottom - area.top));
-        // The popup painted something other than its background: its items.
-        EXPECT_GT(std::set<uint32_t>(pixels.begin(), pixels.end()).size(), 4u) << look.name;
+        EXPECT_GE(std::set<uint32_t>(upperItems.begin(), upperItems.end()).size(), 3u) << look.name << ": items painted";
     }
     DeleteObject(image);
 }
