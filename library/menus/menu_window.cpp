@@ -561,6 +561,18 @@ bool pointOnLoopPopup(POINT point)
     return false;
 }
 
+void forgetClosedPopupWindows()
+{
+    LockGuard guard(menuLock);
+    std::erase_if(popupMenuWindowList, [](const auto& record) { return !IsWindow(record->window); });
+    if (popupMenuWindowList.empty()) {
+        newestPopupWindow = nullptr;
+        openPopupWindowCount = 0;
+        firstPopupWindow = nullptr;
+        restoreSelectionFade();
+    }
+}
+
 void restoreSelectionFade()
 {
     if (selectionFadeDisabled == 1) {

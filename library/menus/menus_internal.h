@@ -437,6 +437,9 @@ extern int selectionFadeDisabled;
 PopupMenuWindow* popupWindowRecord(HWND window);
 // True when the screen point lies on a live popup window of the loop.
 bool pointOnLoopPopup(POINT point);
+// After a loop: drops the records of windows that went without the
+// procedure hearing their destruction, so the next loop starts afresh.
+void forgetClosedPopupWindows();
 // Shut-down: switches the selection fade back on when we left it off.
 void restoreSelectionFade();
 

@@ -169,6 +169,7 @@ try {
     if (popupMouseHookHandle)
         UnhookWindowsHookEx(popupMouseHookHandle);
     popupFilterHookHandle = popupMouseHookHandle = nullptr;
+    forgetClosedPopupWindows();
     LockGuard guard(menuLock);
     shownMenuHandle = nullptr;
     openMenuRecord = nullptr;

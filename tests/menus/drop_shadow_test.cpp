@@ -227,8 +227,7 @@ protected:
     void SetUp() override
     {
         DropShadowTest::SetUp();
-        saved = dropShadowEnabled;
-        dropShadowEnabled = TRUE;
+        shadows.emplace(TRUE);
     }
     void TearDown() override
     {
@@ -238,10 +237,9 @@ protected:
                     DestroyWindow(shadow);
         menuShadowSets.clear();
         popupOpensUpward = titleWidth = titleGapOffset = titleScreenLeft = titleHeight = 0;
-        dropShadowEnabled = saved;
         DropShadowTest::TearDown();
     }
-    BOOL saved = FALSE;
+    std::optional<DropShadowSetting> shadows;
 };
 
 // A sub-menu ending on its parent's bottom shares one strip with it, and the

@@ -101,15 +101,9 @@ protected:
     void SetUp() override
     {
         MenuTest::SetUp();
-        savedShadowSetting = dropShadowEnabled;
-        dropShadowEnabled = TRUE;
+        shadows.emplace(TRUE);
     }
-    void TearDown() override
-    {
-        dropShadowEnabled = savedShadowSetting;
-        MenuTest::TearDown();
-    }
-    BOOL savedShadowSetting = FALSE;
+    std::optional<DropShadowSetting> shadows;
 };
 
 TEST_F(PopupWindowTest, SubMenuOpensBesideItsParentAndRightChoosesFromIt)
