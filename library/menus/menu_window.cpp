@@ -214,11 +214,32 @@ HBRUSH dropdownFrameBrush()
     return CreateSolidBrush(colour);
 }
 
+// Themed common controls newer than 6.0 leave a border of the theme's menu
+// background around the system look.
+void drawThemedSystemBorder(HDC dc, int w, int h)
+{
+    const bool newer = commonControlsMajorVersion > 6 || (commonControlsMajorVersion == 6 && commonControlsMinorVersion > 0);
+    COLORREF colour = 0;
+    if (themesActive != 1 || !newer || !menuTheme || !uxTheme.GetThemeColor ||
+        FAILED(uxTheme.GetThemeColor(menuTheme, 9, 1, 3821, &colour)))
+        return;
+    HBRUSH brush = CreateSolidBrush(colour);
+    fillBox(dc, 1, 1, w - 1, 3, brush);
+    fillBox(dc, 1, h - 3, w - 1, h - 1, brush);
+    fillBox(dc, 1, 3, 3, h - 3, brush);
+    fillBox(dc, w - 3, 3, w - 1, h - 3, brush);
+    DeleteObject(brush);
+}
+
 void drawFrame(HWND window, HDC dc, const MenuExMenu* menu, PopupLook look, bool printing)
 {
     RECT box{};
     GetWindowRect(window, &box);
     const int w = box.right - box.left, h = box.bottom - box.top;
+    if (look == PopupLook::System) {
+        drawThemedSystemBorder(dc, w, h);
+        return;
+    }
     if (look == PopupLook::Whidbey) {
         frameBox(dc, 1, 1, w - 1, h - 1, lookBrush(menu, look, 30));
         BitBlt(dc, 0, 2, w, 1, dc, 0, 1, SRCCOPY);
@@ -496,8 +517,6 @@ LRESULT onNonClientPaint(PopupMenuWindow& record, HWND window, WPARAM wParam, LP
     LRESULT result = 0;
     if (look != PopupLook::Office)
         result = passOn(window, WM_NCPAINT, wParam, lParam);
-    if (look == PopupLook::System)
-        return result;
     HDC dc = GetWindowDC(window);
     if (dc) {
         drawFrame(window, dc, record.menu, look, false);
