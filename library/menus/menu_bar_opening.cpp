@@ -13,6 +13,7 @@
 
 #include "core/core_internal.h"
 #include "render/render_internal.h"
+#include "skin/skin_internal.h"
 #include "tavlin.h"
 
 #include <algorithm>
@@ -96,10 +97,6 @@ void redrawBar(HWND bar, UINT flags)
     MenuLockRelease release;
     RedrawWindow(bar, pending ? &update : nullptr, nullptr, flags);
 }
-
-// The screen under a closed popup is repaired by the popup display's own
-// repair once it exists; until then the windows below repaint themselves.
-void repairClosedPopupArea() {}
 
 // ---- 2. Placement and the tall-menu copy ------------------------------------------------------
 
@@ -301,6 +298,7 @@ void runButtonMenu(Opening& opening)
     RECT button{};
     SendMessageW(opening.bar, TB_GETRECT, static_cast<WPARAM>(opening.id), reinterpret_cast<LPARAM>(&button));
     titleGapOffset = 0;
+    firstPopupWindow = nullptr;
     submenuOpening = 0;
     selectedSubmenu = nullptr;
     if (!opening.fromDropdown)
@@ -352,6 +350,9 @@ void runButtonMenu(Opening& opening)
     if (opening.fromDropdown)
         SystemParametersInfoW(SPI_GETMENUFADE, 0, &fading, 0);
     const UINT flags = (fading ? 0 : TPM_NOANIMATION) | TPM_VERTICAL;
+    if (!title)
+        if (const ToolBarEx* toolBar = findToolBar(reinterpret_cast<intptr_t>(opening.bar)))
+            dropdownBorderBrush = reinterpret_cast<HBRUSH>(getOfficeUiColour(toolBar->uiStyle, 12, 0));
     {
         MenuLockRelease release;
         TrackPopupMenuEx(opening.shownHandle, flags, opening.x, opening.y, opening.bar, nullptr);
@@ -370,7 +371,7 @@ void runButtonMenu(Opening& opening)
     dropTallCopy();
     if (title)
         removeMenuBarFilter();
-    repairClosedPopupArea();
+    redrawSavedPopupArea();
 }
 
 // The end of a title's loop: the bar is reset unless another title opens next.
@@ -469,7 +470,7 @@ bool onButtonDropdown(HWND host, const NMTOOLBARW& notification, bool fromKeyboa
             SetFocus(savedFocus);
         savedFocus = nullptr;
         menuBarTracking = 0;
-        repairClosedPopupArea();
+        redrawSavedPopupArea();
         redrawBar(bar, RDW_UPDATENOW | RDW_ERASENOW);
         return true;
     }

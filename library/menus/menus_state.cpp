@@ -25,15 +25,6 @@ int menuBarHotTitle = -1;
 HWND menuBarToolbar = nullptr;
 std::vector<std::unique_ptr<MenuShadowSet>> menuShadowSets;
 std::vector<std::unique_ptr<TitleShadow>> titleShadowList;
-int titleScreenLeft = 0, titleScreenBottom = 0, titleWidth = 0, titleHeight = 0, titleGapOffset = 0;
-int popupOpensUpward = 0, dropdownMenuOpen = 0;
-
-// Stand-in until the menus land: the popup procedure passes everything on.
-LRESULT CALLBACK menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return popupMenuSavedProc ? CallWindowProcW(popupMenuSavedProc, window, message, wParam, lParam)
-                              : DefWindowProcW(window, message, wParam, lParam);
-}
 
 int currentMenuNumber = -1;
 HMENU currentMenuHandle = nullptr;

@@ -215,13 +215,12 @@ void destroyTitleShadowsOf(HWND toolBar)
     }
 }
 
-// The drop shadows of the popup display are built apart; until they land a
-// pressed button makes its entry without windows.
-HWND makePressedButtonShadow(int, int, int, int, COLORREF, int, int) { return nullptr; }
-
 void makePressedButtonShadows(HWND toolBar, const RECT& item, uint32_t shadowColour)
 {
     removeTitleShadow(toolBar, item.left, item.top);
+    // They continue the popup's shadows, which follow the system setting.
+    if (!dropShadowEnabled)
+        return;
     RECT screen = item;
     MapWindowPoints(toolBar, nullptr, reinterpret_cast<POINT*>(&screen), 2);
     // Stored with alpha in the top byte and red and blue the other way round.
@@ -233,8 +232,8 @@ void makePressedButtonShadows(HWND toolBar, const RECT& item, uint32_t shadowCol
     entry->left = item.left;
     entry->top = item.top;
     if (popupOpensUpward == -1) {
-        entry->shadows[0] = makePressedButtonShadow(screen.right, screen.top - 1, 5, height + 1, colour, alpha, 4097);
-        entry->shadows[1] = makePressedButtonShadow(screen.left + 4, screen.bottom, width, 5, colour, alpha, 0);
+        entry->shadows[0] = createDropShadow(screen.right, screen.top - 1, 5, height + 1, colour, alpha, 4097);
+        entry->shadows[1] = createDropShadow(screen.left + 4, screen.bottom, width, 5, colour, alpha, 0);
     } else {
         const POINT corner{screen.right, screen.top + 4}, bottomLeft{screen.left, screen.bottom};
         MONITORINFO monitor{};
@@ -242,14 +241,14 @@ void makePressedButtonShadows(HWND toolBar, const RECT& item, uint32_t shadowCol
         GetMonitorInfoW(MonitorFromPoint({popupScreenLeft, corner.y}, MONITOR_DEFAULTTONEAREST), &monitor);
         int extra = 0;
         if (monitor.rcWork.right < corner.x) {
-            entry->shadows[1] = makePressedButtonShadow(monitor.rcWork.right, bottomLeft.y,
+            entry->shadows[1] = createDropShadow(monitor.rcWork.right, bottomLeft.y,
                                                         corner.x - monitor.rcWork.right + 4, 5, colour, alpha, 2);
             extra = 1;
         } else if (bottomLeft.x < popupScreenLeft) {
-            entry->shadows[1] = makePressedButtonShadow(bottomLeft.x + 4, bottomLeft.y,
+            entry->shadows[1] = createDropShadow(bottomLeft.x + 4, bottomLeft.y,
                                                         popupScreenLeft - bottomLeft.x - 4, 5, colour, alpha, 1);
         }
-        entry->shadows[0] = makePressedButtonShadow(corner.x, corner.y, 5, height + extra - 5, colour, alpha, 4097);
+        entry->shadows[0] = createDropShadow(corner.x, corner.y, 5, height + extra - 5, colour, alpha, 4097);
     }
     titleShadowList.push_back(std::move(entry));
 }

@@ -229,10 +229,13 @@ TEST_F(MenuBarTest, PopupStaysInsideTheWorkArea)
     const RECT button = screenRect(bar, itemRect(bar, titleId(bar, 2)));
     const Driven opened = clickTitle(bar, 2);
     ASSERT_TRUE(opened.shown);
-    EXPECT_EQ(opened.popup.right, area.right - 5);
+    // The loop gets a left 5 pixels inside the work area and the popup
+    // window moves back by the clamp (at most 5) once it shows.
+    const int width = CalcMenuItemWidth(title(bar, 2)->menuHandle);
+    EXPECT_EQ(popupClampShift, button.left + width - area.right + 6);
+    EXPECT_EQ(opened.popup.right, area.right - 5 + std::min(5, popupClampShift - 1));
     EXPECT_EQ(opened.popup.bottom, button.top) << "above the title";
     EXPECT_EQ(popupOpensUpward, -1);
-    EXPECT_GT(popupClampShift, 0);
 }
 
 // The mouse along the bar opens the next title; a press on the open title
