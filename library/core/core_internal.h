@@ -294,6 +294,11 @@ bool ensureLibraryInitialized();
 // and the animation threads point into it).
 void pinLibraryModule();
 
+// Waits up to `milliseconds` for `handle` while handling the messages other
+// threads send to this one, so that a worker blocked sending here can finish.
+// Posted messages stay queued. True when the handle was signalled.
+bool waitHandlingSentMessages(HANDLE handle, DWORD milliseconds);
+
 int getThreadKernelId(HANDLE thread);
 BOOL CALLBACK hideProcessWindow(HWND window, LPARAM processId);
 BOOL CALLBACK destroyProcessWindow(HWND window, LPARAM processId);

@@ -322,6 +322,7 @@ try {
     debugLog(L"freed rebars");
     FreeToolBarEx(-1);
     debugLog(L"freed toolbars");
+    stopScrollWorker();
     FreeMenuEx(-1);
     debugLog(L"freed menus");
 

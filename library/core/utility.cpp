@@ -20,6 +20,32 @@ COLORREF alphaBlendColour(COLORREF colour1, COLORREF colour2, int alpha)
     return channel(0) | channel(8) | channel(16);
 }
 
+// Waits up to `milliseconds` for `handle`, meanwhile handling the messages
+// other threads send to this one: a worker blocked sending to this thread (a
+// callback moving one of its windows, a frame handed to one of its panels)
+// would otherwise wait for a thread that waits for the worker. Posted messages
+// stay queued. True when the handle was signalled.
+bool waitHandlingSentMessages(HANDLE handle, DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    MSG message;
+    // Messages sent before the wait began first: the wait wakes only for new ones.
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    for (;;) {
+        DWORD left = INFINITE;
+        if (milliseconds != INFINITE) {
+            const DWORD elapsed = GetTickCount() - start;
+            left = elapsed >= milliseconds ? 0 : milliseconds - elapsed;
+        }
+        const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
+        if (result == WAIT_OBJECT_0)
+            return true;
+        if (result != WAIT_OBJECT_0 + 1)
+            return false;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
 const wchar_t containerWindowClass[] = L"Tavlin_Container";
 const wchar_t splitterWindowClass[] = L"Tavlin_Splitter";
 const wchar_t webViewWindowClass[] = L"Tavlin_WebView";

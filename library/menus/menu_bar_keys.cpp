@@ -98,6 +98,7 @@ void onFilterKeyDown(HWND bar, WPARAM key)
     case VK_UP:
         menuKeyState = 1;
         menuArrowKeyNavigation = 1;
+        lastScrollArrowKey = key;
         break;
     case VK_LEFT:
         if (menuKeyState == -2)

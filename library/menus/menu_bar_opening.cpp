@@ -221,6 +221,10 @@ void dropTallCopy()
 {
     if (!tallMenuCopy)
         return;
+    // The worker edits the copy: it ends before the copy goes.
+    stopScrollWorker();
+    tallMenuWindow = nullptr;
+    scrollHoverActive = 0;
     if (MenuExMenu* copy = menuRecordOfHandle(tallMenuCopy)) {
         copy->barWindow = reinterpret_cast<HWND>(-1);
         FreeMenuEx(copy->number);

@@ -26,7 +26,6 @@ namespace tavlin {
 int popupPaintPhase = 0;
 int lastHotItemTop = 0;
 int firstMenuItemHot = 0;
-int menuScrollActive = 0;
 int menuKeyboardNavigation = 0;
 int menuArrowKeyNavigation = 0;
 int submenuOpening = 0;

@@ -7,6 +7,8 @@
 
 #include "core/image_internal.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -361,7 +363,7 @@ extern int popupPaintPhase;
 extern int lastHotItemTop;
 extern int firstMenuItemHot;
 // Read by the drawing, set by the display loop and the scrolling.
-extern int menuScrollActive;
+extern std::atomic<int32_t> menuScrollActive;
 extern int menuKeyboardNavigation;
 extern int menuArrowKeyNavigation;
 extern int submenuOpening;
@@ -548,6 +550,36 @@ struct Mnemonic {
 extern std::vector<Mnemonic> mnemonicList;
 extern HMENU tallMenuSource;
 extern int tallMenuHeight;
+
+// ---- Tall-menu scrolling (menu_scrolling.cpp) ----------------------------------------
+
+// The popup window showing the tall copy (0: none), the source indexes of
+// the visible items at the end the copy scrolled toward last and at the
+// other end. The worker thread and the GUI thread share the flags;
+// scrollThread is the GUI thread's alone.
+extern HWND tallMenuWindow;
+extern int scrollLeadIndex, scrollTrailIndex;
+extern std::atomic<int32_t> scrollHoverActive, scrollStopRequest;
+extern HANDLE scrollThread;
+enum class ScrollType { Down = 0, Up = 1, FromEnd = 2, FromTop = 3 };
+// One run of the worker on the calling thread: passes of a scroll while the
+// hover lasts (one when it does not), or a fresh layout.
+int menuScrollWorker(ScrollType type);
+// True while the worker thread has not ended.
+bool scrollWorkerRunning();
+// Starts hover scrolling on the GUI thread unless a worker runs or a hover is on.
+bool startScrollHover(ScrollType type);
+// Asks the worker thread to stop, waits for it (bounded) handling sent
+// messages with menuLock left, and closes its handle once it has ended.
+void stopScrollWorker();
+// A keyboard step: the worker stopped first, then one pass or a layout here.
+void keyboardScroll(ScrollType type);
+// The arrow key the bar's filter saw last (0: none since the last selection).
+extern WPARAM lastScrollArrowKey;
+// A selection in the tall copy (the owner's WM_MENUSELECT): after an arrow
+// key it scrolls one step or wraps; otherwise a scroll item starts the hover
+// and an ordinary item ends it.
+void followTallMenuSelect(WPARAM wParam, LPARAM lParam);
 // hostWindowProc's answers: TBN_DROPDOWN (false: no menu, the saved result
 // stands), TBN_HOTITEMCHANGE, NM_KEYDOWN from a menu bar (true: handled) and
 // the request posted after a title's loop (true when it was that message).

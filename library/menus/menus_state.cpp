@@ -45,6 +45,12 @@ int menuAutoHotKeyDisabled = 0;
 int radioGroupCounter = 0;
 HMENU radioGroupMenu = nullptr;
 int scrollItemHeight = 0, spacerHeight = 7;
+std::atomic<int32_t> menuScrollActive{0};
+HWND tallMenuWindow = nullptr;
+int scrollLeadIndex = 0, scrollTrailIndex = 0;
+std::atomic<int32_t> scrollHoverActive{0}, scrollStopRequest{0};
+HANDLE scrollThread = nullptr;
+WPARAM lastScrollArrowKey = 0;
 bool menuInsertionFails = false;
 bool popupCreationFails = false;
 

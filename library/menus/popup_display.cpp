@@ -106,6 +106,7 @@ void trackMenuSelect(WPARAM wParam, LPARAM lParam)
                           ? GetSubMenu(activeMenuHandle, static_cast<int>(LOWORD(wParam)))
                           : nullptr;
     submenuOpening = selectedSubmenu ? 1 : 0;
+    followTallMenuSelect(wParam, lParam);
 }
 
 }  // namespace tavlin

@@ -5,7 +5,7 @@
 //
 // Sections:
 //   1. Records and state
-//   2. Waiting while handling sent messages
+//   2. Thread windows
 //   3. Starting, stopping and identifiers (any thread)
 //   4. Composition roots of the render thread
 //   5. The animation thread
@@ -169,35 +169,9 @@ std::atomic<HWND> renderThreadWindow{nullptr};
 HANDLE renderThreadHandle = nullptr;
 std::atomic<DWORD> renderThreadId{0};
 
-// ---- 2. Waiting while handling sent messages --------------------------------------
+// ---- 2. Thread windows ---------------------------------------------------------
 
 namespace {
-
-// Waits up to `milliseconds` for `handle`, meanwhile handling the messages
-// other threads send to this one: a worker blocked sending to this thread (a
-// callback moving one of its windows, a frame handed to one of its panels)
-// would otherwise wait for a thread that waits for the worker. Posted messages
-// stay queued. True when the handle was signalled.
-bool waitHandlingSentMessages(HANDLE handle, DWORD milliseconds)
-{
-    const DWORD start = GetTickCount();
-    MSG message;
-    // Messages sent before the wait began first: the wait wakes only for new ones.
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    for (;;) {
-        DWORD left = INFINITE;
-        if (milliseconds != INFINITE) {
-            const DWORD elapsed = GetTickCount() - start;
-            left = elapsed >= milliseconds ? 0 : milliseconds - elapsed;
-        }
-        const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
-        if (result == WAIT_OBJECT_0)
-            return true;
-        if (result != WAIT_OBJECT_0 + 1)
-            return false;
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
 
 HINSTANCE libraryInstance()
 {
