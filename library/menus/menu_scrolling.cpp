@@ -702,6 +702,8 @@ void followTallMenuSelect(WPARAM wParam, LPARAM lParam)
         } else if (down && (value == SPACER_VALUE || value == BOTTOM_SCROLL_VALUE)) {
             keyboardScroll(ScrollType::Down);
             postSelectionMove(position, countOf(scroller) - 3);
+        } else if (value == 0) {
+            scrollHoverActive = 0;
         }
         return;
     }

@@ -66,9 +66,9 @@ struct LoopResult {
     bool rescued = false;
 };
 
-// Shows the menu at the point; `drive` runs on a second thread once a popup
+// Runs the loop `open` starts; `drive` runs on a second thread once a popup
 // is visible. The commands are those posted to the owner after the loop.
-inline LoopResult runMenuLoop(HWND owner, INT_PTR menu, POINT at, const std::function<void()>& drive)
+inline LoopResult runLoop(HWND owner, const std::function<int()>& open, const std::function<void()>& drive)
 {
     std::atomic<bool> done{false};
     LoopResult outcome;
@@ -86,7 +86,7 @@ inline LoopResult runMenuLoop(HWND owner, INT_PTR menu, POINT at, const std::fun
                 PostMessageW(owner, WM_CANCELMODE, 0, 0);
         }
     });
-    outcome.result = DisplayPopupMenuEx(menu, owner, at.x, at.y);
+    outcome.result = open();
     done = true;
     driver.join();
     // Wine posts the chosen command.
@@ -102,6 +102,11 @@ inline LoopResult runMenuLoop(HWND owner, INT_PTR menu, POINT at, const std::fun
         Sleep(10);
     }
     return outcome;
+}
+
+inline LoopResult runMenuLoop(HWND owner, INT_PTR menu, POINT at, const std::function<void()>& drive)
+{
+    return runLoop(owner, [&] { return DisplayPopupMenuEx(menu, owner, at.x, at.y); }, drive);
 }
 
 inline LoopResult runMenu(HWND owner, INT_PTR menu, const std::vector<WPARAM>& keys)

@@ -1,0 +1,190 @@
+// Tall menus in a real loop: a bar title of 60 items shows its copy; keys
+// posted to the bar from a second thread highlight the scroll items, which
+// starts and stops the worker thread, step the copy, and close the menu in
+// the middle of a pass. The driver also ends a hung loop.
+#include "popup_loop.h"
+#include "toolbar_fixture.h"
+
+using namespace tavlin;
+using namespace tavlin::test;
+
+namespace {
+
+constexpr int SPACER = -13370, BOTTOM_SCROLL = -13373, TOP_SCROLL = -13374;
+
+int copyCommand(int position)
+{
+    HMENU copy = tallMenuCopy;
+    return copy ? static_cast<short>(GetMenuItemID(copy, position)) : 0;
+}
+
+// The copy as the driver sees it: a scroll item at one end at least and one spacer.
+bool copyInALayout()
+{
+    HMENU copy = tallMenuCopy;
+    const int count = copy ? GetMenuItemCount(copy) : 0;
+    int spacers = 0;
+    for (int position = 0; position < count; ++position)
+        spacers += copyCommand(position) == SPACER;
+    return count >= 2 && spacers == 1 && (copyCommand(0) == TOP_SCROLL || copyCommand(count - 1) == BOTTOM_SCROLL);
+}
+
+std::vector<int> leadingCommands()
+{
+    std::vector<int> commands;
+    for (int position = 0; position < 4; ++position)
+        commands.push_back(copyCommand(position));
+    return commands;
+}
+
+class MenuScrollingLoopTest : public ToolBarTest {
+protected:
+    void SetUp() override
+    {
+        ToolBarTest::SetUp();
+        host = std::make_unique<TestWindow>(400, 200);
+        SetWindowPos(host->handle(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        ASSERT_NE(CreateMenuEx(-1, host->handle(), 0), 0);
+        MenuTitleEx(L"File");
+        for (int item = 0; item < 60; ++item) {
+            if (item % 9 == 4)
+                MenuBarEx();
+            else
+                MenuItemEx(100 + item, item == 0 ? L"Open$F5" : L"Item", nullptr, nullptr, nullptr, 0);
+        }
+        for (const auto& record : menuList)
+            if (record->isBar() && record->hostWindow == host->handle())
+                bar = record->barWindow;
+        ASSERT_NE(bar, nullptr);
+        SetForegroundWindow(host->handle());
+        pumpMessages(200);
+    }
+    void TearDown() override
+    {
+        host.reset();
+        ToolBarTest::TearDown();
+    }
+    // Opens the title as its dropdown notification does, and runs its loop.
+    LoopResult runTitle(const std::function<void()>& drive)
+    {
+        return runLoop(bar, [&] {
+            NMTOOLBARW notification{};
+            notification.hdr.hwndFrom = bar;
+            notification.hdr.code = TBN_DROPDOWN;
+            notification.iItem = static_cast<int>(buttonAt(bar, 0).idCommand);
+            return onButtonDropdown(host->handle(), notification, false) ? 1 : 0;
+        }, drive);
+    }
+    static bool waitWorker(bool running, int bound = 200)
+    {
+        return driverWait([&] { return scrollWorkerRunning() == running; }, bound);
+    }
+
+    std::unique_ptr<TestWindow> host;
+    HWND bar = nullptr;
+};
+
+TEST_F(MenuScrollingLoopTest, HoverOnTheBottomScrollItemScrollsUntilAnOrdinaryItemIsHighlighted)
+{
+    bool copyShown = false, started = false, advanced = false, stopped = false;
+    int firstBefore = 0;
+    const LoopResult result = runTitle([&] {
+        copyShown = copyCommand(0) == 100 && copyInALayout();
+        firstBefore = copyCommand(0);
+        pressKey(bar, VK_END);  // the bottom scroll item, by no arrow key
+        started = waitWorker(true);
+        advanced = driverWait([] { return copyCommand(0) == TOP_SCROLL && copyCommand(2) > 101; });
+        pressKey(bar, VK_UP);  // the last shown item
+        stopped = waitWorker(false, 100);
+        pressKey(bar, VK_ESCAPE);
+    });
+    EXPECT_FALSE(result.rescued);
+    EXPECT_TRUE(copyShown);
+    EXPECT_EQ(firstBefore, 100);
+    EXPECT_TRUE(started) << "the hover starts the worker";
+    EXPECT_TRUE(advanced) << "the first items scroll out";
+    EXPECT_TRUE(stopped) << "an ordinary item ends it within a pass";
+    EXPECT_EQ(tallMenuCopy, nullptr);
+    EXPECT_EQ(scrollThread, nullptr) << "the drop closed the ended thread";
+    EXPECT_EQ(menuScrollActive, 0);
+    EXPECT_EQ(scrollHoverActive, 0);
+
+    seenMessages().clear();
+    pressKey(host->handle(), VK_F5);
+    pumpMessages(50);
+    EXPECT_TRUE(std::any_of(seenMessages().begin(), seenMessages().end(), [&](const SeenMessage& seen) {
+        return seen.window == host->handle() && seen.message == WM_COMMAND && LOWORD(seen.wParam) == 100;
+    })) << "the source's shortcut still fires";
+}
+
+TEST_F(MenuScrollingLoopTest, KeyboardStepDuringAHoverWaitsForTheWorker)
+{
+    bool started = false, valid = false, ended = false;
+    const LoopResult result = runTitle([&] {
+        pressKey(bar, VK_END);
+        started = waitWorker(true);
+        // Up then at once Down onto the bottom scroll item: a keyboard step
+        // while the pass of the worker goes on.
+        postKey(bar, WM_KEYDOWN, VK_UP);
+        postKey(bar, WM_KEYUP, VK_UP);
+        pressKey(bar, VK_DOWN);
+        ended = waitWorker(false, 100);
+        Sleep(200);
+        valid = copyInALayout();
+        pressKey(bar, VK_ESCAPE);
+    });
+    EXPECT_FALSE(result.rescued);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(valid);
+    EXPECT_GE(spacerHeight, 0);
+}
+
+TEST_F(MenuScrollingLoopTest, FiftyHoversAndClosingsMidPassLeaveNoHandleOrWorker)
+{
+    // One loop first: what the loop itself keeps open stays out of the count.
+    runTitle([&] { pressKey(bar, VK_ESCAPE); });
+    const DWORD baseline = [] {
+        DWORD count = 0;
+        GetProcessHandleCount(GetCurrentProcess(), &count);
+        return count;
+    }();
+
+    int starts = 0;
+    const LoopResult hovered = runTitle([&] {
+        for (int cycle = 0; cycle < 50; ++cycle) {
+            // The bottom scroll item scrolls down, the top one back up.
+            // A short run up from a shallow scroll may end before it is
+            // seen running: the changed copy tells it ran.
+            const std::vector<int> before = leadingCommands();
+            pressKey(bar, cycle % 2 ? VK_HOME : VK_END);
+            if (driverWait([&] { return scrollWorkerRunning() || leadingCommands() != before; }, 50))
+                ++starts;
+            pressKey(bar, cycle % 2 ? VK_DOWN : VK_UP);
+            waitWorker(false, 100);
+        }
+        pressKey(bar, VK_ESCAPE);
+    });
+    EXPECT_FALSE(hovered.rescued);
+    EXPECT_GE(starts, 40);
+
+    int closedMidPass = 0;
+    for (int opening = 0; opening < 50; ++opening) {
+        bool running = false;
+        const LoopResult closed = runTitle([&] {
+            pressKey(bar, VK_END);
+            running = waitWorker(true, 50);
+            pressKey(bar, VK_ESCAPE);
+        });
+        closedMidPass += running;
+        ASSERT_FALSE(closed.rescued) << opening;
+        ASSERT_EQ(scrollThread, nullptr) << opening;
+        ASSERT_EQ(tallMenuCopy, nullptr) << opening;
+    }
+    EXPECT_GE(closedMidPass, 40);
+    DWORD after = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &after);
+    EXPECT_LE(after, baseline) << "no handle left by a hover";
+}
+
+}  // namespace
