@@ -187,4 +187,32 @@ TEST_F(MenuScrollingLoopTest, FiftyHoversAndClosingsMidPassLeaveNoHandleOrWorker
     EXPECT_LE(after, baseline) << "no handle left by a hover";
 }
 
+// Demo: the mouse resting on the bottom scroll item scrolls the title's
+// copy, the arrow keys step it further; the popup after scrolling is kept.
+TEST_F(MenuScrollingLoopTest, DemoTallTitleScrollsByMouseAndKeys)
+{
+    bool mouseScrolled = false, keysScrolled = false;
+    std::vector<uint32_t> pixels;
+    RECT box{};
+    const LoopResult result = runTitle([&] {
+        GetWindowRect(visiblePopup(), &box);
+        const int middle = (box.left + box.right) / 2;
+        movePointerTo({middle, box.bottom - 3 - scrollItemHeight / 2});
+        mouseScrolled = driverWait([] { return copyCommand(0) == TOP_SCROLL && copyCommand(2) > 104; }, 300);
+        movePointerTo({middle, (box.top + box.bottom) / 2});
+        waitWorker(false, 100);
+        const std::vector<int> before = leadingCommands();
+        for (int press = 0; press < 80 && leadingCommands() == before; ++press)
+            pressKey(bar, VK_DOWN);
+        keysScrolled = leadingCommands() != before;
+        pixels = readScreen(box, 300);
+        pressKey(bar, VK_ESCAPE);
+    });
+    EXPECT_FALSE(result.rescued);
+    EXPECT_TRUE(mouseScrolled) << "resting on the bottom scroll item";
+    EXPECT_TRUE(keysScrolled) << "Down onto the bottom scroll item";
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_TRUE(savePng(artifactPath(L"tall-menu-scrolled"), pixels, box.right - box.left, box.bottom - box.top));
+}
+
 }  // namespace
