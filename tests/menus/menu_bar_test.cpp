@@ -3,6 +3,7 @@
 // mouse along the bar moves the menu; Alt then Down opens from the
 // keyboard; a tall menu shows as a trimmed copy. A second thread watches
 // the popup, posts keys to the bar (the loop's owner) and ends a hung loop.
+#include "popup_loop.h"
 #include "toolbar_fixture.h"
 
 #include <atomic>
@@ -13,21 +14,6 @@ using namespace tavlin;
 using namespace tavlin::test;
 
 namespace {
-
-HWND visiblePopup()
-{
-    for (HWND window = FindWindowW(L"#32768", nullptr); window; window = FindWindowExW(nullptr, window, L"#32768", nullptr))
-        if (IsWindowVisible(window))
-            return window;
-    return nullptr;
-}
-
-void pressKey(HWND owner, WPARAM key)
-{
-    test::postKey(owner, WM_KEYDOWN, key);
-    test::postKey(owner, WM_KEYUP, key);
-    Sleep(30);
-}
 
 // A key pressed and released through the system's input, which the
 // thread's keyboard hook sees.
@@ -60,8 +46,7 @@ Driven drive(HWND owner, const std::function<void()>& open, const std::vector<WP
     Driven outcome;
     std::thread driver([&] {
         HWND popup = nullptr;
-        for (int i = 0; i < 400 && !(popup = visiblePopup()); ++i)
-            Sleep(10);
+        driverWait([&] { return (popup = visiblePopup()) != nullptr; });
         if (popup) {
             Sleep(100);
             outcome.shown = true;
@@ -71,9 +56,7 @@ Driven drive(HWND owner, const std::function<void()>& open, const std::vector<WP
         }
         for (WPARAM key : keys)
             pressKey(owner, key);
-        for (int i = 0; i < 200 && visiblePopup(); ++i)
-            Sleep(10);
-        if (visiblePopup()) {
+        if (!driverWait([] { return visiblePopup() == nullptr; }, 200)) {
             outcome.rescued = true;
             pressKey(owner, VK_ESCAPE);
             pressKey(owner, VK_ESCAPE);
@@ -248,13 +231,10 @@ TEST_F(MenuBarTest, MouseAlongTheBarMovesTheMenu)
     pumpMessages(200);
     const RECT second = screenRect(bar, itemRect(bar, titleId(bar, 1)));
     HMENU secondMenu = title(bar, 1)->menuHandle;
-    std::atomic<bool> secondShown{false};
+    bool secondShown = false;
     const Driven moved = clickTitle(bar, 0, [&](HWND) {
         movePointerTo({(second.left + second.right) / 2, (second.top + second.bottom) / 2});
-        for (int i = 0; i < 200 && !secondShown; ++i) {
-            secondShown = shownMenuHandle == secondMenu && visiblePopup();
-            Sleep(10);
-        }
+        secondShown = driverWait([&] { return shownMenuHandle == secondMenu && visiblePopup(); });
         Sleep(100);
     });
     EXPECT_TRUE(moved.shown);
@@ -443,10 +423,7 @@ TEST_F(MenuBarTest, DemoBarAndToolBarMenus)
     bool movedRight = false;
     const Driven keyed = drive(bar, [&] { pressKey(bar, VK_DOWN); }, {VK_ESCAPE}, [&](HWND) {
         pressKey(bar, VK_RIGHT);
-        for (int i = 0; i < 200 && !movedRight; ++i) {
-            movedRight = shownMenuHandle == second && visiblePopup();
-            Sleep(10);
-        }
+        movedRight = driverWait([&] { return shownMenuHandle == second && visiblePopup(); });
         Sleep(100);
     });
     EXPECT_TRUE(keyed.shown);
