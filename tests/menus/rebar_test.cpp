@@ -402,27 +402,6 @@ size_t hotKeyBindings()
     return count;
 }
 
-// A plain toolbar of five 40 px buttons: "One".."Four" and a text-less one
-// with an image; "Three" disabled.
-HWND chevronToolBar(HWND parent, HIMAGELIST images)
-{
-    HWND toolBar = makeChild(parent, TOOLBARCLASSNAMEW, TBSTYLE_LIST | CCS_NORESIZE | CCS_NODIVIDER, 300, 24);
-    SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    SendMessageW(toolBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
-    const wchar_t* texts[] = {L"One", L"Two", L"Three", L"Four$F5", nullptr};
-    for (int i = 0; i < 5; ++i) {
-        TBBUTTON button{};
-        button.iBitmap = i == 4 ? 0 : I_IMAGENONE;
-        button.idCommand = 501 + i;
-        button.fsState = i == 2 ? 0 : TBSTATE_ENABLED;
-        button.fsStyle = BTNS_BUTTON;
-        button.iString = reinterpret_cast<INT_PTR>(texts[i]);
-        SendMessageW(toolBar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
-    }
-    SendMessageW(toolBar, TB_SETBUTTONWIDTH, 0, MAKELPARAM(40, 40));
-    return toolBar;
-}
-
 }  // namespace
 
 TEST_F(RebarTest, ChevronMenuListsTheCutOffButtons)
@@ -475,11 +454,13 @@ TEST_F(RebarTest, ChevronMenuListsTheCutOffButtons)
     PostMessageW(host.handle(), WM_KEYDOWN, VK_UP, 0);
     PostMessageW(host.handle(), WM_KEYDOWN, VK_RETURN, 0);
     SendMessageW(host.handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&chevron));
-    const bool chosen = std::any_of(seenMessages().begin(), seenMessages().end(), [&](const SeenMessage& seen) {
-        return seen.window == host.handle() && seen.message == WM_COMMAND &&
-               static_cast<int>(LOWORD(seen.wParam)) == expected.back();
-    });
-    EXPECT_TRUE(chosen);
+    // The choice is posted to the rebar, which passes it on.
+    EXPECT_TRUE(waitUntil([&] {
+        return std::any_of(seenMessages().begin(), seenMessages().end(), [&](const SeenMessage& seen) {
+            return seen.window == host.handle() && seen.message == WM_COMMAND &&
+                   static_cast<int>(LOWORD(seen.wParam)) == expected.back();
+        });
+    }, 3000));
     EXPECT_EQ(hotKeyBindings(), hotKeysBefore);
     FreeRebar(-1);
     ImageList_Destroy(images);

@@ -92,4 +92,25 @@ inline std::wstring toolBarText(HWND toolBar, int id)
     return text;
 }
 
+// A plain toolbar of five 40 px buttons: "One".."Four" and a text-less one
+// with an image; "Three" disabled.
+inline HWND chevronToolBar(HWND parent, HIMAGELIST images)
+{
+    HWND toolBar = makeChild(parent, TOOLBARCLASSNAMEW, TBSTYLE_LIST | CCS_NORESIZE | CCS_NODIVIDER, 300, 24);
+    SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(toolBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    const wchar_t* texts[] = {L"One", L"Two", L"Three", L"Four$F5", nullptr};
+    for (int i = 0; i < 5; ++i) {
+        TBBUTTON button{};
+        button.iBitmap = i == 4 ? 0 : I_IMAGENONE;
+        button.idCommand = 501 + i;
+        button.fsState = i == 2 ? 0 : TBSTATE_ENABLED;
+        button.fsStyle = BTNS_BUTTON;
+        button.iString = reinterpret_cast<INT_PTR>(texts[i]);
+        SendMessageW(toolBar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+    }
+    SendMessageW(toolBar, TB_SETBUTTONWIDTH, 0, MAKELPARAM(40, 40));
+    return toolBar;
+}
+
 }  // namespace tavlin::test
