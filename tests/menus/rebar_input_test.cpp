@@ -2,7 +2,11 @@
 // band up to the screen's edges, never while maximised, and a band keeps
 // its row's tallest plain band plus 4; two sizable bands share their edge;
 // a toolbar band dragged between rows keeps its height in step with its rows.
+// The demo: a menu bar and two toolbars in an Office rebar.
 #include "toolbar_fixture.h"
+
+#include <atomic>
+#include <thread>
 
 using namespace tavlin;
 using namespace tavlin::test;
@@ -71,6 +75,17 @@ protected:
         SetWindowPos(host, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + 1,
                      SWP_NOMOVE | SWP_NOZORDER);
         pumpMessages(50);
+    }
+    // An Office toolbar of image buttons on its own panel: the toolbar window.
+    HWND demoToolBar(HWND host, std::initializer_list<const wchar_t*> texts)
+    {
+        const INT_PTR number = CreateToolBarEx(-1, host, 16, 16, UISTYLE_OFFICE2007 | TBSTYLE_LIST);
+        uint32_t colour = 0x3060C0;
+        for (const wchar_t* text : texts) {
+            ToolBarImageButtonEx(-1, text, icon(colour), nullptr, nullptr, 0);
+            colour = (colour * 7 + 0x305020) & 0xFFFFFF;
+        }
+        return ToolBarExID(static_cast<int>(number));
     }
 };
 
@@ -254,6 +269,122 @@ TEST_F(RebarInputTest, AToolBarBandDraggedBetweenRowsFollowsItsRows)
     ASSERT_EQ(SendMessageW(toolBar, TB_GETROWS, 0, 0), 1);
     EXPECT_EQ(bandChildHeight(rebar, 1), buttonHeight);
     EXPECT_EQ(rebarSizing.bandDragRebar, nullptr) << "the drag ended";
+}
+
+// The screen around a window: its frame and room beside and below it for a menu.
+RECT shotArea(HWND window)
+{
+    RECT area = frameOf(window);
+    area.right += 160;
+    area.bottom += 160;
+    return area;
+}
+
+void saveShot(const RECT& area, const wchar_t* name)
+{
+    savePng(artifactPath(name), readScreen(area, 300), area.right - area.left, area.bottom - area.top);
+}
+
+int idealWidth(HWND toolBar)
+{
+    SIZE size{};
+    SendMessageW(toolBar, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&size));
+    return size.cx;
+}
+
+// The whole set: a menu bar and two toolbars in an Office rebar with a
+// sizable band below them. The host is resized, the second toolbar's gripper
+// narrows the first, the sizable band's edge grows the host, and the first
+// toolbar's chevron is opened by the pointer and closed by Escape.
+TEST_F(RebarInputTest, DemoOfficeRebarWithMenuBarAndToolBars)
+{
+    TestWindow window(700, 360, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND host = window.handle();
+    HWND rebar = rebarInFront(host, 60, 60, 700, 360, UISTYLE_OFFICE2007 | RBS_VARHEIGHT | RBS_BANDBORDERS);
+    ASSERT_NE(rebar, nullptr);
+
+    const INT_PTR bar = CreateMenuEx(-1, host, UISTYLE_OFFICE2007);
+    ASSERT_NE(bar, 0);
+    for (const wchar_t* title : {L"File", L"Edit", L"View", L"Help"}) {
+        MenuTitleEx(title);
+        MenuItemEx(-1, L"Item", nullptr, nullptr, nullptr, 0);
+    }
+    HWND barToolBar = reinterpret_cast<HWND>(MenuExID(static_cast<int>(bar)));
+    HWND barPanel = GetParent(GetParent(barToolBar));
+    AddRebarGadget(barPanel, L"", idealWidth(barToolBar), 40, GetMenuExBarHeight(bar), nullptr, 0);
+
+    HWND edit = demoToolBar(host, {L"New", L"Open", L"Save", L"Cut", L"Copy", L"Paste"});
+    HWND format = demoToolBar(host, {L"Bold", L"Italic", L"Find"});
+    const int editBand = AddRebarGadget(findToolBar(reinterpret_cast<intptr_t>(edit))->panel, L"", idealWidth(edit), 40,
+                                        ToolBarExHeight(reinterpret_cast<INT_PTR>(edit)), nullptr,
+                                        RBBS_BREAK | RBBS_USECHEVRON);
+    const int formatBand = AddRebarGadget(findToolBar(reinterpret_cast<intptr_t>(format))->panel, L"",
+                                          idealWidth(format), 40, ToolBarExHeight(reinterpret_cast<INT_PTR>(format)),
+                                          nullptr, RBBS_USECHEVRON);
+    HWND search = makeChild(host, L"EDIT", WS_BORDER, 200, 24);
+    SetWindowTextW(search, L"Search");
+    AddRebarGadget(search, L"Find", 300, 100, 24, nullptr, RBBS_BREAK | sizableBand);
+    layOut(host);
+    saveShot(shotArea(host), L"rebar-demo-start");
+
+    // The rebar follows the host's width.
+    SetWindowPos(host, nullptr, 0, 0, 620, 360, SWP_NOMOVE | SWP_NOZORDER);
+    pumpMessages(100);
+    RECT client{};
+    GetClientRect(host, &client);
+    EXPECT_EQ(placeInParent(rebar).right, client.right);
+
+    // The second toolbar's gripper, dragged left, cuts the first one off.
+    const int editIndex = static_cast<int>(SendMessageW(rebar, RB_IDTOINDEX, static_cast<WPARAM>(editBand), 0));
+    const int formatIndex = static_cast<int>(SendMessageW(rebar, RB_IDTOINDEX, static_cast<WPARAM>(formatBand), 0));
+    const RECT editBefore = bandRect(rebar, editIndex);
+    const RECT formatBox = bandRect(rebar, formatIndex);
+    ASSERT_EQ(formatBox.top, editBefore.top) << "the toolbars share a row";
+    drag(rebar, POINT{formatBox.left + 3, (formatBox.top + formatBox.bottom) / 2}, -150, 0);
+    const RECT editAfter = bandRect(rebar, editIndex);
+    EXPECT_LT(editAfter.right, editBefore.right) << "the first toolbar's band is narrower";
+
+    // The sizable band's bottom edge grows the host.
+    const int hostBefore = windowHeight(host);
+    drag(rebar, POINT{200, bandRect(rebar, 3).bottom}, 0, 30);
+    EXPECT_EQ(windowHeight(host), hostBefore + 30);
+    saveShot(shotArea(host), L"rebar-demo");
+
+    // The chevron at the band's right end opens the cut-off buttons; a second
+    // thread takes the picture and closes the menu.
+    const DWORD guiThread = GetCurrentThreadId();
+    const RECT area = shotArea(host);
+    std::atomic<bool> done{false}, shown{false};
+    std::thread closer([&] {
+        const auto inMenu = [&] {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            return GetGUIThreadInfo(guiThread, &info) && (info.flags & GUI_INMENUMODE) != 0;
+        };
+        for (int i = 0; i < 500 && !inMenu() && !done; ++i)
+            Sleep(10);
+        if (done)
+            return;
+        shown = true;
+        Sleep(300);
+        saveShot(area, L"rebar-demo-chevron");
+        postKey(rebar, WM_KEYDOWN, VK_ESCAPE);
+        postKey(rebar, WM_KEYUP, VK_ESCAPE);
+        for (int i = 0; i < 300 && inMenu(); ++i)
+            Sleep(10);
+        if (inMenu())
+            PostMessageW(rebar, WM_CANCELMODE, 0, 0);
+    });
+    const RECT cut = bandRect(rebar, editIndex);
+    clickAt(screenPoint(rebar, cut.right - 8, (cut.top + cut.bottom) / 2));
+    pumpMessages(100);
+    done = true;
+    closer.join();
+    EXPECT_TRUE(shown) << "the chevron opened a menu";
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(guiThread, &info);
+    EXPECT_EQ(info.flags & GUI_INMENUMODE, 0u) << "Escape closed it";
 }
 
 }  // namespace
