@@ -195,13 +195,20 @@ TEST_F(RebarInputTest, ABandKeepsItsRowsTallestPlainBandPlusFour)
 }
 
 // Without a window manager Wine restores a maximised window at once; this
-// host refuses that while the test holds it maximised.
+// host refuses that while the test holds it maximised. Its maximised place
+// keeps clear of the screen's edges, which would stop a drag on their own.
 bool holdMaximised = false;
 
 LRESULT CALLBACK staysMaximised(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_RESTORE && holdMaximised)
         return 0;
+    if (message == WM_GETMINMAXINFO) {
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMaxPosition = POINT{100, 100};
+        limits->ptMaxSize = POINT{600, 400};
+        return 0;
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
