@@ -92,14 +92,9 @@ protected:
 TEST_F(RebarInputTest, ALastRowBandsBottomEdgeGrowsTheHost)
 {
     TestWindow host(500, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    SetWindowPos(host.handle(), HWND_TOP, 50, 50, 500, 300, SWP_SHOWWINDOW);
-    SetForegroundWindow(host.handle());
-    const INT_PTR number = CreateRebar(-1, host.handle(), nullptr, 0, 0);
-    HWND rebar = RebarID(static_cast<int>(number));
-    HWND child = makeChild(host.handle(), L"STATIC", 0, 200, 30);
-    AddRebarGadget(child, L"", 200, 10, 30, nullptr, sizableBand);
-    SetWindowPos(host.handle(), nullptr, 0, 0, 500, 301, SWP_NOMOVE | SWP_NOZORDER);
-    pumpMessages(50);
+    HWND rebar = rebarInFront(host.handle(), 50, 50, 500, 300);
+    AddRebarGadget(makeChild(host.handle(), L"STATIC", 0, 200, 30), L"", 200, 10, 30, nullptr, sizableBand);
+    layOut(host.handle());
     const RECT before = bandRect(rebar, 0);
     const int hostBefore = windowHeight(host.handle());
     dragDown(rebar, POINT{100, before.bottom}, 30);
@@ -114,16 +109,12 @@ TEST_F(RebarInputTest, ALastRowBandsBottomEdgeGrowsTheHost)
 TEST_F(RebarInputTest, TwoSizableBandsShareTheirEdgeWithinLimits)
 {
     TestWindow host(500, 400, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    SetWindowPos(host.handle(), HWND_TOP, 50, 50, 500, 400, SWP_SHOWWINDOW);
-    SetForegroundWindow(host.handle());
     // Rows of their own heights: without RBS_VARHEIGHT every row is as tall as the tallest.
-    const INT_PTR number = CreateRebar(-1, host.handle(), nullptr, RBS_VARHEIGHT, 0);
-    HWND rebar = RebarID(static_cast<int>(number));
+    HWND rebar = rebarInFront(host.handle(), 50, 50, 500, 400, RBS_VARHEIGHT);
     AddRebarGadget(makeChild(host.handle(), L"STATIC", 0, 200, 40), L"", 200, 10, 40, nullptr, sizableBand);
     AddRebarGadget(makeChild(host.handle(), L"STATIC", 0, 200, 40), L"", 200, 10, 40, nullptr,
                    sizableBand | RBBS_BREAK);
-    SetWindowPos(host.handle(), nullptr, 0, 0, 500, 401, SWP_NOMOVE | SWP_NOZORDER);
-    pumpMessages(50);
+    layOut(host.handle());
     const RECT first = bandRect(rebar, 0);
     const RECT second = bandRect(rebar, 1);
     ASSERT_GT(second.top, first.top) << "two rows";
@@ -214,9 +205,8 @@ LRESULT CALLBACK staysMaximised(HWND window, UINT message, WPARAM wParam, LPARAM
 
 TEST_F(RebarInputTest, AMaximisedHostIsNotSizedByABandEdge)
 {
-    HWND host = CreateWindowExW(0, registerWindowClass(L"TavlinMaximisedHost", staysMaximised), L"",
-                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 500, 300, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+    const ProgramWindow window(L"TavlinMaximisedHost", staysMaximised, 50, 50, 500, 300);
+    HWND host = window.handle();
     ASSERT_NE(host, nullptr);
     HWND rebar = rebarInFront(host, 50, 50, 500, 300);
     AddRebarGadget(makeChild(host, L"STATIC", 0, 200, 30), L"", 200, 10, 30, nullptr, sizableBand);
@@ -234,7 +224,6 @@ TEST_F(RebarInputTest, AMaximisedHostIsNotSizedByABandEdge)
     EXPECT_EQ(rebarBandBeingSized, -1);
     EXPECT_EQ(windowSizingActive, 0);
     holdMaximised = false;
-    DestroyWindow(host);
 }
 
 TEST_F(RebarInputTest, AToolBarBandDraggedBetweenRowsFollowsItsRows)

@@ -275,9 +275,8 @@ LRESULT CALLBACK withStatusBar(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 TEST_F(RebarTest, AFillBandStopsFiveAboveTheStatusBar)
 {
-    HWND host = CreateWindowExW(0, registerWindowClass(L"TavlinStatusHost", withStatusBar), L"",
-                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 300, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+    const ProgramWindow window(L"TavlinStatusHost", withStatusBar, 0, 0, 500, 300);
+    HWND host = window.handle();
     ASSERT_NE(host, nullptr);
     HWND status = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, host, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
@@ -300,7 +299,6 @@ TEST_F(RebarTest, AFillBandStopsFiveAboveTheStatusBar)
             << "a hidden band's row does not count";
         EXPECT_EQ(placeInParent(rebar).bottom, bar.top - 5);
     }
-    DestroyWindow(host);
 }
 
 TEST_F(RebarTest, WrappedToolBarRowsResyncOnRestoreNotOnMaximise)
