@@ -434,3 +434,33 @@ TEST_F(MenuBarTest, DemoBarAndToolBarMenus)
 }
 
 }  // namespace
+
+namespace {
+
+// A dropdown whose menu was freed, and a button without a menu, open
+// nothing: the notification returns at once with no loop run.
+TEST_F(MenuBarTest, ButtonsWithoutAMenuOpenNothing)
+{
+    TestWindow host(300, 100);
+    HMENU menu = CreatePopupMenuEx(-1, 0);
+    MenuItemEx(600, L"Item", nullptr, nullptr, nullptr, 0);
+    const INT_PTR number = CreateToolBarEx(-1, host.handle(), 16, 16, 0);
+    HWND toolBar = ToolBarExID(static_cast<int>(number));
+    const int dropdown =
+        ToolBarDropdownImageButtonEx(-1, reinterpret_cast<INT_PTR>(menu), L"", icon(0xFF0000), nullptr, nullptr, 0x18);
+    const int plain = ToolBarImageButtonEx(-1, L"", icon(0x00FF00), nullptr, nullptr, 0);
+    ASSERT_EQ(FreeMenuEx(reinterpret_cast<INT_PTR>(menu)), 1);
+    for (const int id : {dropdown, plain}) {
+        NMTOOLBARW notification{};
+        notification.hdr = {toolBar, static_cast<UINT_PTR>(GetDlgCtrlID(toolBar)), static_cast<UINT>(TBN_DROPDOWN)};
+        notification.iItem = id;
+        const DWORD start = GetTickCount();
+        SendMessageW(GetParent(toolBar), WM_NOTIFY, notification.hdr.idFrom, reinterpret_cast<LPARAM>(&notification));
+        EXPECT_LT(GetTickCount() - start, 1000u) << id;
+        EXPECT_EQ(visiblePopup(), nullptr);
+        EXPECT_EQ(dropdownMenuOpen, 0);
+        EXPECT_EQ(menuBarToolbar, toolBar);
+    }
+}
+
+}  // namespace
