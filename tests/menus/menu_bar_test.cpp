@@ -3,6 +3,7 @@
 // mouse along the bar moves the menu; Alt then Down opens from the
 // keyboard; a tall menu shows as a trimmed copy. A second thread watches
 // the popup, posts keys to the bar (the loop's owner) and ends a hung loop.
+#include "popup_loop.h"
 #include "toolbar_fixture.h"
 
 #include <atomic>
@@ -13,21 +14,6 @@ using namespace tavlin;
 using namespace tavlin::test;
 
 namespace {
-
-HWND visiblePopup()
-{
-    for (HWND window = FindWindowW(L"#32768", nullptr); window; window = FindWindowExW(nullptr, window, L"#32768", nullptr))
-        if (IsWindowVisible(window))
-            return window;
-    return nullptr;
-}
-
-void pressKey(HWND owner, WPARAM key)
-{
-    test::postKey(owner, WM_KEYDOWN, key);
-    test::postKey(owner, WM_KEYUP, key);
-    Sleep(30);
-}
 
 // A key pressed and released through the system's input, which the
 // thread's keyboard hook sees.
@@ -60,8 +46,7 @@ Driven drive(HWND owner, const std::function<void()>& open, const std::vector<WP
     Driven outcome;
     std::thread driver([&] {
         HWND popup = nullptr;
-        for (int i = 0; i < 400 && !(popup = visiblePopup()); ++i)
-            Sleep(10);
+        driverWait([&] { return (popup = visiblePopup()) != nullptr; });
         if (popup) {
             Sleep(100);
             outcome.shown = true;
@@ -71,9 +56,7 @@ Driven drive(HWND owner, const std::function<void()>& open, const std::vector<WP
         }
         for (WPARAM key : keys)
             pressKey(owner, key);
-        for (int i = 0; i < 200 && visiblePopup(); ++i)
-            Sleep(10);
-        if (visiblePopup()) {
+        if (!driverWait([] { return visiblePopup() == nullptr; }, 200)) {
             outcome.rescued = true;
             pressKey(owner, VK_ESCAPE);
             pressKey(owner, VK_ESCAPE);
@@ -248,13 +231,10 @@ TEST_F(MenuBarTest, MouseAlongTheBarMovesTheMenu)
     pumpMessages(200);
     const RECT second = screenRect(bar, itemRect(bar, titleId(bar, 1)));
     HMENU secondMenu = title(bar, 1)->menuHandle;
-    std::atomic<bool> secondShown{false};
+    bool secondShown = false;
     const Driven moved = clickTitle(bar, 0, [&](HWND) {
         movePointerTo({(second.left + second.right) / 2, (second.top + second.bottom) / 2});
-        for (int i = 0; i < 200 && !secondShown; ++i) {
-            secondShown = shownMenuHandle == secondMenu && visiblePopup();
-            Sleep(10);
-        }
+        secondShown = driverWait([&] { return shownMenuHandle == secondMenu && visiblePopup(); });
         Sleep(100);
     });
     EXPECT_TRUE(moved.shown);
@@ -443,10 +423,7 @@ TEST_F(MenuBarTest, DemoBarAndToolBarMenus)
     bool movedRight = false;
     const Driven keyed = drive(bar, [&] { pressKey(bar, VK_DOWN); }, {VK_ESCAPE}, [&](HWND) {
         pressKey(bar, VK_RIGHT);
-        for (int i = 0; i < 200 && !movedRight; ++i) {
-            movedRight = shownMenuHandle == second && visiblePopup();
-            Sleep(10);
-        }
+        movedRight = driverWait([&] { return shownMenuHandle == second && visiblePopup(); });
         Sleep(100);
     });
     EXPECT_TRUE(keyed.shown);
@@ -454,6 +431,36 @@ TEST_F(MenuBarTest, DemoBarAndToolBarMenus)
     EXPECT_FALSE(keyed.rescued);
     EXPECT_EQ(GetAsyncKeyState(VK_RIGHT) & 0x8000, 0);
     EXPECT_EQ(GetAsyncKeyState(VK_DOWN) & 0x8000, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A dropdown whose menu was freed, and a button without a menu, open
+// nothing: the notification returns at once with no loop run.
+TEST_F(MenuBarTest, ButtonsWithoutAMenuOpenNothing)
+{
+    TestWindow host(300, 100);
+    HMENU menu = CreatePopupMenuEx(-1, 0);
+    MenuItemEx(600, L"Item", nullptr, nullptr, nullptr, 0);
+    const INT_PTR number = CreateToolBarEx(-1, host.handle(), 16, 16, 0);
+    HWND toolBar = ToolBarExID(static_cast<int>(number));
+    const int dropdown =
+        ToolBarDropdownImageButtonEx(-1, reinterpret_cast<INT_PTR>(menu), L"", icon(0xFF0000), nullptr, nullptr, 0x18);
+    const int plain = ToolBarImageButtonEx(-1, L"", icon(0x00FF00), nullptr, nullptr, 0);
+    ASSERT_EQ(FreeMenuEx(reinterpret_cast<INT_PTR>(menu)), 1);
+    for (const int id : {dropdown, plain}) {
+        NMTOOLBARW notification{};
+        notification.hdr = {toolBar, static_cast<UINT_PTR>(GetDlgCtrlID(toolBar)), static_cast<UINT>(TBN_DROPDOWN)};
+        notification.iItem = id;
+        const DWORD start = GetTickCount();
+        SendMessageW(GetParent(toolBar), WM_NOTIFY, notification.hdr.idFrom, reinterpret_cast<LPARAM>(&notification));
+        EXPECT_LT(GetTickCount() - start, 1000u) << id;
+        EXPECT_EQ(visiblePopup(), nullptr);
+        EXPECT_EQ(dropdownMenuOpen, 0);
+        EXPECT_EQ(menuBarToolbar, toolBar);
+    }
 }
 
 }  // namespace

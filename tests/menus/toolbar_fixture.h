@@ -60,6 +60,28 @@ inline HWND makeChild(HWND parent, const wchar_t* className, DWORD style, int wi
                            GetModuleHandleW(nullptr), nullptr);
 }
 
+// A visible top-level window of a class with its own procedure, for a
+// program window that answers messages itself; destroyed with the object.
+class ProgramWindow {
+public:
+    ProgramWindow(const wchar_t* className, WNDPROC procedure, int x, int y, int width, int height)
+        : window(CreateWindowExW(0, registerWindowClass(className, procedure), L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 x, y, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr))
+    {
+    }
+    ~ProgramWindow()
+    {
+        if (IsWindow(window))
+            DestroyWindow(window);
+    }
+    ProgramWindow(const ProgramWindow&) = delete;
+    ProgramWindow& operator=(const ProgramWindow&) = delete;
+    HWND handle() const { return window; }
+
+private:
+    HWND window = nullptr;
+};
+
 inline int buttonCount(HWND toolBar) { return static_cast<int>(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0)); }
 
 inline TBBUTTON buttonAt(HWND toolBar, int index)

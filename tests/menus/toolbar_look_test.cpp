@@ -270,6 +270,38 @@ TEST_F(ToolBarLookTest, OfficeRebarGivesItsToolBarsTheOfficeLook)
     EXPECT_EQ(canvas.at(4, 21), BACKGROUND) << "three dots and one";
 }
 
+// The gripper of a band holding an Office toolbar first draws the band end
+// of the toolbar's strip, its corners rounded off.
+TEST_F(ToolBarLookTest, OfficeGripperDrawsTheBandEndOfAnOfficeToolBar)
+{
+    TestWindow host(500, 200);
+    const INT_PTR rebarNumber = CreateRebar(-1, host.handle(), nullptr, 0, 0);
+    HWND rebar = RebarID(static_cast<int>(rebarNumber));
+    ASSERT_EQ(SetRebarStyle(rebarNumber, UISTYLE_OFFICE2007), 1);
+    HWND toolBar = toolBarOn(host.handle(), 0x2000000);
+    ToolBarImageButtonEx(-1, L"", icon(RED), nullptr, nullptr, 0);
+    AddRebarGadget(toolBar, L"", 300, 10, 0, nullptr, 0);
+    SIZE size{};
+    SendMessageW(toolBar, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&size));
+    Canvas canvas(40, 60), strip(40, 60);
+    NMCUSTOMDRAW gripper{};
+    gripper.hdr = {rebar, static_cast<UINT_PTR>(GetDlgCtrlID(rebar)), static_cast<UINT>(NM_CUSTOMDRAW)};
+    gripper.dwDrawStage = CDDS_ITEMPREPAINT;
+    gripper.hdc = canvas.dc;
+    gripper.rc = {0, 0, 9, 40};
+    EXPECT_EQ(SendMessageW(host.handle(), WM_NOTIFY, gripper.hdr.idFrom, reinterpret_cast<LPARAM>(&gripper)),
+              CDRF_SKIPDEFAULT);
+    const int top = 20 - size.cy / 2 - (size.cy % 2), bottom = top + size.cy;
+    const RECT end{2, top, 9, bottom};
+    drawUiStyleBackground(strip.dc, UISTYLE_OFFICE2007, 33, &end, UIBG_BLITCACHE | UIBG_SAMEHEIGHT);
+    EXPECT_EQ(canvas.at(8, top + 1), strip.at(8, top + 1));
+    EXPECT_EQ(canvas.at(8, bottom - 3), strip.at(8, bottom - 3));
+    EXPECT_EQ(canvas.at(2, top), BACKGROUND) << "the corner keeps what was there";
+    EXPECT_EQ(canvas.at(2, bottom - 1), BACKGROUND);
+    EXPECT_EQ(canvas.at(3, bottom - 1), BACKGROUND);
+    EXPECT_EQ(canvas.at(8, bottom), BACKGROUND) << "no higher than the toolbar";
+}
+
 // A toolbar of its own Office style on a page draws the strip behind its
 // buttons on the composited page, though the erase comes with no rectangle.
 TEST_F(ToolBarLookTest, OwnOfficeStyleDrawsTheStripWithRoundedEnd)
