@@ -1,11 +1,14 @@
 // The resolution patch of TIFF files, on crafted files in both byte orders
-// and on files it must leave alone.
+// and on files it must leave alone; the clipboard copy and the TIFF save.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "../core/image_test_support.h"
 #include "graph_fixture.h"
+#include "panel/panel_internal.h"
+
+#include <gdiplus.h>
 
 namespace tavlin::test {
 namespace {
@@ -215,6 +218,131 @@ TEST_F(GraphCopy, HighTiffCarriesItsResolution)
     while (FindNextFileW(search, &found));
     FindClose(search);
     EXPECT_EQ(files, 1);
+}
+
+// A TIFF read back through GDI+, 0xRRGGBB rows top to bottom.
+HandlePixels tiffPixels(const std::wstring& path)
+{
+    using namespace Gdiplus::DllExports;
+    HandlePixels result;
+    Gdiplus::GpBitmap* image = nullptr;
+    if (GdipCreateBitmapFromFile(path.c_str(), &image) != Gdiplus::Ok || !image)
+        return result;
+    UINT width = 0, height = 0;
+    GdipGetImageWidth(image, &width);
+    GdipGetImageHeight(image, &height);
+    const Gdiplus::Rect all(0, 0, INT(width), INT(height));
+    Gdiplus::BitmapData data{};
+    if (GdipBitmapLockBits(image, &all, Gdiplus::ImageLockModeRead, PixelFormat32bppRGB, &data) == Gdiplus::Ok) {
+        result.width = int(width);
+        result.height = int(height);
+        result.pixels.resize(size_t(width) * height);
+        for (UINT y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Scan0) + y * data.Stride);
+            for (UINT x = 0; x < width; ++x)
+                result.pixels[size_t(y) * width + x] = row[x] & 0xFFFFFF;
+        }
+        GdipBitmapUnlockBits(image, &data);
+    }
+    GdipDisposeImage(image);
+    return result;
+}
+
+// The save dialog's answers and the owners it was asked for.
+std::wstring dialogAnswer;
+std::vector<HWND> dialogOwners;
+std::wstring answerSaveDialog(HWND owner)
+{
+    dialogOwners.push_back(owner);
+    return dialogAnswer;
+}
+
+class GraphSave : public GraphCopy {
+protected:
+    void SetUp() override
+    {
+        GraphCopy::SetUp();
+        dialogOwners.clear();
+        graphSaveDialog = answerSaveDialog;
+    }
+    void TearDown() override
+    {
+        graphSaveDialog = askTiffFileName;
+        GraphCopy::TearDown();
+    }
+};
+
+TEST_F(GraphSave, EmptyNameAsksAndTheFileReloadsAsTheClipboardPicture)
+{
+    const GraphPoint line[] = {{5, 10}, {40, 80}, {90, 30}};
+    ASSERT_NE(addGraphLine(graph, line, 3, 0xFF3399FF, 2, 0, L"Line", 1, 8, 0, 1, 1, 0), nullptr);
+    const std::wstring folder = scratchFolder();
+    dialogAnswer = folder + L"asked";
+    ASSERT_EQ(saveGraphAsTiff(graph, L"", 1), 1);
+    EXPECT_EQ(dialogOwners, std::vector<HWND>{window});
+    const HandlePixels saved = tiffPixels(folder + L"asked.tiff");
+    ASSERT_EQ(saved.width, 1123);
+    ASSERT_EQ(saved.height, 797);
+
+    ASSERT_EQ(copyGraph(graph, 1), 1);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HandlePixels copied = readHandlePixels(GetClipboardData(CF_BITMAP));
+    CloseClipboard();
+    for (uint32_t& pixel : copied.pixels)
+        pixel &= 0xFFFFFF;
+    ASSERT_EQ(copied.pixels.size(), saved.pixels.size());
+    EXPECT_TRUE(copied.pixels == saved.pixels);
+    // The line's colour is in it: the picture is the graph, not a blank page.
+    EXPECT_GT(std::count(saved.pixels.begin(), saved.pixels.end(), 0x3399FFu), 50);
+}
+
+TEST_F(GraphSave, CancelledDialogWritesNothing)
+{
+    const std::wstring folder = scratchFolder();
+    dialogAnswer.clear();
+    EXPECT_EQ(saveGraphAsTiff(graph, L"", 2), 0);
+    EXPECT_EQ(saveGraphAsTiff(graph, nullptr, 2), 0);
+    EXPECT_EQ(dialogOwners.size(), 2u);
+    EXPECT_EQ(GetFileAttributesW((folder + L".tiff").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(currentGraphQuality, 1);
+    // A bad preset or graph asks nothing.
+    EXPECT_EQ(saveGraphAsTiff(graph, L"", 4), 0);
+    EXPECT_EQ(saveGraphAsTiff(0, L"", 1), 0);
+    EXPECT_EQ(dialogOwners.size(), 2u);
+}
+
+// Very high: a 6906 x 4850 page, whose off-screen buffer is sized exactly and
+// goes again once the graph is back in its place, on a plain window or
+// nested in a panel's page.
+TEST_F(GraphSave, VeryHighPageIsWrittenAndItsBufferGoesAfterwards)
+{
+    const PanelAndPage holder = makePanel(window, 0, 0, 560, 480);
+    const INT_PTR nested = createGraph(holder.page, -1, 0, 0, 520, 440);
+    ASSERT_NE(nested, 0);
+    ASSERT_EQ(setGraphRanges(nested, 0, 100, 0, 100, 0), 1);
+    for (INT_PTR output : {graph, nested}) {
+        SCOPED_TRACE(output == graph ? "on a window" : "in a panel");
+        const std::wstring path = scratchFolder() + L"large.tif";
+        ASSERT_EQ(saveGraphAsTiff(output, path.c_str(), 3), 1);
+        {
+            const std::vector<uint8_t> file = readFile(path);
+            auto entries = tiffEntries(file);
+            EXPECT_EQ(entries[256], 6906u);
+            EXPECT_EQ(entries[257], 4850u);
+            for (uint16_t tag : {282, 283}) {
+                const uint32_t at = entries[tag];
+                ASSERT_LE(size_t(at) + 8, file.size());
+                EXPECT_EQ(file[at] | file[at + 1] << 8, 600);
+            }
+        }
+        EXPECT_EQ(currentGraphQuality, 1);
+        ASSERT_EQ(refreshGraph(output), 1);
+        pumpMessages(50);
+        const PanelEx* panel = panelOfWindow(findGraph(output)->containerWindow);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LT(panel->bufferWidth, 2048);
+        EXPECT_LT(panel->bufferHeight, 2048);
+    }
 }
 
 TEST_F(GraphCopy, FailedTiffWriteKeepsTheOldFile)
