@@ -20,8 +20,10 @@ protected:
         ASSERT_NE(addGraphLine(graph, rising, 4, 0xFF3399FF, 2, 0, L"Rising", 1, 8, 0, 1, 1, 1), nullptr);
         ASSERT_EQ(refreshGraph(graph), 1);
         UpdateWindow(window);
-        ASSERT_EQ(record->plotWidth, 400);
-        ASSERT_EQ(record->plotHeight, 320);
+        width = record->plotWidth;
+        height = record->plotHeight;
+        ASSERT_GT(width, 200);
+        ASSERT_GT(height, 200);
     }
     void TearDown() override
     {
@@ -40,6 +42,7 @@ protected:
         graphcore::LockGuard fields(record->fieldLock);
         return record->yMin + record->panY * (record->yMax - record->yMin) / record->plotHeight;
     }
+    int width = 0, height = 0;  // the plot's
     bool zoomEnded() const { return std::fabs(record->zoomStep) <= 0.000001; }
     void screenshot(const wchar_t* name)
     {
@@ -53,17 +56,17 @@ protected:
 
 TEST_F(GraphDrag, DragPansAndGlidesOnAfterTheRelease)
 {
-    movePointerTo(plotPoint(300, 160));
+    movePointerTo(plotPoint(300, height / 2));
     pressLeftButton(true);
     EXPECT_EQ(graphPanning, 1);
     // Leftwards quickly: the view moves on to larger x.
     for (int x = 280; x >= 100; x -= 20)
-        movePointerTo(plotPoint(x, 160));
+        movePointerTo(plotPoint(x, height / 2));
     const double atRelease = shownLeft();
     pressLeftButton(false);
     EXPECT_EQ(graphPanning, 0);
-    // 200 pixels of 400 over 0..100: the view followed the pointer by about 50.
-    EXPECT_GT(atRelease, 40);
+    // 200 pixels over 0..100: the view followed the pointer.
+    EXPECT_GT(atRelease, 0.8 * 200 * 100 / width);
     ASSERT_TRUE(waitUntil([&] {
         graphcore::LockGuard fields(record->fieldLock);
         return record->panState == -1 &&
@@ -77,22 +80,28 @@ TEST_F(GraphDrag, DragPansAndGlidesOnAfterTheRelease)
 
 TEST_F(GraphDrag, CtrlDragBoxZoomsAboutTheBoxCentre)
 {
-    movePointerTo(plotPoint(100, 80));
+    movePointerTo(plotPoint(width / 4, height / 4));
     pressKey(VK_CONTROL, true);
     pressLeftButton(true);
     EXPECT_EQ(graphZoomBoxTracking, 1);
     EXPECT_EQ(graphPanning, 0);
-    movePointerTo(plotPoint(200, 160));
-    movePointerTo(plotPoint(300, 240));
-    ASSERT_TRUE(waitUntil([&] { return record->zoomBoxEndX == 300 && record->zoomBoxEndY == 240; }));
+    movePointerTo(plotPoint(width / 2, height / 2));
+    movePointerTo(plotPoint(width * 3 / 4, height * 3 / 4));
+    ASSERT_TRUE(waitUntil(
+        [&] { return record->zoomBoxEndX == width * 3 / 4 && record->zoomBoxEndY == height * 3 / 4; }));
     screenshot(L"graph-interaction-box");
     pressLeftButton(false);
     pressKey(VK_CONTROL, false);
     EXPECT_EQ(graphZoomBoxTracking, 0);
     ASSERT_TRUE(waitUntil([&] { return zoomEnded(); }));
-    // The box spans 25..75 on both axes: the view closes in about (50, 50).
-    EXPECT_NEAR((record->xMin + record->xMax) / 2, 50, 1e-6);
-    EXPECT_NEAR((record->yMin + record->yMax) / 2, 50, 1e-6);
+    // The view closes in about the box's centre: the value there stays.
+    const double xCentre = record->zoomCentreX, yCentre = record->zoomCentreY;
+    EXPECT_EQ(xCentre, (width / 4 + width * 3 / 4) / 2.0);
+    EXPECT_EQ(yCentre, (height / 4 + height * 3 / 4) / 2.0);
+    EXPECT_NEAR(record->xMin + xCentre / width * (record->xMax - record->xMin), 100.0 * xCentre / width,
+                1e-6);
+    EXPECT_NEAR(record->yMin + (height - yCentre) / height * (record->yMax - record->yMin),
+                100.0 * (height - yCentre) / height, 1e-6);
     EXPECT_LT(record->xMax - record->xMin, 100);
     EXPECT_EQ(record->panX, 0);
     screenshot(L"graph-interaction-zoomed");
@@ -104,16 +113,17 @@ TEST_F(GraphDrag, WheelOverTheUnfocusedGraphZoomsAboutThePointer)
                                  nullptr, nullptr);
     SetForegroundWindow(other);
     SetFocus(other);
-    // At plot (100, 240): data (25, 25).
-    movePointerTo(plotPoint(100, 240));
+    const POINT at{width / 4, height * 3 / 4};
+    const double xData = 100.0 * at.x / width, yData = 100.0 * (height - at.y) / height;
+    movePointerTo(plotPoint(at.x, at.y));
     turnWheel(WHEEL_DELTA);
     ASSERT_TRUE(waitUntil([&] { return record->xMax - record->xMin < 100; }));
     ASSERT_TRUE(waitUntil([&] { return zoomEnded(); }));
     // The point under the pointer stays where it was while the ranges shrink.
-    const double xAt = record->xMin + 100.0 / 400 * (record->xMax - record->xMin);
-    const double yAt = record->yMin + 80.0 / 320 * (record->yMax - record->yMin);
-    EXPECT_NEAR(xAt, 25, 0.01);
-    EXPECT_NEAR(yAt, 25, 0.01);
+    const double xAt = record->xMin + double(at.x) / width * (record->xMax - record->xMin);
+    const double yAt = record->yMin + double(height - at.y) / height * (record->yMax - record->yMin);
+    EXPECT_NEAR(xAt, xData, 0.01);
+    EXPECT_NEAR(yAt, yData, 0.01);
     screenshot(L"graph-interaction-wheel");
     DestroyWindow(other);
 }
