@@ -299,7 +299,7 @@ std::wstring askTiffFileName(HWND owner)
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = DWORD(name.size());
     dialog.lpstrTitle = L"Save As TIFF image...";
-    dialog.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     if (!GetSaveFileNameW(&dialog) || dialog.nFilterIndex == 0)
         return std::wstring();
     return std::wstring(name.data());

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 #include "../core/image_test_support.h"
 #include "graph_fixture.h"
 #include "panel/panel_internal.h"
 
 #include <gdiplus.h>
+#include <commdlg.h>
+#include <dlgs.h>
 
 namespace tavlin::test {
 namespace {
@@ -309,6 +312,43 @@ TEST_F(GraphSave, CancelledDialogWritesNothing)
     EXPECT_EQ(saveGraphAsTiff(graph, L"", 4), 0);
     EXPECT_EQ(saveGraphAsTiff(0, L"", 1), 0);
     EXPECT_EQ(dialogOwners.size(), 2u);
+}
+
+BOOL CALLBACK cancelDialog(HWND window, LPARAM)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (wcscmp(name, L"#32770") == 0)
+        PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+
+// The real file-save dialog, answered from a second thread: its title, and
+// the name typed into it. A dialog not found by its title is cancelled.
+TEST_F(GraphSave, FileDialogGivesTheTypedName)
+{
+    const std::wstring typed = scratchFolder() + L"typed";
+    const DWORD thread = GetCurrentThreadId();
+    bool foundByTitle = false;
+    std::thread answer([&] {
+        HWND dialog = nullptr;
+        for (int i = 0; i < 400 && !dialog; ++i) {
+            Sleep(25);
+            dialog = FindWindowW(L"#32770", L"Save As TIFF image...");
+        }
+        foundByTitle = dialog != nullptr;
+        if (dialog) {
+            SendMessageW(dialog, CDM_SETCONTROLTEXT, cmb13, reinterpret_cast<LPARAM>(typed.c_str()));
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            for (int i = 0; i < 200 && IsWindow(dialog); ++i)
+                Sleep(25);
+        }
+        EnumThreadWindows(thread, cancelDialog, 0);
+    });
+    const std::wstring name = askTiffFileName(window);
+    answer.join();
+    EXPECT_TRUE(foundByTitle);
+    EXPECT_EQ(name, typed);
 }
 
 // Very high: a 6906 x 4850 page, whose off-screen buffer is sized exactly and
