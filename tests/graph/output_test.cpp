@@ -2,6 +2,7 @@
 // and on files it must leave alone; the clipboard copy and the TIFF save.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <thread>
 
@@ -349,6 +350,24 @@ TEST_F(GraphSave, FileDialogGivesTheTypedName)
     answer.join();
     EXPECT_TRUE(foundByTitle);
     EXPECT_EQ(name, typed);
+}
+
+// Without a printer the print dialog shows its box or fails; cancelled, it
+// gives no printer and leaves nothing open.
+TEST_F(GraphSave, PrintDialogCancelledGivesNoPrinter)
+{
+    const DWORD thread = GetCurrentThreadId();
+    std::atomic<bool> returned{false};
+    std::thread answer([&] {
+        for (int i = 0; i < 400 && !returned; ++i) {
+            Sleep(25);
+            EnumThreadWindows(thread, cancelDialog, 0);
+        }
+    });
+    const bool chosen = choosePrinter(window) != nullptr;
+    returned = true;
+    answer.join();
+    EXPECT_FALSE(chosen);
 }
 
 // Very high: a 6906 x 4850 page, whose off-screen buffer is sized exactly and
