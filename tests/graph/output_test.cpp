@@ -242,7 +242,8 @@ HandlePixels tiffPixels(const std::wstring& path)
         result.height = int(height);
         result.pixels.resize(size_t(width) * height);
         for (UINT y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Scan0) + y * data.Stride);
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Scan0) + y * data.Stride);
             for (UINT x = 0; x < width; ++x)
                 result.pixels[size_t(y) * width + x] = row[x] & 0xFFFFFF;
         }
