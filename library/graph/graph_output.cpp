@@ -441,7 +441,9 @@ using namespace tavlin;
 int copyGraph(INT_PTR graph, int quality)
 try {
     GraphRecord* record = findGraph(graph);
-    // Preset 0 asks through the quality dialog, which is not part of this build yet.
+    // Preset 0 asks through the quality dialog, whose Okay copies again with the choice.
+    if (record && quality == 0)
+        showGraphQualityDialog(*record, graphCommandIds[COMMAND_COPY]);
     if (!record || quality < 1 || quality > 3)
         return 0;
     HWND owner = nullptr;
@@ -465,7 +467,9 @@ try {
 int printGraph(INT_PTR graph, int quality)
 try {
     GraphRecord* record = findGraph(graph);
-    // Preset 0 asks through the quality dialog, which is not part of this build yet.
+    // Preset 0 asks through the quality dialog, whose Okay prints again with the choice.
+    if (record && quality == 0)
+        showGraphQualityDialog(*record, graphCommandIds[COMMAND_PRINT]);
     if (!record || quality < 1 || quality > 3)
         return 0;
     std::unique_ptr<GraphPrintTarget> printer = graphPrintTargetMaker(GetAncestor(record->containerWindow, GA_ROOT));
@@ -493,7 +497,9 @@ try {
 int saveGraphAsTiff(INT_PTR graph, const wchar_t* fileName, int quality)
 try {
     GraphRecord* record = findGraph(graph);
-    // Preset 0 asks through the quality dialog, which is not part of this build yet.
+    // Preset 0 asks through the quality dialog, whose Okay saves again with the choice.
+    if (record && quality == 0)
+        showGraphQualityDialog(*record, graphCommandIds[COMMAND_SAVE]);
     if (!record || quality < 1 || quality > 3)
         return 0;
     std::wstring name = fileName ? fileName : L"";

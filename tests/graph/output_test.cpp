@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "../core/image_test_support.h"
+#include "dialog_driver.h"
 #include "graph_fixture.h"
 #include "panel/panel_internal.h"
 
@@ -314,6 +315,56 @@ TEST_F(GraphSave, CancelledDialogWritesNothing)
     EXPECT_EQ(saveGraphAsTiff(graph, L"", 4), 0);
     EXPECT_EQ(saveGraphAsTiff(0, L"", 1), 0);
     EXPECT_EQ(dialogOwners.size(), 2u);
+}
+
+// The menu's Save and Copy as a user chooses them: the quality dialog first,
+// draft chosen and Okay pressed, then the file named in the save dialog.
+class GraphMenuOutput : public GraphDialog {
+protected:
+    void SetUp() override
+    {
+        GraphDialog::SetUp();
+        dialogOwners.clear();
+        graphSaveDialog = answerSaveDialog;
+    }
+    void TearDown() override
+    {
+        graphSaveDialog = askTiffFileName;
+        GraphDialog::TearDown();
+    }
+    void choose(int command)
+    {
+        const size_t asked = dialogOwners.size();
+        SendMessageW(containerPage(), WM_COMMAND, MAKEWPARAM(graphCommandIds[command], 0), 0);
+        HWND dialog = qualityDialog();
+        ASSERT_NE(dialog, nullptr);
+        // Nothing is output before Okay.
+        EXPECT_EQ(dialogOwners.size(), asked);
+        SendMessageW(controlsOf(dialog)[1], BM_CLICK, 0, 0);  // draft
+        press(dialog, L"Okay");
+        EXPECT_FALSE(IsWindow(dialog));
+    }
+};
+
+TEST_F(GraphMenuOutput, SavedTiffReloadsAsTheCopiedPicture)
+{
+    const GraphPoint line[] = {{5, 10}, {40, 80}, {90, 30}};
+    ASSERT_NE(addGraphLine(graph, line, 3, 0xFFCC3333, 2, 0, L"Line", 1, 8, 0, 1, 1, 0), nullptr);
+    dialogAnswer = scratchFolder() + L"menu";
+    choose(COMMAND_SAVE);
+    EXPECT_EQ(dialogOwners, std::vector<HWND>{window});
+    const HandlePixels saved = tiffPixels(dialogAnswer + L".tiff");
+    ASSERT_EQ(saved.width, 1123);
+    ASSERT_EQ(saved.height, 797);
+    choose(COMMAND_COPY);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HandlePixels copied = readHandlePixels(GetClipboardData(CF_BITMAP));
+    CloseClipboard();
+    for (uint32_t& pixel : copied.pixels)
+        pixel &= 0xFFFFFF;
+    EXPECT_TRUE(copied.pixels == saved.pixels);
+    EXPECT_GT(std::count(saved.pixels.begin(), saved.pixels.end(), 0xCC3333u), 50);
+    EXPECT_EQ(currentGraphQuality, 1);
 }
 
 BOOL CALLBACK cancelDialog(HWND window, LPARAM)

@@ -1,6 +1,7 @@
 // Printing a graph on a page of memory in the printer's place: the job's
 // name, the picture stretched over the page, the error boxes, and the graph
 // left as it was on every path.
+#include "dialog_driver.h"
 #include "graph_fixture.h"
 
 #include "../core/image_test_support.h"
@@ -190,6 +191,19 @@ TEST_F(GraphPrint, FailuresShowTheirBoxEndTheJobAndRestoreTheGraph)
         }
         expectRestored();
     }
+}
+
+TEST_F(GraphPrint, PresetZeroAsksTheQualityFirstAndOkayPrints)
+{
+    EXPECT_EQ(printGraph(graph, 0), 0);
+    const std::vector<HWND> dialogs = dialogsOfThread(L"Sales: Set graph quality");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(printLog.printersMade, 0);
+    press(dialogs[0], L"Okay");
+    EXPECT_FALSE(IsWindow(dialogs[0]));
+    EXPECT_EQ(printLog.jobs, std::vector<std::wstring>{L"Graph: Sales"});
+    EXPECT_EQ(printLog.jobsEnded, 1);
+    expectRestored();
 }
 
 TEST_F(GraphPrint, UnknownGraphsAndPresetsAskForNoPrinter)
