@@ -116,6 +116,8 @@ int resizeGraph(INT_PTR graph, int x, int y, int width, int height, uint8_t noRe
 int refreshGraph(INT_PTR graph);
 /* Selects the output preset 1 to 3 (others are ignored); returns 0. */
 int setGraphQuality(int index);
+// Output: preset 0 opens the quality dialog, whose Okay outputs again at the
+// chosen preset (the call itself returns 0).
 // Copies the graph, rendered off-screen at preset 1 to 3, to the clipboard
 // as a bitmap; the graph is left as it was. 1, or 0 on failure.
 int copyGraph(INT_PTR graph, int quality);
