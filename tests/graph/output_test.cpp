@@ -223,6 +223,7 @@ TEST_F(GraphCopy, HighTiffCarriesItsResolution)
     while (FindNextFileW(search, &found));
     FindClose(search);
     EXPECT_EQ(files, 1);
+    DeleteFileW((folder + L"plot.tiff").c_str());  // 24 MB
 }
 
 // A TIFF read back through GDI+, 0xRRGGBB rows top to bottom.
@@ -263,19 +264,18 @@ std::wstring answerSaveDialog(HWND owner)
     return dialogAnswer;
 }
 
-class GraphSave : public GraphCopy {
-protected:
-    void SetUp() override
+// The save dialog answered by the test while the object lives.
+struct AnsweredSaveDialog {
+    AnsweredSaveDialog()
     {
-        GraphCopy::SetUp();
         dialogOwners.clear();
         graphSaveDialog = answerSaveDialog;
     }
-    void TearDown() override
-    {
-        graphSaveDialog = askTiffFileName;
-        GraphCopy::TearDown();
-    }
+    ~AnsweredSaveDialog() { graphSaveDialog = askTiffFileName; }
+};
+
+class GraphSave : public GraphCopy {
+    AnsweredSaveDialog answered;
 };
 
 TEST_F(GraphSave, EmptyNameAsksAndTheFileReloadsAsTheClipboardPicture)
@@ -321,17 +321,6 @@ TEST_F(GraphSave, CancelledDialogWritesNothing)
 // draft chosen and Okay pressed, then the file named in the save dialog.
 class GraphMenuOutput : public GraphDialog {
 protected:
-    void SetUp() override
-    {
-        GraphDialog::SetUp();
-        dialogOwners.clear();
-        graphSaveDialog = answerSaveDialog;
-    }
-    void TearDown() override
-    {
-        graphSaveDialog = askTiffFileName;
-        GraphDialog::TearDown();
-    }
     void choose(int command)
     {
         const size_t asked = dialogOwners.size();
@@ -344,6 +333,7 @@ protected:
         press(dialog, L"Okay");
         EXPECT_FALSE(IsWindow(dialog));
     }
+    AnsweredSaveDialog answered;
 };
 
 TEST_F(GraphMenuOutput, SavedTiffReloadsAsTheCopiedPicture)
@@ -446,6 +436,7 @@ TEST_F(GraphSave, VeryHighPageIsWrittenAndItsBufferGoesAfterwards)
                 EXPECT_EQ(file[at] | file[at + 1] << 8, 600);
             }
         }
+        DeleteFileW(path.c_str());  // 100 MB
         EXPECT_EQ(currentGraphQuality, 1);
         ASSERT_EQ(refreshGraph(output), 1);
         pumpMessages(50);
