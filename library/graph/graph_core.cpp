@@ -26,6 +26,8 @@ HWND resolveWindow(intptr_t reference) { return resolveControlWindow(reference);
 
 ATOM graphAtom() { return atomOf(PropertyAtom::Graph); }
 
+void plotHovered(GraphRecord&, HWND) {}
+
 COLORREF blendColours(COLORREF first, COLORREF second, int weight) { return alphaBlendColour(first, second, weight); }
 
 }  // namespace tavlin::graphcore

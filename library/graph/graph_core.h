@@ -13,6 +13,10 @@
 #include "core/image_internal.h"
 #include "skin/saved_outputs.h"
 
+namespace tavlin {
+struct GraphRecord;
+}
+
 namespace tavlin::graphcore {
 
 // The core's recursive lock and its guard, and its writer of files that
@@ -49,6 +53,10 @@ inline BITMAPINFO bitmapInfo(int width, int height, int bitsPerPixel)
 
 // The library's error box, titled "Error!".
 inline int showError(const wchar_t* text) { return showMessageBox(L"Error!", text, MB_ICONERROR); }
+
+// The mouse resting on a plot page with no button down: nothing in the
+// library's build; the shared-library program's shows the data under it.
+void plotHovered(GraphRecord& record, HWND page);
 
 // LoadFontEx's decoding of font flags.
 inline FontStyle decodeFlags(int flags) { return decodeFontFlags(flags); }

@@ -169,6 +169,8 @@ LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPA
         if (onPlotPage && (wParam & MK_LBUTTON)) {
             setGraphPanning(*record, window, 0);
             setGraphZoomBox(*record, window, 0);
+        } else if (onPlotPage) {
+            graphcore::plotHovered(*record, window);
         }
         break;
     case WM_LBUTTONUP:
