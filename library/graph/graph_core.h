@@ -57,6 +57,12 @@ inline int showError(const wchar_t* text) { return showMessageBox(L"Error!", tex
 // The mouse resting on a plot page with no button down: nothing in the
 // library's build; the shared-library program's shows the data under it.
 void plotHovered(GraphRecord& record, HWND page);
+// A wheel distance over a plot page: false in the library's build, whose
+// caller then animates the zoom; the program's zooms at once and says true.
+bool zoomByWheel(GraphRecord& record, HWND page, int distance);
+// The context menu's Zoom In (direction 1) or Zoom Out (-1) from a graph's
+// page: nothing in the library's build; the program's zooms about the centre.
+void zoomFromMenu(GraphRecord& record, HWND page, int direction);
 
 // LoadFontEx's decoding of font flags.
 inline FontStyle decodeFlags(int flags) { return decodeFontFlags(flags); }

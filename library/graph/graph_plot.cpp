@@ -189,7 +189,8 @@ LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPA
         }
         break;
     case WM_MOUSEWHEEL:
-        zoomGraphByWheel(*record, static_cast<short>(HIWORD(wParam)));
+        if (!graphcore::zoomByWheel(*record, window, static_cast<short>(HIWORD(wParam))))
+            zoomGraphByWheel(*record, static_cast<short>(HIWORD(wParam)));
         break;
     default:
         break;

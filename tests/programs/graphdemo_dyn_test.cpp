@@ -239,5 +239,56 @@ TEST_F(GraphDemoDyn, HoverShowsTheDataAndThePaintedDensityCellOrBar)
     EXPECT_EQ(run.closeAndWait(), 0);
 }
 
+// The X value of a hover text "X: a , Y: b ...".
+double hoverX(const std::wstring& text) { return text.rfind(L"X: ", 0) == 0 ? std::wcstod(text.c_str() + 3, nullptr) : NAN; }
+
+void wheelAt(int x, int y, int distance)
+{
+    hoverAt(x, y);
+    pumpMessages(50);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.mouseData = static_cast<DWORD>(distance);
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    SendInput(1, &input, sizeof input);
+}
+
+TEST_F(GraphDemoDyn, TheWheelZoomsOnceAboutTheCursorAndOnlyForWholeNotches)
+{
+    // The first graph shows X 0..16.
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    readScreenUntil(plot, firstSampleDrawn, 20000);
+    const int centreX = (plot.left + plot.right) / 2, centreY = (plot.top + plot.bottom) / 2;
+    const auto xNear = [](double expected) {
+        return [expected](const std::wstring& tip) { return std::fabs(hoverX(tip) - expected) <= 0.15; };
+    };
+    hoverAt(centreX, centreY);
+    const double centre = hoverX(waitForTip(run.processId(), xNear(8.0)));
+    ASSERT_NEAR(centre, 8.0, 0.15);
+    const auto rightEdge = [&](double expected) {
+        hoverAt(plot.right - 1, centreY);
+        return hoverX(waitForTip(run.processId(), xNear(expected)));
+    };
+    EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
+
+    // Half a notch does nothing.
+    wheelAt(centreX, centreY, 60);
+    EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
+
+    // Two notches in one message zoom once: the span is divided by 1.5 and
+    // the point under the cursor stays.
+    wheelAt(centreX, centreY, 240);
+    const double zoomedEdge = centre + (16.0 - centre) / 1.5;
+    EXPECT_NEAR(rightEdge(zoomedEdge), zoomedEdge, 0.15);
+    hoverAt(centreX, centreY);
+    EXPECT_NEAR(hoverX(waitForTip(run.processId(), xNear(centre))), centre, 0.15);
+
+    // One notch out gives the span back.
+    wheelAt(centreX, centreY, -120);
+    EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
 }  // namespace
 }  // namespace tavlin::test
