@@ -290,5 +290,47 @@ TEST_F(GraphDemoDyn, TheWheelZoomsOnceAboutTheCursorAndOnlyForWholeNotches)
     EXPECT_EQ(run.closeAndWait(), 0);
 }
 
+TEST_F(GraphDemoDyn, MenuCommandsZoomAboutTheCentreAndDefaultRangesRestore)
+{
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    readScreenUntil(plot, firstSampleDrawn, 20000);
+    HWND plotPage = GetWindow(plotOf(graphs[0]), GW_CHILD);
+    ASSERT_TRUE(plotPage);
+    const int centreY = (plot.top + plot.bottom) / 2;
+    const auto rightEdge = [&](double expected) {
+        hoverAt(plot.right - 1, centreY);
+        return hoverX(waitForTip(run.processId(), [expected](const std::wstring& tip) {
+            return std::fabs(hoverX(tip) - expected) <= 0.15;
+        }));
+    };
+    // The command numbers follow the eight drawn at start-up from 65535 down:
+    // Use default ranges 65534, Zoom In 65529, Zoom Out 65528, 65527 unused.
+    const auto command = [&](int number, int notification = 0) {
+        PostMessageW(plotPage, WM_COMMAND, MAKEWPARAM(number, notification), 0);
+    };
+    EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
+    command(65529);
+    const double zoomedEdge = 8.0 + 8.0 / 1.5;
+    EXPECT_NEAR(rightEdge(zoomedEdge), zoomedEdge, 0.15);
+    // The unused number and a notification change nothing.
+    command(65527);
+    command(65528, 1);
+    EXPECT_NEAR(rightEdge(zoomedEdge), zoomedEdge, 0.15);
+    command(65528);
+    EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
+    // After a zoom and a pan the default ranges come back with no pan.
+    command(65529);
+    postKey(window, WM_KEYDOWN, VK_LEFT);
+    EXPECT_NEAR(rightEdge(zoomedEdge), zoomedEdge, 0.2);
+    command(65534);
+    EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
+    hoverAt(plot.left, centreY);
+    EXPECT_NEAR(hoverX(waitForTip(run.processId(), [](const std::wstring& tip) {
+        return std::fabs(hoverX(tip)) <= 0.05;
+    })), 0.0, 0.05);
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
 }  // namespace
 }  // namespace tavlin::test
