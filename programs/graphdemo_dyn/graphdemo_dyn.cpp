@@ -4,13 +4,13 @@
 // bound pointers. The arrow keys pan the first graph; Escape or closing ends.
 #include <windows.h>
 
-#include <cmath>
 #include <vector>
 
 #include "bound_core.h"
 #include "graph/graph_internal.h"
 #include "library_binding.h"
 
+#include "../graph_program.h"
 #include "../program_window.h"
 
 namespace {
@@ -65,27 +65,9 @@ HWND createMainWindow()
 
 void addLines()
 {
-    struct Line {
-        std::vector<GraphPoint> points;
-        uint32_t colour;
-        int width;
-        int dashStyle;
-        const wchar_t* name;
-        int marker;
-        uint8_t nameOnPlot;
-    };
-    const Line lines[] = {
-        {{{0, 0}, {2, 2}, {3, 4}, {5, 6}, {8, 7}, {9, 8}, {11, 4}}, colour(255, 0, 0, 255), 0, 1, L"This is a line",
-         1, 1},
-        {{{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 7}}, colour(155, 255, 0, 0), 0, 0, L"Weeeee!", 8, 0},
-        {{{-5, 2}, {2, 4}, {3, 6}, {4, 8}, {5, 14}}, colour(255, 0, 100, 0), 0, 0, L"Test line label", 11, 0},
-        {{{-8, 1}, {-7, 2}, {-8, 3}, {-6, 4}, {-7, 5}}, colour(255, 200, 0, 200), 1, 0, L"grrrr", 10, 0},
-        {{{-8, -1}, {-7, -2}, {-8, -3}, {-6, -4}, {-7, -5}}, colour(255, 155, 155, 0), 3, 0, L"poo!", 6, 0},
-    };
     int index = 0;
-    for (const Line& line : lines) {
-        addGraphLine(firstGraph, line.points.data(), static_cast<int>(line.points.size()), line.colour, line.width,
-                     line.dashStyle, line.name, line.marker, 0, 0, 1, line.nameOnPlot, refresh);
+    for (const programs::SampleLine& line : programs::sampleLines(libraryBinding.MakeColor)) {
+        programs::addSampleLine(firstGraph, line, refresh);
         // The shaded ranges lie between the third and the fourth line.
         if (++index == 3) {
             addGraphRange(firstGraph, 2, 8, 0, 10, 0x64FF0000, 1, L"blah", refresh);
@@ -126,16 +108,9 @@ void addAnnotations()
 
 void addDensityPlot()
 {
-    constexpr int columns = 60, rows = 20;
-    // Column by column, as the graph reads them.
-    std::vector<double> values(columns * rows);
-    for (int i = 0; i < columns; ++i)
-        for (int j = 0; j < rows; ++j) {
-            const double value = std::cos(i / 10.0) * std::sin(j / 10.0);
-            values[i * rows + j] = std::isinf(static_cast<float>(value)) ? 0.0 : value;
-        }
-    addGraphDensityPlot(secondGraph, 0, 20, 0, 20, values.data(), columns - 1, rows - 1, 0xFF00FF00, 0xFF0000FF,
-                        L"Density Plot2", nullptr, refresh);
+    const std::vector<double> values = programs::densitySample();
+    addGraphDensityPlot(secondGraph, 0, 20, 0, 20, values.data(), programs::densityColumns - 1,
+                        programs::densityRows - 1, 0xFF00FF00, 0xFF0000FF, L"Density Plot2", nullptr, refresh);
 }
 
 int buildTestGraphs()
@@ -177,20 +152,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     ShowWindow(mainWindow, SW_SHOW);
     UpdateWindow(mainWindow);
 
-    // Key-downs are seen here before any window gets them, auto-repeats included.
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (message.message == WM_KEYDOWN) {
-            if (message.wParam == VK_ESCAPE)
-                break;
-            if (message.wParam == VK_LEFT)
-                scrollGraph(firstGraph, 1.0, 0.0, refresh);
-            else if (message.wParam == VK_RIGHT)
-                scrollGraph(firstGraph, -1.0, 0.0, refresh);
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    programs::runGraphKeyLoop(firstGraph, refresh);
     // Nothing is freed one by one and the library is never ended.
     graphdemo::stopGdiPlus();
     return 0;

@@ -3,6 +3,8 @@
 // band of pixels.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <algorithm>
@@ -85,5 +87,27 @@ inline int bestShift(const std::vector<uint32_t>& before, const std::vector<uint
     }
     return best;
 }
+
+// A run of a graph program from its folder, its window "Test" and both
+// graphs shown.
+class GraphProgramTest : public ::testing::Test {
+protected:
+    explicit GraphProgramTest(const wchar_t* program) : run{programFolder(), program, L"Test"} {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(run.started);
+        window = run.waitForWindow();
+        ASSERT_TRUE(window);
+        graphs = childPanels(window);
+        ASSERT_EQ(graphs.size(), 2u) << "two graph containers";
+        for (HWND graph : graphs)
+            ASSERT_TRUE(plotOf(graph));
+    }
+
+    ProgramRun run;
+    HWND window = nullptr;
+    std::vector<HWND> graphs;
+};
 
 }  // namespace tavlin::test

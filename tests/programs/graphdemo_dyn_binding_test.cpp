@@ -4,31 +4,19 @@
 
 #include <windows.h>
 
-#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "library_binding.h"
+#include "test_support.h"
 
 namespace {
 
 std::set<std::string> defNames()
 {
-    std::ifstream def(TAVLIN_DEF_FILE);
-    std::set<std::string> names;
-    std::string line;
-    bool inExports = false;
-    while (std::getline(def, line)) {
-        const size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == ';')
-            continue;
-        std::string word = line.substr(start, line.find_first_of(" \t\r", start) - start);
-        if (word == "EXPORTS")
-            inExports = true;
-        else if (inExports)
-            names.insert(word.substr(0, word.find('@')));
-    }
-    return names;
+    const std::vector<std::string> names = tavlin::test::defFileExports(TAVLIN_DEF_FILE);
+    return {names.begin(), names.end()};
 }
 
 TEST(GraphDemoDynBinding, TheTableHoldsTheDefNamesWithStartTavlinLast)

@@ -86,23 +86,10 @@ bool firstSampleDrawn(const std::vector<uint32_t>& pixels)
     return std::count_if(pixels.begin(), pixels.end(), rangeRed) > static_cast<long>(pixels.size()) / 10;
 }
 
-// A run of the program beside the real library, its window and both graphs shown.
-class GraphDemoDyn : public ::testing::Test {
+// A run of the program beside the real library.
+class GraphDemoDyn : public GraphProgramTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(run.started);
-        window = run.waitForWindow();
-        ASSERT_TRUE(window);
-        graphs = childPanels(window);
-        ASSERT_EQ(graphs.size(), 2u) << "two graph containers";
-        for (HWND graph : graphs)
-            ASSERT_TRUE(plotOf(graph));
-    }
-
-    ProgramRun run{programFolder(), L"graphdemo_dyn.exe", L"Test"};
-    HWND window = nullptr;
-    std::vector<HWND> graphs;
+    GraphDemoDyn() : GraphProgramTest(L"graphdemo_dyn.exe") {}
 };
 
 TEST_F(GraphDemoDyn, GraphsTakeTheHalvesAndTheDensityPlotShows)

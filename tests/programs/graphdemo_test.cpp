@@ -15,23 +15,10 @@
 namespace tavlin::test {
 namespace {
 
-// A run of the program from its folder, its window and both graphs shown.
-class GraphDemo : public ::testing::Test {
+// A run of the linked program from its folder.
+class GraphDemo : public GraphProgramTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(run.started);
-        window = run.waitForWindow();
-        ASSERT_TRUE(window);
-        graphs = childPanels(window);
-        ASSERT_EQ(graphs.size(), 2u) << "two graph containers";
-        for (HWND graph : graphs)
-            ASSERT_TRUE(plotOf(graph));
-    }
-
-    ProgramRun run{programFolder(), L"graphdemo.exe", L"Test"};
-    HWND window = nullptr;
-    std::vector<HWND> graphs;
+    GraphDemo() : GraphProgramTest(L"graphdemo.exe") {}
 };
 
 TEST_F(GraphDemo, GraphsFollowTheWindowSizeAndTheMinimumHolds)
