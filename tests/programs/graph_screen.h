@@ -110,4 +110,51 @@ protected:
     std::vector<HWND> graphs;
 };
 
+// The sample window's 1600 x 768 client, laid out before it was shown: the
+// graphs take its halves with margins of 40.
+inline void expectHalvesOfTheSampleWindow(HWND window, const std::vector<HWND>& graphs)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 1600);
+    EXPECT_EQ(client.bottom, 768);
+    const RECT first = placeInParent(graphs[0]), second = placeInParent(graphs[1]);
+    EXPECT_EQ(first.left, 40);
+    EXPECT_EQ(first.top, 40);
+    EXPECT_EQ(first.right, 40 + 720);
+    EXPECT_EQ(first.bottom, 40 + 688);
+    EXPECT_EQ(second.left, 800);
+    EXPECT_EQ(second.right, 800 + 760);
+}
+
+// Each left-arrow key-down, auto-repeats included, moves the first graph's
+// content one pixel right, the right arrow one back; Escape ends the program
+// with 0. `drawn` tells when the band of the plot shows the sample.
+template <class Drawn>
+void expectArrowKeysPanAndEscapeEnds(ProgramRun& run, HWND window, HWND firstPlot, Drawn drawn)
+{
+    const RECT plot = clientOnScreen(firstPlot);
+    const int width = plot.right - plot.left;
+    const int top = plot.top + (plot.bottom - plot.top) / 4, height = (plot.bottom - plot.top) / 2;
+    const RECT band{plot.left, top, plot.right, top + height};
+    readScreenUntil(band, drawn, 20000);
+    const auto before = settledRead(band);
+
+    postKey(window, WM_KEYDOWN, VK_LEFT);
+    readScreenUntil(band, [&](const std::vector<uint32_t>& pixels) { return pixels != before; });
+    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 1);
+
+    for (int key = 0; key < 9; ++key)
+        postKey(window, WM_KEYDOWN, VK_LEFT, 1 << 30);
+    waitUntil([&] { return bestShift(before, settledRead(band), width, height) == 10; }, 5000);
+    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 10);
+
+    postKey(window, WM_KEYDOWN, VK_RIGHT);
+    waitUntil([&] { return bestShift(before, settledRead(band), width, height) == 9; }, 5000);
+    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 9);
+
+    postKey(window, WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_EQ(run.waitForExit(), 0);
+}
+
 }  // namespace tavlin::test

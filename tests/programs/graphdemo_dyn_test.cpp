@@ -94,17 +94,7 @@ protected:
 
 TEST_F(GraphDemoDyn, GraphsTakeTheHalvesAndTheDensityPlotShows)
 {
-    RECT client;
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 1600);
-    EXPECT_EQ(client.bottom, 768);
-    const RECT first = placeInParent(graphs[0]), second = placeInParent(graphs[1]);
-    EXPECT_EQ(first.left, 40);
-    EXPECT_EQ(first.top, 40);
-    EXPECT_EQ(first.right, 40 + 720);
-    EXPECT_EQ(first.bottom, 40 + 688);
-    EXPECT_EQ(second.left, 800);
-    EXPECT_EQ(second.right, 800 + 760);
+    expectHalvesOfTheSampleWindow(window, graphs);
 
     // The density cells are blends of the minimum green and the maximum blue.
     const RECT plot = clientOnScreen(plotOf(graphs[1]));
@@ -129,23 +119,7 @@ TEST_F(GraphDemoDyn, GraphsTakeTheHalvesAndTheDensityPlotShows)
 
 TEST_F(GraphDemoDyn, ArrowKeysPanTheFirstGraphAndEscapeEnds)
 {
-    const RECT plot = clientOnScreen(plotOf(graphs[0]));
-    const int width = plot.right - plot.left;
-    const int top = plot.top + (plot.bottom - plot.top) / 4, height = (plot.bottom - plot.top) / 2;
-    const RECT band{plot.left, top, plot.right, top + height};
-    readScreenUntil(band, firstSampleDrawn, 20000);
-    const auto before = settledRead(band);
-
-    postKey(window, WM_KEYDOWN, VK_LEFT);
-    readScreenUntil(band, [&](const std::vector<uint32_t>& pixels) { return pixels != before; });
-    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 1);
-    for (int key = 0; key < 4; ++key)
-        postKey(window, WM_KEYDOWN, VK_LEFT, 1 << 30);
-    waitUntil([&] { return bestShift(before, settledRead(band), width, height) == 5; }, 5000);
-    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 5);
-
-    postKey(window, WM_KEYDOWN, VK_ESCAPE);
-    EXPECT_EQ(run.waitForExit(), 0);
+    expectArrowKeysPanAndEscapeEnds(run, window, plotOf(graphs[0]), firstSampleDrawn);
 }
 
 // The text of the program's tooltip once it satisfies `wanted`; the last
@@ -273,6 +247,27 @@ TEST_F(GraphDemoDyn, TheWheelZoomsOnceAboutTheCursorAndOnlyForWholeNotches)
     // One notch out gives the span back.
     wheelAt(centreX, centreY, -120);
     EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
+TEST_F(GraphDemoDyn, ZoomingOutStopsBeforeEitherEndPassesTwoToThe52)
+{
+    // About the right edge only the left end grows: it must stop too.
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    readScreenUntil(plot, firstSampleDrawn, 20000);
+    const int centreY = (plot.top + plot.bottom) / 2;
+    constexpr double limit = 4503599627370496.0;
+    // 1.5^90 is far beyond 2^52 / 16.
+    for (int notch = 0; notch < 90; ++notch)
+        wheelAt(plot.right - 1, centreY, -120);
+    pumpMessages(500);
+    hoverAt(plot.left, centreY);
+    const std::wstring text =
+        waitForTip(run.processId(), [](const std::wstring& tip) { return hoverX(tip) < -1e14; });
+    const double leftEnd = hoverX(text);
+    EXPECT_LT(leftEnd, -limit / 1.5 / 1.5) << text.c_str();
+    EXPECT_GE(leftEnd, -limit) << text.c_str();
 
     EXPECT_EQ(run.closeAndWait(), 0);
 }

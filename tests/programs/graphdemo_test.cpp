@@ -23,18 +23,7 @@ protected:
 
 TEST_F(GraphDemo, GraphsFollowTheWindowSizeAndTheMinimumHolds)
 {
-    RECT client;
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 1600);
-    EXPECT_EQ(client.bottom, 768);
-    // Laid out before the window was shown: the halves of 1600 x 768.
-    const RECT first = placeInParent(graphs[0]), second = placeInParent(graphs[1]);
-    EXPECT_EQ(first.left, 40);
-    EXPECT_EQ(first.top, 40);
-    EXPECT_EQ(first.right, 40 + 720);
-    EXPECT_EQ(first.bottom, 40 + 688);
-    EXPECT_EQ(second.left, 800);
-    EXPECT_EQ(second.right, 800 + 760);
+    expectHalvesOfTheSampleWindow(window, graphs);
 
     // Odd halves: both are integer divisions.
     resizeClient(window, 1401, 701);
@@ -110,32 +99,8 @@ TEST_F(GraphDemo, DensityPlotShowsItsCellsInABlackGrid)
 
 TEST_F(GraphDemo, ArrowKeysPanTheFirstGraphAndEscapeEnds)
 {
-    const RECT plot = clientOnScreen(plotOf(graphs[0]));
-    const int width = plot.right - plot.left;
-    const int top = plot.top + (plot.bottom - plot.top) / 4, height = (plot.bottom - plot.top) / 2;
-    const RECT band{plot.left, top, plot.right, top + height};
     // The series drawn: the band is no longer plain white.
-    readScreenUntil(band, whiteWithDrawing, 20000);
-    const auto before = settledRead(band);
-
-    // Each key-down pans by one pixel and redraws.
-    postKey(window, WM_KEYDOWN, VK_LEFT);
-    readScreenUntil(band, [&](const std::vector<uint32_t>& pixels) { return pixels != before; });
-    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 1);
-
-    // Auto-repeated key-downs count too.
-    for (int key = 0; key < 9; ++key)
-        postKey(window, WM_KEYDOWN, VK_LEFT, 1 << 30);
-    waitUntil([&] { return bestShift(before, settledRead(band), width, height) == 10; }, 5000);
-    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 10);
-
-    // The right arrow pans back.
-    postKey(window, WM_KEYDOWN, VK_RIGHT);
-    waitUntil([&] { return bestShift(before, settledRead(band), width, height) == 9; }, 5000);
-    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 9);
-
-    postKey(window, WM_KEYDOWN, VK_ESCAPE);
-    EXPECT_EQ(run.waitForExit(), 0);
+    expectArrowKeysPanAndEscapeEnds(run, window, plotOf(graphs[0]), whiteWithDrawing);
 }
 
 }  // namespace
