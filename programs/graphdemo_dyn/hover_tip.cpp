@@ -9,26 +9,11 @@
 
 #include "graph/graph_internal.h"
 #include "graph/graph_numbers.h"
+#include "plot_mapping.h"
 
 namespace tavlin {
 
 namespace {
-
-// The plot's mapping of data to client pixels, as its layers paint.
-struct PlotMapping {
-    const GraphRecord& record;
-    double width, height;
-    double px(double x) const { return width / (record.xMax - record.xMin) * (x - record.xMin) + record.panX; }
-    double py(double y) const
-    {
-        return height - height / (record.yMax - record.yMin) * (y - record.yMin) + record.panY;
-    }
-    double dataX(double x) const { return record.xMin + (x - record.panX) * (record.xMax - record.xMin) / width; }
-    double dataY(double y) const
-    {
-        return record.yMin + ((height - y) + record.panY) * (record.yMax - record.yMin) / height;
-    }
-};
 
 int clampedCell(double offset, double cellSize, int highest)
 {

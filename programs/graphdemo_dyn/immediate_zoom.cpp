@@ -10,6 +10,7 @@
 
 #include "graph/graph_internal.h"
 #include "graph/graph_numbers.h"
+#include "plot_mapping.h"
 
 namespace tavlin {
 
@@ -44,8 +45,8 @@ void zoomAbout(GraphRecord& record, HWND window, POINT at, int direction)
     if (direction > 0 &&
         (decimalCount(record.lastXTick) > maximumDecimals || decimalCount(record.lastYTick) > maximumDecimals))
         return;
-    const double x = record.xMin + (at.x - record.panX) * (record.xMax - record.xMin) / width;
-    const double y = record.yMin + ((height - at.y) + record.panY) * (record.yMax - record.yMin) / height;
+    const PlotMapping map{record, width, height};
+    const double x = map.dataX(at.x), y = map.dataY(at.y);
     // Scaling the ranges about the point keeps it on the same pixel, pan unchanged.
     const double scale = direction > 0 ? 1 / zoomFactor : zoomFactor;
     const std::array<double, 4> zoomed{x + (record.xMin - x) * scale, x + (record.xMax - x) * scale,
