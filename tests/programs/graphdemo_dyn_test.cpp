@@ -29,13 +29,6 @@ std::vector<HWND> visibleWindowsOf(DWORD processId)
     return windows;
 }
 
-std::wstring textOf(HWND window)
-{
-    wchar_t text[256] = L"";
-    GetWindowTextW(window, text, 256);
-    return text;
-}
-
 // Each folder holds the program beside a Tavlin.dll of its own, or none.
 std::wstring folderOf(const wchar_t* name) { return programFolder() + L"\\" + name; }
 
