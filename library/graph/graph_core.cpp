@@ -28,6 +28,12 @@ HWND resolveWindow(intptr_t reference) { return resolveControlWindow(reference);
 
 ATOM graphAtom() { return atomOf(PropertyAtom::Graph); }
 
+void plotHovered(GraphRecord&, HWND) {}
+
+bool zoomByWheel(GraphRecord&, HWND, int) { return false; }
+
+void zoomFromMenu(GraphRecord&, HWND, int) {}
+
 COLORREF blendColours(COLORREF first, COLORREF second, int weight) { return alphaBlendColour(first, second, weight); }
 
 bool composeWholePage(HWND panelWindow, HDC target)

@@ -52,7 +52,7 @@ int showGraphContextMenu(GraphRecord&, HWND window, int x, int y)
     return 0;
 }
 
-int handleGraphCommand(GraphRecord& record, HWND, UINT message, WPARAM wParam, LPARAM)
+int handleGraphCommand(GraphRecord& record, HWND window, UINT message, WPARAM wParam, LPARAM)
 {
     if (message != WM_COMMAND || HIWORD(wParam) != 0)
         return 0;
@@ -69,8 +69,12 @@ int handleGraphCommand(GraphRecord& record, HWND, UINT message, WPARAM wParam, L
         saveGraphAsTiff(graph, L"", 0);
     else if (command == graphCommandIds[COMMAND_PRINT])
         printGraph(graph, 0);
-    // Zoom In and Zoom Out do nothing here; the program may act on them, as
-    // every command climbs on to it.
+    // Zoom In and Zoom Out do nothing in the library's build; the program may
+    // act on them, as every command climbs on to it.
+    else if (command == graphCommandIds[COMMAND_ZOOM_IN])
+        graphcore::zoomFromMenu(record, window, 1);
+    else if (command == graphCommandIds[COMMAND_ZOOM_OUT])
+        graphcore::zoomFromMenu(record, window, -1);
     return 0;
 }
 
