@@ -216,6 +216,8 @@ void paintContainer(GraphRecord& record, HWND window, HDC dc)
 void destroyRecord(GraphRecord* record, HWND window)
 {
     RemovePropW(window, MAKEINTATOM(graphcore::graphAtom()));
+    // Owned by the top-level window, the dialogs would outlive the record.
+    closeGraphDialogs(*record);
     endGraphInteraction(record);
     releaseGraphFont(record->titleFont);
     releaseGraphFont(record->axisTitleFont);

@@ -49,6 +49,11 @@ inline BITMAPINFO bitmapInfo(int width, int height, int bitsPerPixel)
 
 // The library's error box, titled "Error!".
 inline int showError(const wchar_t* text) { return showMessageBox(L"Error!", text, MB_ICONERROR); }
+// The library's warning box, titled "Warning!", with the given buttons (0: OK).
+inline int showWarning(const wchar_t* text, UINT buttons)
+{
+    return showMessageBox(L"Warning!", text, MB_ICONWARNING | buttons);
+}
 
 // LoadFontEx's decoding of font flags.
 inline FontStyle decodeFlags(int flags) { return decodeFontFlags(flags); }

@@ -22,6 +22,9 @@
 #include "tavlin_graph.h"
 #include "graph_core.h"
 
+// The compiled range pattern (PCRE2, 8-bit code units).
+struct pcre2_real_code_8;
+
 // ---- 1. Element records ---------------------------------------------------------------------
 // The element records are named in the public header, so they live beside it.
 
@@ -215,6 +218,16 @@ extern GraphFont *defaultGraphFont, *defaultTitleFont, *defaultAxisTitleFont, *d
     *defaultBarValueFont, *defaultRulerFont, *defaultLegendFont;
 constexpr int graphCommandCount = 8;
 extern std::array<uint16_t, graphCommandCount> graphCommandIds;
+// Indexes into graphCommandIds, in the order the numbers are drawn.
+enum GraphCommand {
+    COMMAND_DEFAULT_RANGES = 0,
+    COMMAND_SET_RANGES = 1,
+    COMMAND_COPY = 2,
+    COMMAND_SAVE = 3,
+    COMMAND_PRINT = 4,
+    COMMAND_ZOOM_IN = 5,
+    COMMAND_ZOOM_OUT = 6,
+};
 extern uint16_t graphCommandCounter;
 extern HCURSOR graphArrowCursor, graphWaitCursor;
 extern HHOOK wheelRedirectHookHandle;
@@ -232,6 +245,8 @@ extern HWND graphMenuOwner;
 using GraphMenuDisplay = int (*)(HMENU menu, HWND window, int x, int y);
 extern GraphMenuDisplay graphMenuDisplay;
 extern int32_t graphDialogQuality;
+// Compiled on first use and kept for the process.
+extern pcre2_real_code_8* graphRangePattern;
 extern bool graphModuleStarted;
 // Work the graphs did, for the benchmark and the tests: counts only grow.
 struct GraphWorkCounters {
@@ -263,6 +278,16 @@ int showGraphContextMenu(GraphRecord& record, HWND window, int x, int y);
 int handleGraphCommand(GraphRecord& record, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Shows the context menu through the library's popup display.
 int displayGraphMenu(HMENU menu, HWND window, int x, int y);
+// The range and quality dialogs (graph_dialogs.cpp), modeless; a request
+// while the graph's dialog of that kind is open does nothing. Both 0.
+int showAxisRangesDialog(GraphRecord& record, int x, int y, int width, int height);
+// The pending command is the Copy, Save or Print number that Okay carries out.
+int showGraphQualityDialog(GraphRecord& record, int32_t pendingCommand);
+// Destroys the graph's open dialogs, before its record is freed.
+void closeGraphDialogs(GraphRecord& record);
+INT_PTR CALLBACK graphDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// One or more digits, points and minus signs, nothing else.
+bool isRangeNumberText(const wchar_t* text);
 // Output files (graph_output.cpp). The patch rewrites XResolution and
 // YResolution to dpi/1 and ResolutionUnit to inches in the first directory:
 // 1 when all three were found and written, else 0 and the file unchanged.

@@ -6,16 +6,6 @@ namespace tavlin {
 
 namespace {
 
-enum GraphCommand {
-    COMMAND_DEFAULT_RANGES = 0,
-    COMMAND_SET_RANGES = 1,
-    COMMAND_COPY = 2,
-    COMMAND_SAVE = 3,
-    COMMAND_PRINT = 4,
-    COMMAND_ZOOM_IN = 5,
-    COMMAND_ZOOM_OUT = 6,
-};
-
 struct GraphMenuItem {
     int command;  // an index into graphCommandIds, -1 for a separator
     const wchar_t* text;
@@ -70,6 +60,8 @@ int handleGraphCommand(GraphRecord& record, HWND, UINT message, WPARAM wParam, L
     if (command == graphCommandIds[COMMAND_DEFAULT_RANGES])
         setGraphRanges(reinterpret_cast<INT_PTR>(record.containerWindow), record.defaultXMin, record.defaultXMax,
                        record.defaultYMin, record.defaultYMax, 0);
+    else if (command == graphCommandIds[COMMAND_SET_RANGES])
+        showAxisRangesDialog(record, 0, 0, 550, 230);
     // Zoom In and Zoom Out do nothing here; the program may act on them, as
     // every command climbs on to it.
     return 0;

@@ -90,6 +90,9 @@ double parseNumber(const std::wstring& text)
         negative = *begin == '-';
         ++begin;
     }
+    // One sign only: from_chars would take a second minus, reading "--5" as 5.
+    if (begin != end && (*begin == '+' || *begin == '-'))
+        return 0;
     double value = 0;
     const auto result = std::from_chars(begin, end, value);
     if (result.ec == std::errc::invalid_argument)

@@ -326,7 +326,9 @@ using namespace tavlin;
 int copyGraph(INT_PTR graph, int quality)
 try {
     GraphRecord* record = findGraph(graph);
-    // Preset 0 asks through the quality dialog, which is not part of this build yet.
+    // Preset 0 asks through the quality dialog, whose Okay copies again with the choice.
+    if (record && quality == 0)
+        showGraphQualityDialog(*record, graphCommandIds[COMMAND_COPY]);
     if (!record || quality < 1 || quality > 3)
         return 0;
     HBITMAP picture;
@@ -355,7 +357,10 @@ try {
 int saveGraphAsTiff(INT_PTR graph, const wchar_t* fileName, int quality)
 try {
     GraphRecord* record = findGraph(graph);
-    // Preset 0 and an empty name ask the user through dialogs not part of this build yet.
+    // Preset 0 asks through the quality dialog, whose Okay saves again with the choice.
+    if (record && quality == 0)
+        showGraphQualityDialog(*record, graphCommandIds[COMMAND_SAVE]);
+    // An empty name asks through the save dialog, not part of this build yet.
     if (!record || quality < 1 || quality > 3 || !fileName || !*fileName)
         return 0;
     const std::wstring name = withTiffExtension(fileName);

@@ -554,8 +554,11 @@ int drawGraphText(HDC dc, float x, float y, const std::wstring& text, uint32_t c
     GpGraphics* const graphics = drawing.canvas.get();
     if (clipPath)
         g.GdipSetClipPath(graphics, static_cast<GpPath*>(clipPath), CombineModeReplace);
+    // An empty layout box never wraps: the measured one can be a hair too
+    // narrow for its own text, and a minus sign is a break opportunity.
     const RectF box = measureIn(graphics, drawing.font.get(), text, x, y);
-    g.GdipDrawString(graphics, text.c_str(), -1, drawing.font.get(), &box, nullptr, drawing.brush.get());
+    const RectF origin(box.X, box.Y, 0, 0);
+    g.GdipDrawString(graphics, text.c_str(), -1, drawing.font.get(), &origin, nullptr, drawing.brush.get());
     return 0;
 }
 
@@ -570,7 +573,7 @@ int drawRotatedText(HDC dc, float x, float y, const std::wstring& text, uint32_t
     const RectF box = measureIn(graphics, drawing.font.get(), text, 0, 0);
     g.GdipRotateWorldTransform(graphics, static_cast<REAL>(angle), MatrixOrderAppend);
     g.GdipTranslateWorldTransform(graphics, x, y, MatrixOrderAppend);
-    const RectF target(-(box.Width - box.X) / 2, -(box.Height - box.Y) / 2, box.Width, box.Height);
+    const RectF target(-(box.Width - box.X) / 2, -(box.Height - box.Y) / 2, 0, 0);
     g.GdipDrawString(graphics, text.c_str(), -1, drawing.font.get(), &target, nullptr, drawing.brush.get());
     g.GdipResetWorldTransform(graphics);
     return 0;

@@ -22,6 +22,7 @@ HMENU graphContextMenu = nullptr;
 HWND graphMenuOwner = nullptr;
 GraphMenuDisplay graphMenuDisplay = displayGraphMenu;
 int32_t graphDialogQuality = 1;
+pcre2_real_code_8* graphRangePattern = nullptr;
 bool graphModuleStarted = false;
 GraphWorkCounters graphWorkCounters;
 

@@ -292,7 +292,11 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         placeHostRebars(window, static_cast<int>(wParam), LOWORD(lParam));
         return 0;
     case WM_NOTIFY:
-        if (lParam)
+        // A rebar owning its chevron menu runs this procedure too: it hears
+        // its children, whose notifications are not its own.
+        if (lParam && (reinterpret_cast<const NMHDR*>(lParam)->hwndFrom == window ||
+                       std::none_of(rebarList.begin(), rebarList.end(),
+                                    [&](const auto& rebar) { return rebar->window == window; })))
             onRebarNotify(window, *reinterpret_cast<const NMHDR*>(lParam));
         break;
     default:

@@ -741,6 +741,8 @@ try {
     if (menu == -1) {
         while (!menuList.empty())
             freeMenuRecord(menuList.front().get());
+        // Shut-down: the system's selection fade must not stay off.
+        restoreSelectionFade();
         return 1;
     }
     MenuExMenu* record = findMenuRecord(menu);

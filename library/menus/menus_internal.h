@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "core/image_internal.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -385,8 +387,113 @@ extern HWND savedFocus;
 // The highlighted item's sub-menu, the menu of the newest selection and its flags.
 extern HMENU selectedSubmenu, activeMenuHandle;
 extern int lastMenuSelectFlags;
+// 1 when the newest selection of a popup window selected an item.
+extern int itemSelected;
 // Follows the owner's WM_MENUSELECT while a menu is shown.
 void trackMenuSelect(WPARAM wParam, LPARAM lParam);
+
+// What the opener of a title's or dropdown button's menu tells the popup
+// windows (0 for DisplayPopupMenuEx): the bar, the title's width, height and
+// screen left and bottom, the distance from the popup's left edge to the
+// title's, -1 when the popup opens above it, and for a dropdown button 1 with
+// a brush of its border colour.
+extern HWND activeMenuBar;
+extern int titleWidth, titleHeight, titleGapOffset, titleScreenLeft, titleScreenBottom;
+extern int popupOpensUpward;
+extern int dropdownMenuOpen;
+extern HBRUSH dropdownBorderBrush;
+// The first popup window of the loop that painted its frame.
+extern HWND firstPopupWindow;
+
+// ---- Popup windows (menu_window.cpp); callers hold menuLock ------------------------
+
+// One open popup-menu window of a loop, chained from the newest to the first.
+struct PopupMenuWindow {
+    MenuExMenu* menu = nullptr;       // the record whose style draws the window
+    int savedStyle = -1;              // a sub-menu record's style before it took loopStyle
+    int parentLeft = 0;               // lastPopupLeft when this window was placed
+    HMENU submenuHandle = nullptr;    // 0 for the top popup
+    PopupMenuWindow* parent = nullptr;
+    HWND window = nullptr;
+    int positionCount = 0;
+    bool placed = false;              // its showing position change was seen
+    HWND bottomShadow = nullptr;
+    HWND hiddenShadow = nullptr;      // a parent strip hidden while this window is open
+    int bottomShadowFlags = 0;
+    int bottomShadowX = 0, bottomShadowY = 0, bottomShadowLength = 0;
+    HWND replacementShadow = nullptr; // the strip made in place of hiddenShadow
+    int titleShadowX = 0, titleShadowY = 0, titleShadowLength = 0;
+    HWND titleShadow = nullptr;
+    int savedHotItemTop = 0;
+};
+extern std::vector<std::unique_ptr<PopupMenuWindow>> popupMenuWindowList;
+extern PopupMenuWindow* newestPopupWindow;
+extern int openPopupWindowCount;
+// The left edge of the popup placed last, and its bottom edge.
+extern int lastPopupLeft, lastPopupBottom;
+// 1 while the system's selection fade is switched off by us.
+extern int selectionFadeDisabled;
+// The record of a live popup window of the loop, or 0.
+PopupMenuWindow* popupWindowRecord(HWND window);
+// True when the screen point lies on a live popup window of the loop.
+bool pointOnLoopPopup(POINT point);
+// After a loop: drops the records of windows that went without the
+// procedure hearing their destruction, so the next loop starts afresh.
+void forgetClosedPopupWindows();
+// Shut-down: switches the selection fade back on when we left it off.
+void restoreSelectionFade();
+
+// ---- Drop shadows (drop_shadows.cpp) ------------------------------------------------
+
+// One shadow window; its user data points here.
+struct DropShadow {
+    HWND window = nullptr;
+    Image32 image;  // premultiplied, for UpdateLayeredWindow
+};
+extern std::vector<std::unique_ptr<DropShadow>> dropShadowList;
+
+// The kinds of createDropShadow: a vertical strip (else horizontal), and
+// which ends fade (none of the three: both).
+enum ShadowKind : int {
+    SHADOW_VERTICAL = 0x1000,
+    SHADOW_START_FADES = 1,
+    SHADOW_END_FADES = 2,
+    SHADOW_NO_FADE = 4,
+};
+
+// A strip's gradient, straight alpha, 0xAARRGGBB, top-down: a vertical
+// strip is thickness wide and length high, a horizontal one length wide and
+// thickness high; depth 0 (next to the popup) is the left column or top row.
+void fillShadowGradient(uint32_t* pixels, int thickness, int length, bool vertical, int alpha, COLORREF colour);
+
+// A gradient kept for strips of one thickness, alpha and colour and at most its length.
+struct ShadowGradientCache {
+    Image32 image;
+    int thickness = 0, length = 0, alpha = 0;
+    COLORREF colour = 0;
+};
+extern ShadowGradientCache verticalShadowCache, horizontalShadowCache;
+
+// Creates and shows one shadow strip at a screen point; 0 for a size or
+// alpha of 0 or below, or when the window cannot be made.
+HWND createDropShadow(int x, int y, int width, int height, COLORREF colour, int alpha, int kind);
+// The shadows of a placed popup window (its record current, menuLock held):
+// none when the system setting is off or the window has its set already.
+void createMenuShadows(PopupMenuWindow& record);
+
+// The popup rectangle a bar title's menu leaves behind (screen; width 0: none).
+struct SavedPopupArea {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+extern SavedPopupArea savedPopupArea;
+// Redraws what the saved rectangle held and the popup no longer covers, then forgets it.
+void repairUncoveredArea(HWND popup, const MenuExMenu* menu);
+// Redraws the windows under the whole saved rectangle and forgets it.
+void redrawSavedPopupArea();
+// Redraws the visible top-level windows under a screen rectangle, from the
+// window below the given one (from the top when it is 0). Windows of other
+// threads are only invalidated, never waited for.
+void redrawScreenRect(const RECT& area, HWND below);
 
 // ---- Menu bars (menu_bars.cpp); callers hold menuLock ------------------------------
 
@@ -460,8 +567,8 @@ void forgetRebarDrag(HWND rebar);
 void onRebarBandDrag(HWND host, const NMHDR& header);
 // RBN_CHEVRONPUSHED: the menu of the band toolbar's cut-off buttons.
 void onRebarChevron(const NMREBARCHEVRON& chevron);
-// Shows the chevron menu with the system's menu loop until the popup
-// display is shared; a choice reaches the owner as WM_COMMAND. The command.
+// Shows the chevron menu through DisplayPopupMenuEx; a choice is posted to
+// the owner as WM_COMMAND. Its result, 0 for an empty menu.
 int showChevronMenu(HMENU menu, HWND owner, int x, int y);
 
 // Gives every rebar of the UI style the new background bitmap: the rebar's

@@ -25,14 +25,7 @@ int menuBarHotTitle = -1;
 HWND menuBarToolbar = nullptr;
 std::vector<std::unique_ptr<MenuShadowSet>> menuShadowSets;
 
-// Stand-ins until the menus land: the popup procedure passes everything on,
-// menu-bar keys are not handled yet.
-LRESULT CALLBACK menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return popupMenuSavedProc ? CallWindowProcW(popupMenuSavedProc, window, message, wParam, lParam)
-                              : DefWindowProcW(window, message, wParam, lParam);
-}
-
+// Stand-in until the menu bars land: menu-bar keys are not handled yet.
 LRESULT CALLBACK menuKeyboardHook(int code, WPARAM wParam, LPARAM lParam)
 {
     return CallNextHookEx(nullptr, code, wParam, lParam);

@@ -25,18 +25,19 @@ HWND savedFocus = nullptr;
 HMENU selectedSubmenu = nullptr;
 HMENU activeMenuHandle = nullptr;
 int lastMenuSelectFlags = 0;
+int itemSelected = 0;
+HWND activeMenuBar = nullptr;
+int titleWidth = 0, titleHeight = 0, titleGapOffset = 0, titleScreenLeft = 0, titleScreenBottom = 0;
+int popupOpensUpward = 0;
+int dropdownMenuOpen = 0;
+HBRUSH dropdownBorderBrush = nullptr;
+HWND firstPopupWindow = nullptr;
 
 namespace {
 
 HHOOK popupFilterHookHandle = nullptr;
 HHOOK popupMouseHookHandle = nullptr;
 POINT lastMousePoint{-32768, -32768};
-
-bool isPopupMenuWindow(HWND window)
-{
-    wchar_t name[16] = {};
-    return window && GetClassNameW(window, name, 16) && std::wstring_view(name) == L"#32768";
-}
 
 // ---- 2. Hooks -------------------------------------------------------------------------------
 
@@ -84,7 +85,7 @@ LRESULT CALLBACK popupMenuMouseHook(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HC_ACTION && (wParam == WM_LBUTTONUP || wParam == WM_RBUTTONUP)) {
         const auto* mouse = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-        if (mouse && !isPopupMenuWindow(WindowFromPoint(mouse->pt)))
+        if (mouse && !pointOnLoopPopup(mouse->pt))
             EndMenu();
     }
     return CallNextHookEx(popupMouseHookHandle, code, wParam, lParam);
@@ -168,6 +169,7 @@ try {
     if (popupMouseHookHandle)
         UnhookWindowsHookEx(popupMouseHookHandle);
     popupFilterHookHandle = popupMouseHookHandle = nullptr;
+    forgetClosedPopupWindows();
     LockGuard guard(menuLock);
     shownMenuHandle = nullptr;
     openMenuRecord = nullptr;

@@ -122,11 +122,7 @@ int showChevronMenu(HMENU menu, HWND owner, int x, int y)
 {
     if (GetMenuItemCount(menu) <= 0)
         return 0;
-    const UINT command = static_cast<UINT>(
-        TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, x, y, owner, nullptr));
-    if (command != 0)
-        SendMessageW(owner, WM_COMMAND, MAKEWPARAM(command, 0), 0);
-    return static_cast<int>(command);
+    return DisplayPopupMenuEx(reinterpret_cast<INT_PTR>(menu), owner, x, y);
 }
 
 void onRebarChevron(const NMREBARCHEVRON& chevron)
@@ -154,6 +150,12 @@ void onRebarChevron(const NMREBARCHEVRON& chevron)
     if (x + CalcMenuItemWidth(menu) > monitor.rcWork.right)
         x = monitor.rcWork.right;
     showChevronMenu(menu, rebar, x, screen.bottom);
+    // A press on the chevron that closed the menu comes back as a chevron
+    // press only when it is still queued for the rebar; a menu loop that
+    // kept it leaves nothing to ignore.
+    MSG pending{};
+    if (chevronClicked && !PeekMessageW(&pending, rebar, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE))
+        chevronClicked = false;
 
     if (chevronFilterHook)
         UnhookWindowsHookEx(chevronFilterHook);

@@ -154,5 +154,28 @@ TEST_F(GraphPrimitives, TextClipsToItsPathForOneCallOnly)
     g.GdipDeletePath(path);
 }
 
+// A text is drawn on one line however tight its measured box: Wine's layout
+// broke "-10" after its minus sign when drawn into exactly that box.
+TEST_F(GraphPrimitives, NegativeNumbersStayOnOneLine)
+{
+    auto inkRows = [](const std::wstring& text) {
+        Canvas canvas(120, 60);
+        drawGraphText(canvas.dc, 4, 4, text, 0xFF000000, defaultAxisNumberFont, nullptr);
+        int top = 60, bottom = -1;
+        for (int y = 0; y < 60; ++y)
+            if (!canvas.inkAlongRow(y, 0, 120).empty()) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        return bottom - top + 1;
+    };
+    const int digitsHeight = inkRows(L"10");
+    ASSERT_GT(digitsHeight, 0);
+    for (const wchar_t* text : {L"-10", L"-1", L"-0.25", L"-100", L"-1.5e-05"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
+        EXPECT_LE(inkRows(text), digitsHeight + 1);
+    }
+}
+
 }  // namespace
 }  // namespace tavlin::test

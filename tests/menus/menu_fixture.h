@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,18 @@ inline HBITMAP solidBitmap(int size, uint32_t colour)
 {
     return makeBitmap(size, size, [&](int, int) { return 0xFF000000u | colour; });
 }
+
+// The library's copy of the system's drop-shadow setting, changed for a
+// scope (made after start-up, which reads the system's).
+class DropShadowSetting {
+public:
+    explicit DropShadowSetting(BOOL on) : saved(dropShadowEnabled) { dropShadowEnabled = on; }
+    ~DropShadowSetting() { dropShadowEnabled = saved; }
+    DropShadowSetting(const DropShadowSetting&) = delete;
+    DropShadowSetting& operator=(const DropShadowSetting&) = delete;
+
+private:
+    BOOL saved;
+};
 
 }  // namespace tavlin::test

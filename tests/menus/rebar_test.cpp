@@ -264,6 +264,84 @@ TEST_F(RebarTest, RebarsSpanTheHostAndThePage)
     EXPECT_EQ(place.bottom, static_cast<int>(SendMessageW(onPage, RB_GETBARHEIGHT, 0, 0)));
 }
 
+// A program's window that keeps its status bar at the bottom.
+LRESULT CALLBACK withStatusBar(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SIZE)
+        if (HWND status = FindWindowExW(window, nullptr, STATUSCLASSNAMEW, nullptr))
+            SendMessageW(status, WM_SIZE, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(RebarTest, AFillBandStopsFiveAboveTheStatusBar)
+{
+    const ProgramWindow window(L"TavlinStatusHost", withStatusBar, 0, 0, 500, 300);
+    HWND host = window.handle();
+    ASSERT_NE(host, nullptr);
+    HWND status = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, host, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    HWND rebar = rebarOn(host, nullptr, RBS_VARHEIGHT);
+    addBand(host, 40, 200, nullptr, 0x20000);
+    const int other = addBand(host, 20, 200, nullptr, RBBS_BREAK);
+    RECT borders{};
+    SendMessageW(rebar, RB_GETBANDBORDERS, 1, reinterpret_cast<LPARAM>(&borders));
+    struct Case {
+        int height;
+        bool otherShown;
+    };
+    for (const Case& c : {Case{300, true}, Case{420, true}, Case{260, true}, Case{360, false}, Case{240, false}}) {
+        SCOPED_TRACE(c.height);
+        ShowRebarBand(reinterpret_cast<INT_PTR>(rebar), other, c.otherShown);
+        SetWindowPos(host, nullptr, 0, 0, 500, c.height, SWP_NOMOVE | SWP_NOZORDER);
+        const RECT bar = placeInParent(status);
+        const int otherRow = c.otherShown ? 20 + borders.top + borders.bottom : 0;
+        EXPECT_EQ(static_cast<int>(bandInfo(rebar, 0, RBBIM_CHILDSIZE).cyMinChild), bar.top - 5 - otherRow)
+            << "a hidden band's row does not count";
+        EXPECT_EQ(placeInParent(rebar).bottom, bar.top - 5);
+    }
+}
+
+TEST_F(RebarTest, WrappedToolBarRowsResyncOnRestoreNotOnMaximise)
+{
+    TestWindow host(200, 300);
+    HWND rebar = rebarOn(host.handle(), nullptr, RBS_VARHEIGHT);
+    const INT_PTR number = CreateToolBarEx(-1, host.handle(), 16, 16, TBSTYLE_WRAPABLE);
+    HWND toolBar = ToolBarExID(static_cast<int>(number));
+    for (int i = 0; i < 8; ++i)
+        ToolBarImageButtonEx(-1, L"Item", icon(0x3030C0), nullptr, nullptr, 0);
+    AddRebarGadget(toolBar, L"", 400, 10, 0, nullptr, 0);
+    const int buttonHeight = HIWORD(SendMessageW(toolBar, TB_GETBUTTONSIZE, 0, 0));
+    const auto bandHeight = [&] { return static_cast<int>(bandInfo(rebar, 0, RBBIM_CHILDSIZE).cyMinChild); };
+    const auto setWidth = [&](int width) {
+        SetWindowPos(host.handle(), nullptr, 0, 0, width, 300, SWP_NOMOVE | SWP_NOZORDER);
+    };
+    setWidth(600);
+    ASSERT_EQ(SendMessageW(toolBar, TB_GETROWS, 0, 0), 1);
+    ASSERT_EQ(bandHeight(), buttonHeight);
+
+    setWidth(200);
+    ASSERT_EQ(SendMessageW(toolBar, TB_GETROWS, 0, 0), 2);
+    EXPECT_EQ(bandHeight(), 2 * buttonHeight) << "restored: a button height taller";
+
+    // Maximised, the toolbar fits one row, but its band keeps the two rows.
+    ShowWindow(host.handle(), SW_MAXIMIZE);
+    ASSERT_TRUE(IsZoomed(host.handle()));
+    ASSERT_EQ(SendMessageW(toolBar, TB_GETROWS, 0, 0), 1);
+    EXPECT_EQ(bandHeight(), 2 * buttonHeight);
+
+    // Restored to a wide place, the band follows the one row.
+    WINDOWPLACEMENT place{};
+    place.length = sizeof place;
+    GetWindowPlacement(host.handle(), &place);
+    place.rcNormalPosition.right = place.rcNormalPosition.left + 600;
+    SetWindowPlacement(host.handle(), &place);
+    ShowWindow(host.handle(), SW_RESTORE);
+    ASSERT_FALSE(IsZoomed(host.handle()));
+    ASSERT_EQ(SendMessageW(toolBar, TB_GETROWS, 0, 0), 1);
+    EXPECT_EQ(bandHeight(), buttonHeight);
+    EXPECT_EQ(findToolBar(number)->rowCount, 1);
+}
+
 TEST_F(RebarTest, LayoutFilesRestoreOrderWidthsAndStyles)
 {
     TestWindow host(600, 300);
@@ -402,27 +480,6 @@ size_t hotKeyBindings()
     return count;
 }
 
-// A plain toolbar of five 40 px buttons: "One".."Four" and a text-less one
-// with an image; "Three" disabled.
-HWND chevronToolBar(HWND parent, HIMAGELIST images)
-{
-    HWND toolBar = makeChild(parent, TOOLBARCLASSNAMEW, TBSTYLE_LIST | CCS_NORESIZE | CCS_NODIVIDER, 300, 24);
-    SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    SendMessageW(toolBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
-    const wchar_t* texts[] = {L"One", L"Two", L"Three", L"Four$F5", nullptr};
-    for (int i = 0; i < 5; ++i) {
-        TBBUTTON button{};
-        button.iBitmap = i == 4 ? 0 : I_IMAGENONE;
-        button.idCommand = 501 + i;
-        button.fsState = i == 2 ? 0 : TBSTATE_ENABLED;
-        button.fsStyle = BTNS_BUTTON;
-        button.iString = reinterpret_cast<INT_PTR>(texts[i]);
-        SendMessageW(toolBar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
-    }
-    SendMessageW(toolBar, TB_SETBUTTONWIDTH, 0, MAKELPARAM(40, 40));
-    return toolBar;
-}
-
 }  // namespace
 
 TEST_F(RebarTest, ChevronMenuListsTheCutOffButtons)
@@ -475,11 +532,13 @@ TEST_F(RebarTest, ChevronMenuListsTheCutOffButtons)
     PostMessageW(host.handle(), WM_KEYDOWN, VK_UP, 0);
     PostMessageW(host.handle(), WM_KEYDOWN, VK_RETURN, 0);
     SendMessageW(host.handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&chevron));
-    const bool chosen = std::any_of(seenMessages().begin(), seenMessages().end(), [&](const SeenMessage& seen) {
-        return seen.window == host.handle() && seen.message == WM_COMMAND &&
-               static_cast<int>(LOWORD(seen.wParam)) == expected.back();
-    });
-    EXPECT_TRUE(chosen);
+    // The choice is posted to the rebar, which passes it on.
+    EXPECT_TRUE(waitUntil([&] {
+        return std::any_of(seenMessages().begin(), seenMessages().end(), [&](const SeenMessage& seen) {
+            return seen.window == host.handle() && seen.message == WM_COMMAND &&
+                   static_cast<int>(LOWORD(seen.wParam)) == expected.back();
+        });
+    }, 3000));
     EXPECT_EQ(hotKeyBindings(), hotKeysBefore);
     FreeRebar(-1);
     ImageList_Destroy(images);

@@ -60,6 +60,28 @@ inline HWND makeChild(HWND parent, const wchar_t* className, DWORD style, int wi
                            GetModuleHandleW(nullptr), nullptr);
 }
 
+// A visible top-level window of a class with its own procedure, for a
+// program window that answers messages itself; destroyed with the object.
+class ProgramWindow {
+public:
+    ProgramWindow(const wchar_t* className, WNDPROC procedure, int x, int y, int width, int height)
+        : window(CreateWindowExW(0, registerWindowClass(className, procedure), L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 x, y, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr))
+    {
+    }
+    ~ProgramWindow()
+    {
+        if (IsWindow(window))
+            DestroyWindow(window);
+    }
+    ProgramWindow(const ProgramWindow&) = delete;
+    ProgramWindow& operator=(const ProgramWindow&) = delete;
+    HWND handle() const { return window; }
+
+private:
+    HWND window = nullptr;
+};
+
 inline int buttonCount(HWND toolBar) { return static_cast<int>(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0)); }
 
 inline TBBUTTON buttonAt(HWND toolBar, int index)
@@ -90,6 +112,27 @@ inline std::wstring toolBarText(HWND toolBar, int id)
     wchar_t text[256] = {};
     SendMessageW(toolBar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(text));
     return text;
+}
+
+// A plain toolbar of five 40 px buttons: "One".."Four" and a text-less one
+// with an image; "Three" disabled.
+inline HWND chevronToolBar(HWND parent, HIMAGELIST images)
+{
+    HWND toolBar = makeChild(parent, TOOLBARCLASSNAMEW, TBSTYLE_LIST | CCS_NORESIZE | CCS_NODIVIDER, 300, 24);
+    SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(toolBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    const wchar_t* texts[] = {L"One", L"Two", L"Three", L"Four$F5", nullptr};
+    for (int i = 0; i < 5; ++i) {
+        TBBUTTON button{};
+        button.iBitmap = i == 4 ? 0 : I_IMAGENONE;
+        button.idCommand = 501 + i;
+        button.fsState = i == 2 ? 0 : TBSTATE_ENABLED;
+        button.fsStyle = BTNS_BUTTON;
+        button.iString = reinterpret_cast<INT_PTR>(texts[i]);
+        SendMessageW(toolBar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+    }
+    SendMessageW(toolBar, TB_SETBUTTONWIDTH, 0, MAKELPARAM(40, 40));
+    return toolBar;
 }
 
 }  // namespace tavlin::test
