@@ -684,6 +684,7 @@ bool drawsNoBackground(const PanelExPage* page)
 // are blended from the picture where that was found exact, else drawn afresh.
 struct PageBackgroundPicture {
     BackgroundKey key;
+    uint64_t serial = 0;  // one per picture made, never reused
     HBITMAP image = nullptr;
     HDC dc = nullptr;
     HRGN covered = nullptr, blended = nullptr;
@@ -807,8 +808,10 @@ template <typename Draw>
 std::unique_ptr<PageBackgroundPicture> makePicture(const BackgroundKey& key, const RECT& area, Draw draw)
 {
     const int width = key.width, height = key.height;
+    static uint64_t madeSerial = 0;
     auto picture = std::make_unique<PageBackgroundPicture>();
     picture->key = key;
+    picture->serial = ++madeSerial;
     HBITMAP whiteImage = nullptr;
     HDC whiteDC = nullptr;
     if (!makeSectionDC(width, height, 0, picture->image, picture->dc) ||
@@ -981,6 +984,7 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
     if (page->renderMode == RENDERMODE_SELF &&
         !(panel->trackingRecord && panel->trackingRecord->rootPanel == panel)) {
         debugLog(L"dontdraw false and in panelex");
+        panel->bufferPicture = 0;
         if (panel->bufferImage) {
             debugLog(L"free un-used buffers! panelex: " + decimal(panel->window));
             freeBuffer(panel->bufferDC, panel->bufferImage, panel->bufferWidth, panel->bufferHeight);
@@ -1016,7 +1020,14 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
     // 4. The off-screen buffer of a page that draws itself.
     HDC drawDC = dc;
     const bool self = page->renderMode == RENDERMODE_SELF;
+    bool bufferKept = false;
+    // Whatever this render draws, the buffer holds the bare picture only if it says so at the end.
+    const uint64_t heldPicture = panel->bufferPicture;
+    panel->bufferPicture = 0;
     if (self) {
+        // A buffer that has to grow is made afresh.
+        bufferKept = panel->bufferImage && area.right - area.left <= panel->bufferWidth &&
+                     area.bottom - area.top <= panel->bufferHeight;
         if (!ensureBuffer(dc, panel->bufferDC, panel->bufferImage, panel->bufferWidth, panel->bufferHeight,
                           area.right - area.left, area.bottom - area.top, 0xFF000000u,
                           L"setting up panelex buffer in : ", panel->window))
@@ -1132,13 +1143,23 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
     POINT areaAt{area.left, area.top};
     LPtoDP(drawDC, &areaAt, 1);
     const POINT borderFromArea{borderAt.x - areaAt.x, borderAt.y - areaAt.y};
+    // A page with nothing drawn over its opaque picture, whose buffer still
+    // holds that picture whole, has its buffer copied to the window as it is.
+    const bool bare = self && direct && alpha == 255 && !showsThrough && !panel->userCallback &&
+                      !panel->bufferHandedOut && !GetWindow(page->window, GW_CHILD) && !page->horizontalShown &&
+                      !page->verticalShown && !hasBorderImage(page->borderCache);
+    uint64_t barePicture = 0;
     if (PageBackgroundPicture* picture = currentBackgroundPicture(facts, area, borderFromArea)) {
-        drawFromPicture(drawDC, *picture, area, alpha < 255 && drawDC == panel->alphaDC, [&] {
-            HRGN saved = nullptr;
-            drawLibraryBackground(drawDC, facts, area, borderAt, saved);
-            if (saved)
-                DeleteObject(saved);
-        });
+        const bool held = bufferKept && heldPicture == picture->serial;
+        if (bare && !picture->covered && (held || EqualRect(&updateBox, &area)))
+            barePicture = picture->serial;
+        if (!(barePicture && held))
+            drawFromPicture(drawDC, *picture, area, alpha < 255 && drawDC == panel->alphaDC, [&] {
+                HRGN saved = nullptr;
+                drawLibraryBackground(drawDC, facts, area, borderAt, saved);
+                if (saved)
+                    DeleteObject(saved);
+            });
         borderClipped = clipToRegion(drawDC, facts.borderRegion, borderAt, savedBorderClip);
     } else {
         borderClipped = drawLibraryBackground(drawDC, facts, area, borderAt, savedBorderClip);
@@ -1225,6 +1246,10 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
         }
         compositeScrollBars(panel->trackingRecord, page, target, drawDC);
     }
+
+    if (direct)
+        ++panel->renderState.renders;
+    panel->bufferPicture = barePicture;
 
     // 20. An opaque page that draws itself reaches the screen.
     if (self && alpha == 255)

@@ -220,6 +220,8 @@ struct RenderState {
     int32_t pendingCounter = 0;           // end-of-paint steps that keep the state (0 or 1)
     std::vector<RECT> invalidRects;       // rectangles queued while rendering
     std::vector<DeferredRedraw> deferredRedraws;
+    uint8_t painting = 0;                 // the root page is being rendered on the GUI thread
+    uint32_t renders = 0;                 // renders of the root page into its window (tests read it)
 };
 
 // Queues a rectangle (root page coordinates) while the root is rendering; returns 0.
@@ -278,10 +280,11 @@ extern bool keepPageBackgrounds;
 // Composites the child windows of the record's window into dc (target
 // coordinates); clip 0 takes dc's clip box. Returns 0.
 int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip);
-// Adds to a root page's update region the area of every visible window below
-// `window` that has painting pending: the render composites them, and they
-// paint into their buffers there instead of asking for renders of their own.
-void addPendingPaints(HWND pageWindow, HWND window);
+// Adds to a root page's update region (or to `region`, root page coordinates,
+// when given) the area of every visible window below `window` that has
+// painting pending: the render composites them, and they paint into their
+// buffers there instead of asking for renders of their own.
+void addPendingPaints(HWND pageWindow, HWND window, HRGN region);
 // Composites the scroll bars of a panel (its record) showing the page. Returns 0.
 int compositeScrollBars(TrackWin* panelRecord, PanelExPage* page, HWND target, HDC dc);
 // Prints a group box into dc at its place in the target; opaque fills its

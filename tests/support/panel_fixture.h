@@ -99,6 +99,8 @@ struct PanelAndPage {
     HWND panel = nullptr;
     HWND page = nullptr;
     PanelEx* record() const { return panelOfWindow(panel); }
+    // How often the page has been rendered into its window (a root's count).
+    uint32_t renders() const { return record()->renderState.renders; }
 };
 PanelAndPage makePanel(HWND parent, int x, int y, int width, int height, WNDPROC callback = nullptr);
 
