@@ -44,7 +44,7 @@ bool composeWholePage(HWND panelWindow, HDC target)
     if (!page || !page->trackingRecord || page->trackingRecord->rootPanel != panel)
         return false;
     // As the root's own paint does, but through a DC that the screen does not clip.
-    addPendingPaints(page->window, page->window);
+    addPendingPaints(page->window, page->window, nullptr);
     renderPanelExPage(page, target, page->window, nullptr, 0);
     // A callback may have freed the panel meanwhile.
     return isLivePanel(panel) && panel->bufferDC != nullptr;
