@@ -79,31 +79,30 @@ struct Scroller {
 int countOf(const Scroller& scroller) { return GetMenuItemCount(scroller.copy); }
 int heightOf(const Scroller& scroller) { return measurePopupMenuHeight(scroller.copy); }
 
-// The value of the copy's item at a position: 0 for a source item, negative
-// for the special items, NO_ITEM when there is none.
-int valueAt(const Scroller& scroller, int position)
+// What the copy holds at a position: the item's value (0 for a source item,
+// negative for the special items, NO_ITEM when there is none) and whether
+// it is a separator.
+struct Held {
+    int value = NO_ITEM;
+    bool separator = false;
+};
+
+Held heldAt(const Scroller& scroller, int position)
 {
     LockGuard guard(menuLock);
     MENUITEMINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = MIIM_DATA;
     if (position < 0 || !GetMenuItemInfoW(scroller.copy, static_cast<UINT>(position), TRUE, &info))
-        return NO_ITEM;
+        return {};
     const MenuExItem* item = menuItemOfData(info.dwItemData);
-    return item ? item->value : NO_ITEM;
+    if (!item)
+        return {};
+    return {item->value, item->value == 0 && item->text.empty()};
 }
 
-bool separatorAt(const Scroller& scroller, int position)
-{
-    LockGuard guard(menuLock);
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_DATA;
-    if (position < 0 || !GetMenuItemInfoW(scroller.copy, static_cast<UINT>(position), TRUE, &info))
-        return false;
-    const MenuExItem* item = menuItemOfData(info.dwItemData);
-    return item && item->value == 0 && item->text.empty();
-}
+int valueAt(const Scroller& scroller, int position) { return heldAt(scroller, position).value; }
+bool separatorAt(const Scroller& scroller, int position) { return heldAt(scroller, position).separator; }
 
 void removeAt(const Scroller& scroller, int position)
 {
@@ -195,25 +194,12 @@ bool copySourceItem(const Scroller& scroller, int index, int position)
     return true;
 }
 
-int sourceItemHeight(int index)
+// The height of a menu's item at a position, 0 when there is none.
+int itemHeightAt(HMENU menu, int position)
 {
     LockGuard guard(menuLock);
     MENUITEMINFOW info;
-    const MenuExItem* item = tallMenuSource ? itemAtPosition(tallMenuSource, index, info) : nullptr;
-    if (!item)
-        return 0;
-    HDC measuring = CreateCompatibleDC(nullptr);
-    const int height = measuring ? measureMenuItemHeight(measuring, *item) : 0;
-    if (measuring)
-        DeleteDC(measuring);
-    return height;
-}
-
-int copyItemHeight(const Scroller& scroller, int position)
-{
-    LockGuard guard(menuLock);
-    MENUITEMINFOW info;
-    const MenuExItem* item = itemAtPosition(scroller.copy, position, info);
+    const MenuExItem* item = menu ? itemAtPosition(menu, position, info) : nullptr;
     if (!item)
         return 0;
     HDC measuring = CreateCompatibleDC(nullptr);
@@ -376,7 +362,7 @@ void scrollDown(const Scroller& scroller)
         // From the top layout: the first item gives way to the top scroll item.
         scrollLeadIndex = count - 2;
         scrollTrailIndex = 1;
-        const int distance = copyItemHeight(scroller, 0) - spacerHeight;
+        const int distance = itemHeightAt(scroller.copy, 0) - spacerHeight;
         setRedraw(scroller, FALSE);
         insertSpecial(scroller, 0, TOP_SCROLL_COMMAND, TOP_SCROLL_VALUE);
         removeSourceItemAt(scroller, 1);
@@ -436,7 +422,7 @@ void scrollDown(const Scroller& scroller)
     if (scrollLeadIndex >= scroller.sourceCount - 4) {
         int rest = 0;
         for (int index = scrollLeadIndex + 1; index < scroller.sourceCount; ++index)
-            rest += sourceItemHeight(index);
+            rest += itemHeightAt(tallMenuSource, index);
         if (scrollItemHeight + spacerHeight >= rest) {
             removeAt(scroller, countOf(scroller) - 1);
             for (int index = scrollLeadIndex + 1; index < scroller.sourceCount; ++index)
@@ -461,7 +447,7 @@ void scrollUp(const Scroller& scroller)
         // From the end layout: the last item gives way to the bottom scroll item.
         scrollLeadIndex = scroller.sourceCount - count + 1;
         scrollTrailIndex = scroller.sourceCount - 2;
-        const int distance = copyItemHeight(scroller, 0) - spacerHeight;
+        const int distance = itemHeightAt(scroller.copy, 0) - spacerHeight;
         setRedraw(scroller, FALSE);
         insertSpecial(scroller, -1, BOTTOM_SCROLL_COMMAND, BOTTOM_SCROLL_VALUE);
         removeSourceItemAt(scroller, countOf(scroller) - 2);
@@ -520,7 +506,7 @@ void scrollUp(const Scroller& scroller)
     if (scrollLeadIndex <= 3) {
         int rest = 0;
         for (int index = 0; index < scrollLeadIndex; ++index)
-            rest += sourceItemHeight(index);
+            rest += itemHeightAt(tallMenuSource, index);
         if (scrollItemHeight + spacerHeight >= rest) {
             removeAt(scroller, 0);
             for (int index = scrollLeadIndex - 1; index >= 0; --index)

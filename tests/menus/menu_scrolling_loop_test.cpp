@@ -61,6 +61,8 @@ protected:
     }
     void TearDown() override
     {
+        // The pointer goes where no later popup opens.
+        movePointerTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
         host.reset();
         ToolBarTest::TearDown();
     }
