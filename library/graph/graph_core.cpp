@@ -32,6 +32,8 @@ bool zoomByWheel(GraphRecord&, HWND, int) { return false; }
 
 void zoomFromMenu(GraphRecord&, HWND, int) {}
 
+bool zoomBoxAtOnce(GraphRecord&, HWND, int) { return false; }
+
 COLORREF blendColours(COLORREF first, COLORREF second, int weight) { return alphaBlendColour(first, second, weight); }
 
 }  // namespace tavlin::graphcore
