@@ -51,6 +51,11 @@ inline BITMAPINFO bitmapInfo(int width, int height, int bitsPerPixel)
     return topDownBitmapInfo(width, height, bitsPerPixel);
 }
 
+// Renders a root panel's current page whole into `target`, a DC of the
+// panel's client size: a window off the screen gets no paint of its own.
+// False when the panel is not a root or went during the render.
+bool composeWholePage(HWND panelWindow, HDC target);
+
 // The library's error box, titled "Error!".
 inline int showError(const wchar_t* text) { return showMessageBox(L"Error!", text, MB_ICONERROR); }
 // The library's warning box, titled "Warning!", with the given buttons (0: OK).

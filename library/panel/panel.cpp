@@ -104,7 +104,7 @@ int refreshPanel(HWND panelWindow, RECT* rectangle, int flags, bool deferred)
 {
     HWND redrawWindow = nullptr;
     HRGN redrawRegion = nullptr;
-    const PanelEx* guardedRoot = nullptr;
+    PanelEx* guardedRoot = nullptr;
     // The scroll layout moves windows: only on the panel's own thread, and
     // before the lock (a worker's refresh leaves the layout to the next one there).
     if (GetWindowThreadProcessId(panelWindow, nullptr) == GetCurrentThreadId())
@@ -161,13 +161,18 @@ int refreshPanel(HWND panelWindow, RECT* rectangle, int flags, bool deferred)
         redrawWindow = rootPageWindow;
         guardedRoot = root;
     }
+    // An immediate refresh on the page's own thread renders straight into it.
+    const bool now = !(flags & 4) && GetWindowThreadProcessId(redrawWindow, nullptr) == GetCurrentThreadId();
     if (deferred) {
         RedrawWindow(redrawWindow, nullptr, redrawRegion, RDW_NOFRAME | RDW_NOCHILDREN | RDW_NOERASE | RDW_INVALIDATE);
     } else {
         RefreshGuard guard(guardedRoot);
-        const UINT redrawFlags = (flags & 4) ? (RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE)
-                                             : (RDW_NOFRAME | RDW_UPDATENOW | RDW_NOCHILDREN | RDW_NOERASE | RDW_INVALIDATE);
-        RedrawWindow(redrawWindow, nullptr, redrawRegion, redrawFlags);
+        if (!now || !renderRootPageNow(guardedRoot, redrawRegion)) {
+            const UINT redrawFlags = (flags & 4) ? (RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE)
+                                                 : (RDW_NOFRAME | RDW_UPDATENOW | RDW_NOCHILDREN | RDW_NOERASE |
+                                                    RDW_INVALIDATE);
+            RedrawWindow(redrawWindow, nullptr, redrawRegion, redrawFlags);
+        }
     }
     DeleteObject(redrawRegion);
     return 1;
@@ -320,7 +325,12 @@ HDC TAVLIN_API GetPanelExDC(INT_PTR panelReference)
 try {
     ensureLibraryInitialized();
     PanelEx* panel = panelOf(panelReference);
-    return panel ? panel->bufferDC : nullptr;
+    if (!panel)
+        return nullptr;
+    // The program may draw into it: renders always draw it whole from now on.
+    panel->bufferHandedOut = 1;
+    panel->bufferPicture = 0;
+    return panel->bufferDC;
 } TAVLIN_EXPORT_GUARD(nullptr)
 
 int TAVLIN_API RefreshPanelEx(INT_PTR panelReference, RECT* rectangle, int flags)

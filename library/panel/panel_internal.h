@@ -94,6 +94,11 @@ struct PanelEx {
     HDC bufferDC = nullptr;            // off-screen buffer of the renderer
     HBITMAP bufferImage = nullptr;
     int32_t bufferWidth = 0, bufferHeight = 0;
+    // The serial of the background picture the buffer holds over the whole
+    // drawing area with nothing drawn over it (0: none); never once the
+    // program has been handed the buffer.
+    uint64_t bufferPicture = 0;
+    uint8_t bufferHandedOut = 0;
     HDC alphaDC = nullptr;             // buffer for translucent pages
     HBITMAP alphaImage = nullptr;
     int32_t alphaWidth = 0, alphaHeight = 0;
@@ -137,6 +142,12 @@ int refreshPanelWindow(HWND panelWindow, RECT* rectangle, int flags);
 // thread: the root page renders once for all marks, at the next turn of the
 // message loop or with the next immediate refresh. Other threads refresh at once.
 int markPanelArea(HWND panelWindow, RECT* rectangle);
+// Renders a root's current page at once, straight into its window, over
+// `region` (root page coordinates; pending paints and what the page still
+// has invalid are added to it), without a paint message round trip. GUI
+// thread, outside compositionLock. False when the page must be painted
+// through its window instead (hidden, or already painting).
+bool renderRootPageNow(PanelEx* root, HRGN region);
 // ShowPanelExPage for a panel and one of its pages; GUI thread.
 int showPanelPage(PanelEx* panel, PanelExPage* page);
 // Applies a page's cursor: positive as a handle, 0 the arrow, negative not at all.

@@ -275,7 +275,8 @@ LRESULT onPagePaint(PanelExPage* page, PanelEx* panel, HWND window, LPARAM lPara
     const bool isRoot = root == panel;
     if (isRoot) {
         compositionLock.enter();
-        addPendingPaints(window, window);
+        addPendingPaints(window, window, nullptr);
+        panel->renderState.painting = 1;
     }
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
@@ -285,8 +286,10 @@ LRESULT onPagePaint(PanelExPage* page, PanelEx* panel, HWND window, LPARAM lPara
         renderPanelExPage(page, dc, window, reinterpret_cast<HWND>(lParam), 0);
     EndPaint(window, &paint);
     if (isRoot) {
-        if (isLivePanel(panel))
+        if (isLivePanel(panel)) {
+            panel->renderState.painting = 0;
             finishRootPaint(panel);
+        }
         compositionLock.leave();
     }
     return 0;
@@ -405,6 +408,44 @@ LRESULT onPageSize(HWND window)
 }
 
 }  // namespace
+
+bool renderRootPageNow(PanelEx* root, HRGN region)
+{
+    LockGuard guard(compositionLock);
+    if (!isLivePanel(root) || !root->currentPage || root->renderState.painting)
+        return false;
+    PanelExPage* page = root->currentPage;
+    const HWND window = page->window;
+    // A hidden or minimised page gets no paint: it is left to the one that showing it brings.
+    if (!page->trackingRecord || page->trackingRecord->rootPanel != root || !IsWindowVisible(window) ||
+        IsIconic(GetAncestor(window, GA_ROOT)))
+        return false;
+    addPendingPaints(window, window, region);
+    // What is still invalid on the page (earlier marks, the system's own) is
+    // drawn by this render too, and validated, as its paint would have been.
+    if (HRGN waiting = CreateRectRgn(0, 0, 0, 0)) {
+        if (GetUpdateRgn(window, waiting, FALSE) > NULLREGION) {
+            CombineRgn(region, region, waiting, RGN_OR);
+            RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_NOCHILDREN | RDW_NOFRAME);
+        }
+        DeleteObject(waiting);
+    }
+    RECT box{};
+    if (GetRgnBox(region, &box) == NULLREGION)
+        return true;
+    root->renderState.painting = 1;
+    if (HDC dc = GetDC(window)) {
+        SelectClipRgn(dc, region);
+        if (page->renderMode != RENDERMODE_BYROOT && root->redrawOff == 0)
+            renderPanelExPage(page, dc, window, nullptr, 0);
+        ReleaseDC(window, dc);
+    }
+    if (isLivePanel(root)) {
+        root->renderState.painting = 0;
+        finishRootPaint(root);
+    }
+    return true;
+}
 
 LRESULT CALLBACK panelExPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

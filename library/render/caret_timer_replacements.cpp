@@ -341,6 +341,8 @@ HWND WINAPI hookedSetParent(HWND window, HWND newParent)
     if (record->staticBrush)
         DeleteObject(record->staticBrush);
     record->staticBrush = nullptr;
+    if (record->ownPanel)
+        settleReparentedPanel(record->ownPanel);
     return result;
 }
 

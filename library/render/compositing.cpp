@@ -412,17 +412,28 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
     return 0;
 }
 
-void addPendingPaints(HWND pageWindow, HWND window)
+void addPendingPaints(HWND pageWindow, HWND window, HRGN region)
 {
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE))
             continue;
+        // Asking costs a server round trip: a window inside a rectangular
+        // region has nothing to add (its children may reach outside it).
+        RECT bounds{};
+        const RECT inPage = windowRectIn(child, pageWindow);
+        const bool inside = region && GetRgnBox(region, &bounds) == SIMPLEREGION && inPage.left >= bounds.left &&
+                            inPage.top >= bounds.top && inPage.right <= bounds.right && inPage.bottom <= bounds.bottom;
         RECT pending{};
-        if (GetUpdateRect(child, &pending, FALSE)) {
+        if (!inside && GetUpdateRect(child, &pending, FALSE)) {
             MapWindowPoints(child, pageWindow, reinterpret_cast<POINT*>(&pending), 2);
-            RedrawWindow(pageWindow, &pending, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_NOFRAME | RDW_NOCHILDREN);
+            if (!region) {
+                RedrawWindow(pageWindow, &pending, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_NOFRAME | RDW_NOCHILDREN);
+            } else if (HRGN added = CreateRectRgnIndirect(&pending)) {
+                CombineRgn(region, region, added, RGN_OR);
+                DeleteObject(added);
+            }
         }
-        addPendingPaints(pageWindow, child);
+        addPendingPaints(pageWindow, child, region);
     }
 }
 

@@ -61,14 +61,16 @@ HBITMAP makeFilledSection(int width, int height, uint32_t argb)
 }
 
 // Buffers only grow: a side that is exceeded goes to the next power of two,
-// capped at the maximum tracking size unless the area itself is larger.
+// capped at the maximum tracking size. A side beyond that size (a graph's
+// page rendered off-screen) is taken exactly: its power of two would double
+// a buffer of 100 MB.
 int grownSide(int area, int recorded, int cap)
 {
     if (area <= recorded)
         return recorded;
     int side = nextPowerOfTwo(area);
-    if (cap > 0 && side > cap && area <= cap)
-        side = cap;
+    if (cap > 0 && side > cap)
+        side = area <= cap ? cap : area;
     return side < 1 ? 1 : side;
 }
 
@@ -88,11 +90,16 @@ void freeBuffer(HDC& dc, HBITMAP& image, int32_t& width, int32_t& height)
 bool ensureBuffer(HDC compatible, HDC& dc, HBITMAP& image, int32_t& bufferWidth, int32_t& bufferHeight, int width,
                   int height, uint32_t fill, const wchar_t* logText, HWND panelWindow)
 {
-    if (image && width <= bufferWidth && height <= bufferHeight)
+    // A buffer beyond the maximum tracking size (a page rendered off-screen)
+    // is made again once the area fits within that size.
+    const bool oversize = image && ((maxTrackWidth > 0 && bufferWidth > maxTrackWidth && width <= maxTrackWidth) ||
+                                    (maxTrackHeight > 0 && bufferHeight > maxTrackHeight && height <= maxTrackHeight));
+    if (image && !oversize && width <= bufferWidth && height <= bufferHeight)
         return true;
     debugLog(std::wstring(logText) + decimal(panelWindow));
-    const int newWidth = grownSide(width, image ? bufferWidth : 0, maxTrackWidth);
-    const int newHeight = grownSide(height, image ? bufferHeight : 0, maxTrackHeight);
+    const bool keep = image && !oversize;
+    const int newWidth = grownSide(width, keep ? bufferWidth : 0, maxTrackWidth);
+    const int newHeight = grownSide(height, keep ? bufferHeight : 0, maxTrackHeight);
     freeBuffer(dc, image, bufferWidth, bufferHeight);
     HBITMAP made = makeFilledSection(newWidth, newHeight, fill);
     HDC madeDC = made ? CreateCompatibleDC(compatible) : nullptr;
@@ -677,6 +684,7 @@ bool drawsNoBackground(const PanelExPage* page)
 // are blended from the picture where that was found exact, else drawn afresh.
 struct PageBackgroundPicture {
     BackgroundKey key;
+    uint64_t serial = 0;  // one per picture made, never reused
     HBITMAP image = nullptr;
     HDC dc = nullptr;
     HRGN covered = nullptr, blended = nullptr;
@@ -800,8 +808,10 @@ template <typename Draw>
 std::unique_ptr<PageBackgroundPicture> makePicture(const BackgroundKey& key, const RECT& area, Draw draw)
 {
     const int width = key.width, height = key.height;
+    static uint64_t madeSerial = 0;
     auto picture = std::make_unique<PageBackgroundPicture>();
     picture->key = key;
+    picture->serial = ++madeSerial;
     HBITMAP whiteImage = nullptr;
     HDC whiteDC = nullptr;
     if (!makeSectionDC(width, height, 0, picture->image, picture->dc) ||
@@ -949,6 +959,19 @@ void drawFromPicture(HDC drawDC, const PageBackgroundPicture& picture, const REC
 
 }  // namespace
 
+void settleReparentedPanel(PanelEx* panel)
+{
+    LockGuard guard(compositionLock);
+    if (!panel || !isLivePanel(panel))
+        return;
+    if (panel->trackingRecord && panel->trackingRecord->rootPanel == panel) {
+        for (const std::unique_ptr<PanelExPage>& page : panel->pages)
+            page->renderMode = RENDERMODE_SELF;
+    } else if (panel->bufferImage) {
+        freeBuffer(panel->bufferDC, panel->bufferImage, panel->bufferWidth, panel->bufferHeight);
+    }
+}
+
 // ---- 5. renderPanelExPage ---------------------------------------------------------------------
 
 int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWindow, int offsetMode)
@@ -961,6 +984,7 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
     if (page->renderMode == RENDERMODE_SELF &&
         !(panel->trackingRecord && panel->trackingRecord->rootPanel == panel)) {
         debugLog(L"dontdraw false and in panelex");
+        panel->bufferPicture = 0;
         if (panel->bufferImage) {
             debugLog(L"free un-used buffers! panelex: " + decimal(panel->window));
             freeBuffer(panel->bufferDC, panel->bufferImage, panel->bufferWidth, panel->bufferHeight);
@@ -996,7 +1020,14 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
     // 4. The off-screen buffer of a page that draws itself.
     HDC drawDC = dc;
     const bool self = page->renderMode == RENDERMODE_SELF;
+    bool bufferKept = false;
+    // Whatever this render draws, the buffer holds the bare picture only if it says so at the end.
+    const uint64_t heldPicture = panel->bufferPicture;
+    panel->bufferPicture = 0;
     if (self) {
+        // A buffer that has to grow is made afresh.
+        bufferKept = panel->bufferImage && area.right - area.left <= panel->bufferWidth &&
+                     area.bottom - area.top <= panel->bufferHeight;
         if (!ensureBuffer(dc, panel->bufferDC, panel->bufferImage, panel->bufferWidth, panel->bufferHeight,
                           area.right - area.left, area.bottom - area.top, 0xFF000000u,
                           L"setting up panelex buffer in : ", panel->window))
@@ -1112,13 +1143,23 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
     POINT areaAt{area.left, area.top};
     LPtoDP(drawDC, &areaAt, 1);
     const POINT borderFromArea{borderAt.x - areaAt.x, borderAt.y - areaAt.y};
+    // A page with nothing drawn over its opaque picture, whose buffer still
+    // holds that picture whole, has its buffer copied to the window as it is.
+    const bool bare = self && direct && alpha == 255 && !showsThrough && !panel->userCallback &&
+                      !panel->bufferHandedOut && !GetWindow(page->window, GW_CHILD) && !page->horizontalShown &&
+                      !page->verticalShown && !hasBorderImage(page->borderCache);
+    uint64_t barePicture = 0;
     if (PageBackgroundPicture* picture = currentBackgroundPicture(facts, area, borderFromArea)) {
-        drawFromPicture(drawDC, *picture, area, alpha < 255 && drawDC == panel->alphaDC, [&] {
-            HRGN saved = nullptr;
-            drawLibraryBackground(drawDC, facts, area, borderAt, saved);
-            if (saved)
-                DeleteObject(saved);
-        });
+        const bool held = bufferKept && heldPicture == picture->serial;
+        if (bare && !picture->covered && (held || EqualRect(&updateBox, &area)))
+            barePicture = picture->serial;
+        if (!(barePicture && held))
+            drawFromPicture(drawDC, *picture, area, alpha < 255 && drawDC == panel->alphaDC, [&] {
+                HRGN saved = nullptr;
+                drawLibraryBackground(drawDC, facts, area, borderAt, saved);
+                if (saved)
+                    DeleteObject(saved);
+            });
         borderClipped = clipToRegion(drawDC, facts.borderRegion, borderAt, savedBorderClip);
     } else {
         borderClipped = drawLibraryBackground(drawDC, facts, area, borderAt, savedBorderClip);
@@ -1205,6 +1246,10 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
         }
         compositeScrollBars(panel->trackingRecord, page, target, drawDC);
     }
+
+    if (direct)
+        ++panel->renderState.renders;
+    panel->bufferPicture = barePicture;
 
     // 20. An opaque page that draws itself reaches the screen.
     if (self && alpha == 255)

@@ -220,6 +220,8 @@ struct RenderState {
     int32_t pendingCounter = 0;           // end-of-paint steps that keep the state (0 or 1)
     std::vector<RECT> invalidRects;       // rectangles queued while rendering
     std::vector<DeferredRedraw> deferredRedraws;
+    uint8_t painting = 0;                 // the root page is being rendered on the GUI thread
+    uint32_t renders = 0;                 // renders of the root page into its window (tests read it)
 };
 
 // Queues a rectangle (root page coordinates) while the root is rendering; returns 0.
@@ -241,6 +243,10 @@ void freeRenderState(RenderState& state);
 // logical coordinates are the target's client coordinates (nested drawing).
 // offsetMode 1: dc is an enclosing page's alpha buffer. Returns 0.
 int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWindow, int offsetMode);
+// After a panel changed parent: as a root its pages draw themselves; nested
+// (a graph's output page back in its window) it keeps no buffer, its pages
+// being drawn into the root's.
+void settleReparentedPanel(PanelEx* panel);
 // The smallest power of two at least n (n from 1).
 int nextPowerOfTwo(int n);
 // Where an image layer of width x height lies in an area by its placement
@@ -274,10 +280,11 @@ extern bool keepPageBackgrounds;
 // Composites the child windows of the record's window into dc (target
 // coordinates); clip 0 takes dc's clip box. Returns 0.
 int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip);
-// Adds to a root page's update region the area of every visible window below
-// `window` that has painting pending: the render composites them, and they
-// paint into their buffers there instead of asking for renders of their own.
-void addPendingPaints(HWND pageWindow, HWND window);
+// Adds to a root page's update region (or to `region`, root page coordinates,
+// when given) the area of every visible window below `window` that has
+// painting pending: the render composites them, and they paint into their
+// buffers there instead of asking for renders of their own.
+void addPendingPaints(HWND pageWindow, HWND window, HRGN region);
 // Composites the scroll bars of a panel (its record) showing the page. Returns 0.
 int compositeScrollBars(TrackWin* panelRecord, PanelExPage* page, HWND target, HDC dc);
 // Prints a group box into dc at its place in the target; opaque fills its

@@ -261,6 +261,19 @@ COLORREF blendColours(COLORREF first, COLORREF second, int weight)
         libraryBinding.AlphaBlendColour(static_cast<int>(first), static_cast<int>(second), weight));
 }
 
+bool composeWholePage(HWND panelWindow, HDC target)
+{
+    // The library composes straight into the target; through the bound
+    // functions the page is refreshed into the panel's buffer and copied.
+    const INT_PTR panel = reinterpret_cast<INT_PTR>(panelWindow);
+    RECT client{};
+    GetClientRect(panelWindow, &client);
+    if (!libraryBinding.RefreshPanelEx(panel, nullptr, 0))
+        return false;
+    HDC source = libraryBinding.GetPanelExDC(panel);
+    return source && BitBlt(target, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
+}
+
 }  // namespace graphcore
 
 }  // namespace tavlin

@@ -26,17 +26,10 @@ protected:
         window = std::make_unique<test::TestWindow>(500, 400);
         outer = test::makePanel(window->handle(), 0, 0, 300, 200);
         inner = test::makePanel(outer.page, 30, 20, 100, 80);
-        rootPaints = std::make_unique<test::ProcedureSpy>(outer.page);
-    }
-    void TearDown() override
-    {
-        rootPaints.reset();
-        TrackedTest::TearDown();
     }
     RenderState& state() { return outer.record()->renderState; }
     std::unique_ptr<test::TestWindow> window;
     test::PanelAndPage outer, inner;
-    std::unique_ptr<test::ProcedureSpy> rootPaints;
 };
 
 TEST_F(RefreshTest, TheRootPageRepaintsAndTheRectangleComesBackInItsCoordinates)
@@ -47,23 +40,23 @@ TEST_F(RefreshTest, TheRootPageRepaintsAndTheRectangleComesBackInItsCoordinates)
     EXPECT_EQ(area.top, 22);
     EXPECT_EQ(area.right, 41);
     EXPECT_EQ(area.bottom, 32);
-    EXPECT_EQ(rootPaints->count(WM_PAINT), 1);
+    EXPECT_EQ(outer.renders(), 1);
     // The paint's end step left an empty region.
     EXPECT_TRUE(regionIsEmpty(state().invalidRegion));
 
     // Flag 2 does nothing and says it did.
     EXPECT_EQ(RefreshPanelEx(reinterpret_cast<INT_PTR>(inner.panel), nullptr, 2), 1);
-    EXPECT_EQ(rootPaints->count(WM_PAINT), 1);
+    EXPECT_EQ(outer.renders(), 1);
 
     // The message refreshes like a call without rectangle and flags.
     EXPECT_EQ(SendMessageW(inner.panel, WM_REFRESHPANELEX, 0, 0), 0);
-    EXPECT_EQ(rootPaints->count(WM_PAINT), 2);
+    EXPECT_EQ(outer.renders(), 2);
 
     // Flag 4 only invalidates: the paint comes with the next pump.
     EXPECT_EQ(RefreshPanelEx(reinterpret_cast<INT_PTR>(outer.panel), nullptr, 4), 1);
-    EXPECT_EQ(rootPaints->count(WM_PAINT), 2);
+    EXPECT_EQ(outer.renders(), 2);
     UpdateWindow(outer.page);
-    EXPECT_EQ(rootPaints->count(WM_PAINT), 3);
+    EXPECT_EQ(outer.renders(), 3);
 }
 
 TEST_F(RefreshTest, RedrawOffAndInvisiblePanels)
@@ -77,7 +70,7 @@ TEST_F(RefreshTest, RedrawOffAndInvisiblePanels)
     EXPECT_EQ(outer.record()->redrawOff, 1);
     EXPECT_EQ(RefreshPanelEx(reinterpret_cast<INT_PTR>(inner.panel), nullptr, 0), 0);
     setPanelExRedraw(reinterpret_cast<INT_PTR>(inner.panel), 1);
-    EXPECT_EQ(rootPaints->count(WM_PAINT), 0);
+    EXPECT_EQ(outer.renders(), 0);
 
     // Nothing of a panel outside its enclosing panel is visible.
     MoveWindow(inner.panel, 400, 20, 100, 80, FALSE);
@@ -95,7 +88,6 @@ namespace {
 
 INT_PTR innerPanel, outerPanel;
 int reentry, fromWorker;
-bool workerAreaInRegion;
 
 DWORD WINAPI refreshFromWorker(void*)
 {
@@ -111,24 +103,26 @@ TEST_F(RefreshTest, ReentryOnOneThreadGives0AndAWorkersAreaStillLands)
     innerPanel = reinterpret_cast<INT_PTR>(inner.panel);
     outerPanel = reinterpret_cast<INT_PTR>(outer.panel);
     reentry = fromWorker = -1;
-    workerAreaInRegion = false;
-    static RenderState* rootState;
-    rootState = &state();
-    rootPaints->before = [](UINT message, WPARAM, LPARAM) {
+    static HANDLE worker;
+    worker = nullptr;
+    // The outer page's callback hears its render's paint, inside the refresh
+    // and under the composition's lock, which the worker waits for.
+    outer.record()->userCallback = test::recordingCallback<81>;
+    test::recorder<81>() = {};
+    test::recorder<81>().onMessage = [](HWND, UINT message, WPARAM, LPARAM) {
         if (message != WM_PAINT || reentry != -1)
             return;
         reentry = RefreshPanelEx(outerPanel, nullptr, 0);
-        // The worker refreshes while this thread is inside its own refresh.
-        HANDLE worker = CreateThread(nullptr, 0, refreshFromWorker, nullptr, 0, nullptr);
-        WaitForSingleObject(worker, INFINITE);
-        CloseHandle(worker);
-        workerAreaInRegion = PtInRegion(rootState->invalidRegion, 40, 30) != 0;
+        worker = CreateThread(nullptr, 0, refreshFromWorker, nullptr, 0, nullptr);
     };
     EXPECT_EQ(RefreshPanelEx(outerPanel, nullptr, 0), 1);
+    ASSERT_NE(worker, nullptr);
+    WaitForSingleObject(worker, INFINITE);
+    CloseHandle(worker);
     EXPECT_EQ(reentry, 0);
     EXPECT_EQ(fromWorker, 1);
-    EXPECT_TRUE(workerAreaInRegion);
-    rootPaints->before = nullptr;
+    EXPECT_TRUE(PtInRegion(state().invalidRegion, 40, 30));
+    test::recorder<81>() = {};
 }
 
 TEST_F(RefreshTest, WhileRenderingRefreshesQueueAndTheStateOutlivesOnePaint)
@@ -140,10 +134,10 @@ TEST_F(RefreshTest, WhileRenderingRefreshesQueueAndTheStateOutlivesOnePaint)
     EXPECT_TRUE(s.invalidRects.empty());
 
     s.rendering = 1;
-    const int paints = rootPaints->count(WM_PAINT);
+    const int paints = outer.renders();
     area = {0, 0, 10, 10};
     EXPECT_EQ(RefreshPanelEx(reinterpret_cast<INT_PTR>(inner.panel), &area, 0), 1);
-    EXPECT_EQ(rootPaints->count(WM_PAINT), paints);  // waits for the frame
+    EXPECT_EQ(outer.renders(), paints);  // waits for the frame
     ASSERT_EQ(s.invalidRects.size(), 1u);
     EXPECT_EQ(s.invalidRects[0].left, 30);
     EXPECT_EQ(s.invalidRects[0].bottom, 30);

@@ -46,7 +46,6 @@ protected:
         window = std::make_unique<test::TestWindow>(500, 400);
         outer = test::makePanel(window->handle(), 0, 0, 300, 200);
         inner = test::makePanel(outer.page, 30, 20, 100, 80);
-        rootPaints = std::make_unique<test::ProcedureSpy>(outer.page);
         frames = std::make_unique<test::ProcedureSpy>(outer.panel);
         framesWhileMarked = framesUnmarked = 0;
         rendersAtLastFrame = -1;
@@ -62,14 +61,13 @@ protected:
     void TearDown() override
     {
         frames.reset();
-        rootPaints.reset();
         TrackedTest::TearDown();
     }
     RenderState& state() { return outer.record()->renderState; }
     bool marked() { return state().rendering == 1; }
     std::unique_ptr<test::TestWindow> window;
     test::PanelAndPage outer, inner;
-    std::unique_ptr<test::ProcedureSpy> rootPaints, frames;
+    std::unique_ptr<test::ProcedureSpy> frames;
     int framesWhileMarked = 0, framesUnmarked = 0;
     int rendersAtLastFrame = -1;
 };
@@ -80,9 +78,9 @@ TEST_F(CompositionTest, RefreshesWaitForTheFramesOfAWindowAnimationAndPaintAtOnc
     ASSERT_GT(id, 0);
     ASSERT_TRUE(waitUntil([&] { return marked(); }));
 
-    const int paints = rootPaints->count(WM_PAINT);
+    const int paints = static_cast<int>(outer.renders());
     EXPECT_EQ(RefreshPanelEx(reinterpret_cast<INT_PTR>(inner.panel), nullptr, 0), 1);
-    EXPECT_EQ(rootPaints->count(WM_PAINT), paints);
+    EXPECT_EQ(static_cast<int>(outer.renders()), paints);
     EXPECT_FALSE(state().invalidRects.empty());
     // The next frames hand the root what was queued, and it is painted.
     ASSERT_TRUE(waitUntil([&] {
@@ -92,9 +90,9 @@ TEST_F(CompositionTest, RefreshesWaitForTheFramesOfAWindowAnimationAndPaintAtOnc
 
     EXPECT_EQ(stopAnimation(id), 1);
     ASSERT_TRUE(waitUntil([&] { return !marked(); }));
-    const int before = rootPaints->count(WM_PAINT);
+    const int before = static_cast<int>(outer.renders());
     EXPECT_EQ(RefreshPanelEx(reinterpret_cast<INT_PTR>(inner.panel), nullptr, 0), 1);
-    EXPECT_EQ(rootPaints->count(WM_PAINT), before + 1);
+    EXPECT_EQ(static_cast<int>(outer.renders()), before + 1);
 }
 
 TEST_F(CompositionTest, AnAnimationEndedByItsStepReleasesTheRootAfterItsLastFrame)
@@ -112,9 +110,9 @@ TEST_F(CompositionTest, AnAnimationEndedByItsStepReleasesTheRootAfterItsLastFram
         LockGuard guard(compositionLock);
         EXPECT_TRUE(state().invalidRects.empty());
     }
-    const int before = rootPaints->count(WM_PAINT);
+    const int before = static_cast<int>(outer.renders());
     EXPECT_EQ(RefreshPanelEx(reinterpret_cast<INT_PTR>(outer.panel), nullptr, 0), 1);
-    EXPECT_EQ(rootPaints->count(WM_PAINT), before + 1);
+    EXPECT_EQ(static_cast<int>(outer.renders()), before + 1);
 }
 
 TEST_F(CompositionTest, RefreshesQueuedAsTheMarkGoesAreHandedOverUnmarked)
@@ -154,7 +152,6 @@ TEST_F(CompositionTest, DestroyingThePanelsMidAnimationIsSafe)
     const int32_t onOuter = startWindowAnimation(outer.panel, -1, 60, 0, countingCallback, 0, 1);
     ASSERT_TRUE(waitUntil([&] { return marked() && renders >= 6; }));
     frames.reset();
-    rootPaints.reset();
     EXPECT_EQ(FreePanelEx(reinterpret_cast<INT_PTR>(inner.panel)), 1);
     int seen = renders;
     ASSERT_TRUE(waitUntil([&] { return renders >= seen + 10; }));
@@ -191,7 +188,7 @@ TEST_F(CompositionTest, StopHandlesTheRefreshesAndMovesOfAStepMeanwhile)
     stepEntered = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     const int32_t id = startAnimation(-1, 60, 0, refreshingCallback, 0, 0);
     ASSERT_TRUE(waitUntil([] { return steps >= 3; }));
-    const int paints = rootPaints->count(WM_PAINT);
+    const int paints = static_cast<int>(outer.renders());
     EXPECT_GT(paints, 0);  // a worker's refresh of an unmarked root paints
     armed = true;
     // A step already past the mark waits for this thread: its sent messages

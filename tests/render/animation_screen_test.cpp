@@ -62,7 +62,7 @@ TEST(AnimationScreenTest, TheSquareIsWhereTheCountedStepsPutIt)
         SetWindowPos(window.handle(), HWND_TOPMOST, 40, 40, 300, 100, SWP_SHOWWINDOW);
         auto made = test::makePanel(window.handle(), 0, 0, 300, 100, drawingCallback);
         animatedPanel = reinterpret_cast<INT_PTR>(made.panel);
-        test::ProcedureSpy frames(made.panel), pagePaints(made.page);
+        test::ProcedureSpy frames(made.panel);
         RECT onScreen{};
         GetWindowRect(made.page, &onScreen);
         const int width = onScreen.right - onScreen.left;
@@ -98,9 +98,9 @@ TEST(AnimationScreenTest, TheSquareIsWhereTheCountedStepsPutIt)
         PanelEx* root = made.record();
         ASSERT_TRUE(waitUntil([&] { return root->renderState.rendering == 0; }));
         squareColour = RGB(0, 0, 255);
-        const int paints = pagePaints.count(WM_PAINT);
+        const uint32_t renders = made.renders();
         EXPECT_EQ(RefreshPanelEx(animatedPanel, nullptr, 0), 1);
-        EXPECT_EQ(pagePaints.count(WM_PAINT), paints + 1);
+        EXPECT_EQ(made.renders(), renders + 1);
         const auto stopped = test::readScreen(onScreen);
         EXPECT_EQ(at(stopped, 90 + SQUARE / 2), 0x0000FFu);
     }

@@ -71,14 +71,14 @@ void refreshPart(HWND root)
     ASSERT_EQ(RefreshPanelEx(ref(root), &part, 0), 1);
 }
 
-std::vector<std::vector<uint32_t>> play(const Scenario& scenario, bool keep)
+std::vector<std::vector<uint32_t>> play(const Scenario& scenario, bool keep, WNDPROC callback = markingCallback)
 {
     keepPageBackgrounds = keep;
     paintCount = 0;
     std::vector<std::vector<uint32_t>> captures;
     {
         test::TestWindow window(400, 300);
-        auto root = test::makePanel(window.handle(), 0, 0, pageWidth, pageHeight, markingCallback);
+        auto root = test::makePanel(window.handle(), 0, 0, pageWidth, pageHeight, callback);
         scenario.build(root.panel, window.handle());
         for (const auto& step : scenario.steps) {
             step(root.panel);
@@ -89,10 +89,10 @@ std::vector<std::vector<uint32_t>> play(const Scenario& scenario, bool keep)
     return captures;
 }
 
-void expectSamePixels(const Scenario& scenario)
+void expectSamePixels(const Scenario& scenario, WNDPROC callback = markingCallback)
 {
-    const auto fresh = play(scenario, false);
-    const auto kept = play(scenario, true);
+    const auto fresh = play(scenario, false, callback);
+    const auto kept = play(scenario, true, callback);
     ASSERT_EQ(fresh.size(), kept.size());
     for (size_t step = 0; step < fresh.size(); ++step) {
         ASSERT_EQ(fresh[step].size(), static_cast<size_t>(pageWidth * pageHeight)) << scenario.name;
@@ -188,6 +188,42 @@ TEST_F(BackgroundPictureTest, GradientsAndImageLayersMatchDrawingAfresh)
 // The border and theme clip regions are placed in each of their three ways:
 // a direct render into the buffer, a nested page in its root's drawing, and
 // a page drawn into its own alpha buffer (and one inside an enclosing one).
+// Without a callback or windows on the page, a buffer that still holds the
+// picture is shown as it is: whatever changes what the page shows (its
+// values, a window on it, the program drawing into the buffer) is drawn.
+TEST_F(BackgroundPictureTest, ABufferHoldingTheBarePictureIsShownOnlyWhileNothingChanged)
+{
+    const INT_PTR opaque = CreateGradient(0, static_cast<int>(0xFF102030), static_cast<int>(0xFFF0E0D0));
+    static HWND control;
+    control = nullptr;
+    const auto addStatic = [](HWND r) {
+        control = CreateWindowExW(0, L"Static", L"text", WS_CHILD | WS_VISIBLE, 50, 40, 80, 30,
+                                  panelOfWindow(r)->currentPage->window, nullptr, nullptr, nullptr);
+        test::pumpMessages(20);
+        refreshWhole(r);
+    };
+    const auto removeStatic = [](HWND r) {
+        DestroyWindow(control);
+        test::pumpMessages(20);
+        refreshWhole(r);
+    };
+    const auto drawIntoBuffer = [](HWND r) {
+        const RECT spot{10, 10, 60, 40};
+        FillRect(GetPanelExDC(ref(r)), &spot, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        refreshPart(r);
+        refreshWhole(r);
+    };
+    const Scenario scenario{
+        "opaque gradient without a callback",
+        [&](HWND r, HWND) { setBackground(r, static_cast<int>(opaque)); },
+        {refreshWhole, refreshWhole, refreshWhole, refreshPart,
+         [](HWND r) { setBackground(r, 7); refreshPart(r); },
+         refreshWhole, refreshWhole, addStatic, refreshWhole, removeStatic, refreshWhole, drawIntoBuffer,
+         refreshWhole}};
+    expectSamePixels(scenario, nullptr);
+    FreeGradient(opaque);
+}
+
 TEST_F(BackgroundPictureTest, BorderAndThemeClipsMatchInEveryPlacement)
 {
     HBITMAP frame = makeFrame();

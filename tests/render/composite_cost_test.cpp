@@ -87,10 +87,10 @@ TEST_F(CompositeCostTest, ListBoxesAreRepaintedOnlyWhenTheirContentChanged)
     std::vector<std::unique_ptr<test::ProcedureSpy>> spies;
     for (HWND list : lists)
         spies.push_back(std::make_unique<test::ProcedureSpy>(list));
-    test::ProcedureSpy page(panel.page);
+    const uint32_t renders = panel.renders();
     for (int i = 0; i < 3; ++i)
         RefreshPanelEx(ref(panel.panel), nullptr, 0);
-    EXPECT_EQ(page.count(WM_PAINT), 3);
+    EXPECT_EQ(panel.renders() - renders, 3u);
     for (size_t i = 0; i < spies.size(); ++i)
         EXPECT_EQ(spies[i]->count(WM_PAINT), 0) << "window " << i;
     EXPECT_EQ(screenOf(panel.page), before);
@@ -140,11 +140,11 @@ TEST_F(CompositeCostTest, FourHundredControlsCreatedInOneGoRenderTheirPageOnceAn
 
     auto filled = test::makePanel(panel.page, 0, 0, 660, 530);
     settle();
-    test::ProcedureSpy root(panel.page);
+    const uint32_t renders = panel.renders();
     build(filled.page);
-    EXPECT_EQ(root.count(WM_PAINT), 0);
+    EXPECT_EQ(panel.renders(), renders);
     settle();
-    EXPECT_EQ(root.count(WM_PAINT), 1);
+    EXPECT_EQ(panel.renders() - renders, 1u);
     // What that render showed is what a full refresh shows.
     const std::vector<uint32_t> coalesced = screenOf(panel.page);
     RefreshPanelEx(ref(panel.panel), nullptr, 0);
@@ -182,7 +182,7 @@ void CompositeCostTest::destroyFourHundredOneByOne()
     const std::vector<uint32_t> filled = screenOf(panel.page);
 
     // The last control watches its siblings go: no destroy has it painted again.
-    test::ProcedureSpy root(panel.page);
+    const uint32_t renders = panel.renders();
     {
         test::ProcedureSpy last(controls.back());
         for (size_t i = 0; i + 1 < controls.size(); ++i)
@@ -191,9 +191,9 @@ void CompositeCostTest::destroyFourHundredOneByOne()
         EXPECT_FALSE(GetUpdateRect(controls.back(), nullptr, FALSE));
     }
     DestroyWindow(controls.back());
-    EXPECT_EQ(root.count(WM_PAINT), 0);
+    EXPECT_EQ(panel.renders(), renders);
     settle();
-    EXPECT_EQ(root.count(WM_PAINT), 1);
+    EXPECT_EQ(panel.renders() - renders, 1u);
     const std::vector<uint32_t> emptied = screenOf(panel.page);
     EXPECT_NE(emptied, filled);
     RefreshPanelEx(ref(panel.panel), nullptr, 0);
@@ -260,14 +260,14 @@ TEST_F(CompositeCostTest, WindowsWithPaintingPendingArePaintedOnceByTheOneRender
         std::vector<std::unique_ptr<test::ProcedureSpy>> spies;
         for (HWND list : lists)
             spies.push_back(std::make_unique<test::ProcedureSpy>(list));
-        test::ProcedureSpy page(panel.page);
+        const uint32_t renders = panel.renders();
         for (size_t i = 0; i < lists.size(); ++i) {
             SendMessageW(lists[i], LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(whole ? L"Added" : L"Added again"));
             InvalidateRect(lists[i], nullptr, TRUE);
         }
         RECT away{10, 10, 60, 60};
         RefreshPanelEx(ref(panel.panel), whole ? nullptr : &away, 0);
-        EXPECT_EQ(page.count(WM_PAINT), 1);
+        EXPECT_EQ(panel.renders() - renders, 1u);
         for (size_t i = 0; i < lists.size(); ++i) {
             EXPECT_EQ(spies[i]->count(WM_PAINT), 1) << "window " << i;
             EXPECT_FALSE(GetUpdateRect(lists[i], nullptr, FALSE)) << "window " << i;
@@ -278,4 +278,53 @@ TEST_F(CompositeCostTest, WindowsWithPaintingPendingArePaintedOnceByTheOneRender
         RefreshPanelEx(ref(panel.panel), nullptr, 0);
         EXPECT_EQ(screenOf(panel.page), shown);
     }
+}
+
+// A refresh on the page's thread renders straight into the page, without a
+// paint message to it; what the page still had invalid is drawn by that same
+// render and validated, so nothing renders again at the next turn of the loop.
+TEST_F(CompositeCostTest, ARefreshRendersWithoutAPaintMessageAndTakesWhatThePageStillHadInvalid)
+{
+    test::ProcedureSpy page(panel.page);
+    RefreshPanelEx(ref(panel.panel), nullptr, 0);
+    settle();
+    const std::vector<uint32_t> before = screenOf(panel.page);
+    uint32_t renders = panel.renders();
+
+    RECT corner{0, 0, 40, 40};
+    RefreshPanelEx(ref(panel.panel), &corner, 0);
+    EXPECT_EQ(page.count(WM_PAINT), 0);
+    EXPECT_EQ(panel.renders(), renders + 1);
+
+    // The system's own invalid area, far from the refreshed one, goes with it.
+    SetPanelExPageBackground(ref(panel.panel), 0, 2, nullptr, 0, 0, 0, 0, 0, 1);
+    RECT distant{600, 480, 640, 520};
+    InvalidateRect(panel.page, &distant, FALSE);
+    renders = panel.renders();
+    corner = RECT{0, 0, 40, 40};
+    RefreshPanelEx(ref(panel.panel), &corner, 0);
+    EXPECT_EQ(panel.renders(), renders + 1);
+    EXPECT_FALSE(GetUpdateRect(panel.page, nullptr, FALSE));
+    settle();
+    EXPECT_EQ(panel.renders(), renders + 1);
+    EXPECT_EQ(page.count(WM_PAINT), 0);
+    const std::vector<uint32_t> after = screenOf(panel.page);
+    RECT client{};
+    GetClientRect(panel.page, &client);
+    const auto at = [&](const std::vector<uint32_t>& pixels, int x, int y) {
+        return pixels[static_cast<size_t>(y * client.right + x)];
+    };
+    // Both areas show the new background, the middle still the old one.
+    EXPECT_NE(at(after, 20, 20), at(before, 20, 20));
+    EXPECT_NE(at(after, 620, 500), at(before, 620, 500));
+    EXPECT_EQ(at(after, 300, 250), at(before, 300, 250));
+    RefreshPanelEx(ref(panel.panel), nullptr, 0);
+    EXPECT_EQ(at(screenOf(panel.page), 20, 20), at(after, 20, 20));
+    EXPECT_EQ(at(screenOf(panel.page), 620, 500), at(after, 620, 500));
+
+    // A hidden page is left to the paint that showing it brings.
+    ShowWindow(panel.panel, SW_HIDE);
+    renders = panel.renders();
+    RefreshPanelEx(ref(panel.panel), nullptr, 0);
+    EXPECT_EQ(panel.renders(), renders);
 }

@@ -334,13 +334,13 @@ TEST(OracleFirstFrameTest, WindowsShownWithTheirPageForTheFirstTimeLookAsTheirTw
         std::vector<std::pair<HWND, HWND>> pairs;
         for (const Control& c : firstShown)
             pairs.push_back({create(c, panel.page, 0, 0), create(c, host, twinX, twinY)});
-        test::ProcedureSpy page(panel.page);
+        const uint32_t renders = panel.renders();
         ShowWindow(host, SW_SHOWNOACTIVATE);
         UpdateWindow(host);
-        ASSERT_TRUE(test::waitUntil([&] { return page.count(WM_PAINT) > 0; }, 5000));
+        ASSERT_TRUE(test::waitUntil([&] { return panel.renders() > renders; }, 5000));
         // Grown without a repaint of its own; its size message refreshes it.
         MoveWindow(panel.panel, 10, 10, 440, 380, FALSE);
-        ASSERT_TRUE(test::waitUntil([&] { return page.count(WM_PAINT) > 1; }, 5000));
+        ASSERT_TRUE(test::waitUntil([&] { return panel.renders() > renders + 1; }, 5000));
         // Buttons come last, as a program adds them to its shown toolbar
         // (which measures them through a device context of its own first).
         filledToolbar(pairs[firstShownToolbar].first);

@@ -84,6 +84,13 @@ void movePointerTo(POINT screen, const MessageObserver& observe = nullptr);
 // Presses (true) or releases the left button where the pointer is, through
 // SendInput, with the messages pumped.
 void pressLeftButton(bool down);
+// Presses (true) or releases a key through SendInput, its scan code filled
+// in, with the messages pumped. Release every key pressed: an injected key
+// stays down for the rest of the session.
+void pressKey(WORD key, bool down);
+// Turns the wheel by `delta` (WHEEL_DELTA a notch) where the pointer is,
+// through SendInput, with the messages pumped.
+void turnWheel(int delta);
 // The screen point at a page's client point.
 POINT screenPoint(HWND window, int x, int y);
 
@@ -92,6 +99,8 @@ struct PanelAndPage {
     HWND panel = nullptr;
     HWND page = nullptr;
     PanelEx* record() const { return panelOfWindow(panel); }
+    // How often the page has been rendered into its window (a root's count).
+    uint32_t renders() const { return record()->renderState.renders; }
 };
 PanelAndPage makePanel(HWND parent, int x, int y, int width, int height, WNDPROC callback = nullptr);
 
