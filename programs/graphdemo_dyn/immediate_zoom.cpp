@@ -139,7 +139,7 @@ bool zoomToBox(GraphRecord& record, HWND window, POINT end)
     const double spacing = scaledSize(record.minTickSpacing);
     const SnappedAxis x = snapToTicks(std::min(x1, x2), std::max(x1, x2), width, spacing);
     const SnappedAxis y = snapToTicks(std::min(y1, y2), std::max(y1, y2), height, spacing);
-    // A box within one tick step snaps to no span at all.
+    // A snapped minimum not below its maximum would leave no span to map.
     if (!snappedAxisUsable(x) || !snappedAxisUsable(y))
         return false;
     record.xMin = x.minimum;
