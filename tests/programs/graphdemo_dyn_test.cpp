@@ -266,6 +266,41 @@ TEST_F(GraphDemoDyn, ZoomingOutStopsBeforeEitherEndPassesTwoToThe52)
     EXPECT_EQ(run.closeAndWait(), 0);
 }
 
+TEST_F(GraphDemoDyn, ZoomingInStopsBeforeLabelsNeedFiveDecimalsAndTheTipShowsTheView)
+{
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    readScreenUntil(plot, firstSampleDrawn, 20000);
+    const int centreX = (plot.left + plot.right) / 2, centreY = (plot.top + plot.bottom) / 2;
+    // 16 / 1.5^40 is far below a step of 0.0001.
+    for (int notch = 0; notch < 40; ++notch)
+        wheelAt(centreX, centreY, 120);
+    pumpMessages(500);
+    // The decimals of a hover text's X part.
+    const auto decimalsOf = [](const std::wstring& tip) {
+        const size_t point = tip.find(L'.'), comma = tip.find(L" , Y: ");
+        return point < comma && comma != std::wstring::npos ? int(comma - point - 1) : 0;
+    };
+    // The tip at a point once it differs from the one read before.
+    const auto tipAt = [&](int x, const std::wstring& before) {
+        hoverAt(x, centreY);
+        return waitForTip(run.processId(),
+                          [&](const std::wstring& tip) { return tip.rfind(L"X: ", 0) == 0 && tip != before; });
+    };
+    const std::wstring left = tipAt(plot.left + 3, L""), right = tipAt(plot.right - 1, left);
+    // One decimal more than labels of at most 4.
+    EXPECT_GE(decimalsOf(right), 2) << right.c_str();
+    EXPECT_LE(decimalsOf(right), 5) << right.c_str();
+    EXPECT_LT(hoverX(left), hoverX(right)) << left.c_str() << " / " << right.c_str();
+    // A further notch is refused: the tip still describes the view shown.
+    wheelAt(centreX, centreY, 120);
+    pumpMessages(300);
+    const std::wstring leftAgain = tipAt(plot.left + 3, tipAt(centreX, right));
+    EXPECT_EQ(leftAgain, left);
+    EXPECT_EQ(tipAt(plot.right - 1, leftAgain), right);
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
 TEST_F(GraphDemoDyn, MenuCommandsZoomAboutTheCentreAndDefaultRangesRestore)
 {
     const RECT plot = clientOnScreen(plotOf(graphs[0]));
