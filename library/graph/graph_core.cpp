@@ -34,6 +34,8 @@ bool zoomByWheel(GraphRecord&, HWND, int) { return false; }
 
 void zoomFromMenu(GraphRecord&, HWND, int) {}
 
+bool zoomBoxAtOnce(GraphRecord&, HWND, int) { return false; }
+
 COLORREF blendColours(COLORREF first, COLORREF second, int weight) { return alphaBlendColour(first, second, weight); }
 
 bool composeWholePage(HWND panelWindow, HDC target)

@@ -73,6 +73,10 @@ bool zoomByWheel(GraphRecord& record, HWND page, int distance);
 // The context menu's Zoom In (direction 1) or Zoom Out (-1) from a graph's
 // page: nothing in the library's build; the program's zooms about the centre.
 void zoomFromMenu(GraphRecord& record, HWND page, int direction);
+// A zoom-box start (1), move (0) or finish (-1) on a plot page: false in the
+// library's build, whose caller then animates the box and its zoom; the
+// program's tracks the box and zooms at once, and says true.
+bool zoomBoxAtOnce(GraphRecord& record, HWND page, int mode);
 
 // LoadFontEx's decoding of font flags.
 inline FontStyle decodeFlags(int flags) { return decodeFontFlags(flags); }

@@ -254,6 +254,8 @@ int setGraphPanning(GraphRecord& record, HWND window, int mode)
 
 int setGraphZoomBox(GraphRecord& record, HWND window, int mode)
 {
+    if (graphcore::zoomBoxAtOnce(record, window, mode))
+        return 0;
     if (mode == 1 && graphZoomBoxTracking == 0) {
         SetCapture(window);
         graphZoomBoxTracking = 1;

@@ -340,6 +340,46 @@ TEST_F(MenuBarTest, TallMenuShowsATrimmedCopy)
     EXPECT_TRUE(mnemonicList.empty());
 }
 
+// Once the chevron menu (listing a button whose text holds "$F5") has
+// closed, a title of the bar in the same rebar opens once with a click and
+// the bar's own F5 still fires.
+TEST_F(MenuBarTest, AfterTheChevronMenuATitleOpensOnceAndItsShortcutFires)
+{
+    TestWindow host(600, 300);
+    HWND bar = barOn(host.handle(), UISTYLE_OFFICE2003);
+    ASSERT_GT(CreateRebar(-1, host.handle(), nullptr, 0, 0), 0);
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    ImageList_AddIcon(images, static_cast<HICON>(icon(0x20C040)));
+    AddRebarGadget(GetParent(GetParent(bar)), L"", 200, 20, 24, nullptr, 0);
+    AddRebarGadget(chevronToolBar(host.handle(), images), L"", 130, 20, 24, nullptr, RBBS_USECHEVRON);
+    AddRebarGadget(makeChild(host.handle(), L"STATIC", 0, 300, 24), L"", 300, 10, 24, nullptr, 0);
+    SetWindowPos(host.handle(), nullptr, 0, 0, 610, 300, SWP_NOMOVE | SWP_NOZORDER);
+    HWND rebar = rebarList.back()->window;
+    SetForegroundWindow(host.handle());
+    pumpMessages(200);
+
+    RECT band{};
+    SendMessageW(rebar, RB_GETRECT, 1, reinterpret_cast<LPARAM>(&band));
+    MapWindowPoints(rebar, nullptr, reinterpret_cast<POINT*>(&band), 2);
+    const POINT chevron{band.right - 8, (band.top + band.bottom) / 2};
+    const Driven chevronMenu = drive(rebar, [&] { clickAt(chevron); }, {VK_ESCAPE});
+    ASSERT_TRUE(chevronMenu.shown);
+    EXPECT_FALSE(chevronMenu.rescued);
+
+    const Driven opened = clickTitle(bar, 0);
+    EXPECT_TRUE(opened.shown);
+    EXPECT_FALSE(opened.rescued);
+    pumpMessages(300);
+    EXPECT_EQ(visiblePopup(), nullptr) << "the title opened once";
+
+    seenMessages().clear();
+    pressKey(host.handle(), VK_F5);
+    pumpMessages(50);
+    EXPECT_TRUE(commandSeen(host.handle(), 100)) << "the bar's shortcut still fires";
+    FreeRebar(-1);
+    ImageList_Destroy(images);
+}
+
 // Items so tall that not even an empty copy fits: the menu still opens and
 // returns.
 TEST_F(MenuBarTest, CopyThatFitsNowhereStillReturns)

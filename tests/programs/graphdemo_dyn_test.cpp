@@ -11,6 +11,7 @@
 
 #include "graph/graph_numbers.h"
 #include "graph_screen.h"
+#include "panel_fixture.h"
 #include "program_run.h"
 
 namespace tavlin::test {
@@ -265,6 +266,41 @@ TEST_F(GraphDemoDyn, ZoomingOutStopsBeforeEitherEndPassesTwoToThe52)
     EXPECT_EQ(run.closeAndWait(), 0);
 }
 
+TEST_F(GraphDemoDyn, ZoomingInStopsBeforeLabelsNeedFiveDecimalsAndTheTipShowsTheView)
+{
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    readScreenUntil(plot, firstSampleDrawn, 20000);
+    const int centreX = (plot.left + plot.right) / 2, centreY = (plot.top + plot.bottom) / 2;
+    // 16 / 1.5^40 is far below a step of 0.0001.
+    for (int notch = 0; notch < 40; ++notch)
+        wheelAt(centreX, centreY, 120);
+    pumpMessages(500);
+    // The decimals of a hover text's X part.
+    const auto decimalsOf = [](const std::wstring& tip) {
+        const size_t point = tip.find(L'.'), comma = tip.find(L" , Y: ");
+        return point < comma && comma != std::wstring::npos ? int(comma - point - 1) : 0;
+    };
+    // The tip at a point once it differs from the one read before.
+    const auto tipAt = [&](int x, const std::wstring& before) {
+        hoverAt(x, centreY);
+        return waitForTip(run.processId(),
+                          [&](const std::wstring& tip) { return tip.rfind(L"X: ", 0) == 0 && tip != before; });
+    };
+    const std::wstring left = tipAt(plot.left + 3, L""), right = tipAt(plot.right - 1, left);
+    // One decimal more than labels of at most 4.
+    EXPECT_GE(decimalsOf(right), 2) << right.c_str();
+    EXPECT_LE(decimalsOf(right), 5) << right.c_str();
+    EXPECT_LT(hoverX(left), hoverX(right)) << left.c_str() << " / " << right.c_str();
+    // A further notch is refused: the tip still describes the view shown.
+    wheelAt(centreX, centreY, 120);
+    pumpMessages(300);
+    const std::wstring leftAgain = tipAt(plot.left + 3, tipAt(centreX, right));
+    EXPECT_EQ(leftAgain, left);
+    EXPECT_EQ(tipAt(plot.right - 1, leftAgain), right);
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
 TEST_F(GraphDemoDyn, MenuCommandsZoomAboutTheCentreAndDefaultRangesRestore)
 {
     const RECT plot = clientOnScreen(plotOf(graphs[0]));
@@ -303,6 +339,141 @@ TEST_F(GraphDemoDyn, MenuCommandsZoomAboutTheCentreAndDefaultRangesRestore)
     EXPECT_NEAR(hoverX(waitForTip(run.processId(), [](const std::wstring& tip) {
         return std::fabs(hoverX(tip)) <= 0.05;
     })), 0.0, 0.05);
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
+// Holds Ctrl down through SendInput while it lives; a key-down without its
+// key-up would stay down for the rest of the session.
+struct ControlHeld {
+    ControlHeld() { send(0); }
+    ~ControlHeld() { send(KEYEVENTF_KEYUP); }
+    static void send(DWORD flags)
+    {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = VK_CONTROL;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(VK_CONTROL, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = flags;
+        SendInput(1, &input, sizeof input);
+        pumpMessages(50);
+    }
+};
+
+// A Ctrl-drag on a plot page from one client point to another; `during`
+// runs with the button still down at the end point.
+template <class During>
+void boxDrag(HWND page, POINT from, POINT to, During during)
+{
+    movePointerTo(screenPoint(page, from.x, from.y));
+    // Pressed after the move: a tooltip shown under the pointer may sync the
+    // key state with the X server's, where Ctrl is up.
+    ControlHeld control;
+    pressLeftButton(true);
+    movePointerTo(screenPoint(page, (from.x + to.x) / 2, (from.y + to.y) / 2));
+    movePointerTo(screenPoint(page, to.x, to.y));
+    during();
+    pressLeftButton(false);
+}
+
+// The Y value of a hover text "X: a , Y: b ...".
+double hoverY(const std::wstring& text)
+{
+    const size_t at = text.find(L" , Y: ");
+    return at == std::wstring::npos ? NAN : std::wcstod(text.c_str() + at + 6, nullptr);
+}
+
+TEST_F(GraphDemoDyn, ABoxZoomSnapsToTicksAtOnceWithALiveTipOfItsCorners)
+{
+    // The first graph shows X 0..16 and Y 0..10 with no pan.
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    readScreenUntil(plot, firstSampleDrawn, 20000);
+    HWND page = GetWindow(plotOf(graphs[0]), GW_CHILD);
+    ASSERT_TRUE(page);
+    RECT client{};
+    GetClientRect(page, &client);
+    const int width = client.right, height = client.bottom;
+    ASSERT_GT(width, 200);
+    ASSERT_GT(height, 200);
+    const auto dataX = [&](int x) { return x * 16.0 / width; };
+    const auto dataY = [&](int y) { return (height - y) * 10.0 / height; };
+
+    // Either end of an axis snapped as the labels of a plot of that length
+    // would show the box: the maximum from the snapped minimum.
+    struct Axis {
+        double minimum, maximum;
+    };
+    const auto snapped = [](double a, double b, int length) {
+        const int wanted = wantedTickCount(length, 40);
+        const int count = countAxisTicks(std::min(a, b), std::max(a, b), wanted);
+        const double first = tickValue(std::min(a, b), std::max(a, b), wanted, 0);
+        return Axis{first, tickValue(first, std::max(a, b), wanted, count > 1 ? count - 1 : count)};
+    };
+    const POINT corner{width * 27 / 100, height * 24 / 100}, opposite{width * 67 / 100, height * 77 / 100};
+    const Axis x = snapped(dataX(corner.x), dataX(opposite.x), width);
+    const Axis y = snapped(dataY(corner.y), dataY(opposite.y), height);
+    ASSERT_LT(x.minimum, x.maximum);
+    ASSERT_LT(y.minimum, y.maximum);
+
+    // The shown view read at the page's corners; after the zoom, pan 0
+    // puts the snapped ends on the edges.
+    // One decimal shown: within half its unit.
+    const auto shows = [](double value, double expected) { return std::fabs(value - expected) <= 0.06; };
+    // Read a few pixels inside the corners (hoverAt comes from 3 pixels up
+    // and left), each after leaving the page: a tip hidden by a click
+    // reads back its old text until the pointer comes back into the page.
+    const auto expectView = [&](Axis expectedX, Axis expectedY, const char* when) {
+        const double pixelX = (expectedX.maximum - expectedX.minimum) / width;
+        const double pixelY = (expectedY.maximum - expectedY.minimum) / height;
+        struct Probe {
+            POINT at;
+            double x, y;
+        };
+        for (const Probe probe : {Probe{{3, 3}, expectedX.minimum + 3 * pixelX, expectedY.maximum - 3 * pixelY},
+                                  Probe{{width - 1, height - 1}, expectedX.maximum - pixelX,
+                                        expectedY.minimum + pixelY}}) {
+            movePointerTo(screenPoint(page, -20, -20));
+            const POINT screen = screenPoint(page, probe.at.x, probe.at.y);
+            hoverAt(screen.x, screen.y);
+            const std::wstring text = waitForTip(run.processId(), [&](const std::wstring& tip) {
+                return shows(hoverX(tip), probe.x) && shows(hoverY(tip), probe.y);
+            });
+            EXPECT_TRUE(shows(hoverX(text), probe.x) && shows(hoverY(text), probe.y))
+                << when << ": " << text.c_str() << " wanted " << probe.x << ", " << probe.y;
+        }
+    };
+
+    // While the box grows the tip names the start corner first, each number
+    // with one decimal as the labels "16" and "10" have none.
+    const auto tipOf = [&](POINT start, POINT end) {
+        return L"X: " + fixedText(dataX(start.x), 1) + L" , Y: " + fixedText(dataY(start.y), 1) + L"  X2: " +
+               fixedText(dataX(end.x), 1) + L" , Y2: " + fixedText(dataY(end.y), 1);
+    };
+    const auto dragAndCheckTip = [&](POINT start, POINT end) {
+        // The press hides the tip, which reads back its old text until a move shows it again.
+        boxDrag(page, start, end, [&] {
+            const std::wstring wanted = tipOf(start, end);
+            EXPECT_EQ(waitForTip(run.processId(), [&](const std::wstring& tip) { return tip == wanted; }), wanted);
+        });
+    };
+    const Axis defaultX{0, 16}, defaultY{0, 10};
+    dragAndCheckTip(corner, opposite);
+    expectView(x, y, "top-left to bottom-right");
+
+    // The default ranges are those of setGraphRanges, not the box's.
+    PostMessageW(page, WM_COMMAND, 65534, 0);
+    expectView(defaultX, defaultY, "default ranges");
+
+    // The opposite drag gives the same view.
+    dragAndCheckTip(opposite, corner);
+    expectView(x, y, "bottom-right to top-left");
+
+    // A Ctrl-click changes nothing.
+    PostMessageW(page, WM_COMMAND, 65534, 0);
+    expectView(defaultX, defaultY, "default ranges again");
+    boxDrag(page, corner, corner, [] {});
+    pumpMessages(200);
+    expectView(defaultX, defaultY, "after a Ctrl-click");
 
     EXPECT_EQ(run.closeAndWait(), 0);
 }
