@@ -102,6 +102,9 @@ protected:
     {
         MenuTest::SetUp();
         shadows.emplace(TRUE);
+        // A pointer left over a popup's place by an earlier test would
+        // highlight the item under it.
+        movePointerTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
     }
     std::optional<DropShadowSetting> shadows;
 };
