@@ -116,11 +116,18 @@ int resizeGraph(INT_PTR graph, int x, int y, int width, int height, uint8_t noRe
 int refreshGraph(INT_PTR graph);
 /* Selects the output preset 1 to 3 (others are ignored); returns 0. */
 int setGraphQuality(int index);
+// Output: preset 0 opens the quality dialog, whose Okay outputs again at the
+// chosen preset (the call itself returns 0).
 // Copies the graph, rendered off-screen at preset 1 to 3, to the clipboard
 // as a bitmap; the graph is left as it was. 1, or 0 on failure.
 int copyGraph(INT_PTR graph, int quality);
+// Prints the graph, rendered off-screen at preset 1 to 3 and stretched over
+// the page of the printer the print dialog gives. 1 when the page was drawn,
+// else 0.
+int printGraph(INT_PTR graph, int quality);
 // Saves the graph, rendered off-screen at preset 1 to 3, as a TIFF file
 // carrying the preset's resolution; a name without an extension gets
-// ".tiff". An existing file is replaced only by a complete new one. 1 when
-// written and its resolution set, else 0.
+// ".tiff"; an empty name asks with the file-save dialog. An existing file is
+// replaced only by a complete new one. 1 when written and its resolution
+// set, else 0.
 int saveGraphAsTiff(INT_PTR graph, const wchar_t* fileName, int quality);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine (idempotent), builds the widget test program and starts it.
-#   scripts/widgetdemo.sh [--graphdemo] [screenshot.png]
-# --graphdemo does the same for the linked graph test program.
+#   scripts/widgetdemo.sh [--graphdemo | --graphdemo_dyn] [screenshot.png]
+# --graphdemo does the same for the linked graph test program, --graphdemo_dyn
+# for the shared-library graph program.
 # With a reachable X display (DISPLAY) the program runs there and the script
 # returns when its window is closed. Without one it runs on a private Xvfb
 # through its driver test, which saves a screenshot of the window (default
@@ -15,6 +16,10 @@ shot_test=WidgetDemo.PagesShowTheirImagesAndTheSquareMoves
 if [ "${1:-}" = --graphdemo ]; then
   program=graphdemo
   shot_test=GraphDemo.DensityPlotShowsItsCellsInABlackGrid
+  shift
+elif [ "${1:-}" = --graphdemo_dyn ]; then
+  program=graphdemo_dyn
+  shot_test=GraphDemoDyn.GraphsTakeTheHalvesAndTheDensityPlotShows
   shift
 fi
 

@@ -14,18 +14,6 @@
 
 namespace tavlin {
 
-BITMAPINFO topDownBitmapInfo(int width, int height, int bitsPerPixel)
-{
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
-
 // ---- Making and moving --------------------------------------------------------
 
 Image32::Image32(int width, int height, int bitsPerPixel)

@@ -144,7 +144,17 @@ extern std::unordered_map<HANDLE, SharedImageEntry> sharedImages;
 extern std::unordered_map<std::wstring, HANDLE> sharedImagePaths;
 
 // The header of a top-down DIB of the given size and depth (BI_RGB).
-BITMAPINFO topDownBitmapInfo(int width, int height, int bitsPerPixel = 32);
+inline BITMAPINFO topDownBitmapInfo(int width, int height, int bitsPerPixel = 32)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
 
 // An image handle's bitmaps: an icon's colour and mask bitmaps (deleted with
 // this), or a bitmap handle as the colour bitmap.

@@ -2,6 +2,8 @@
 #include "graph_core.h"
 
 #include "core/core_internal.h"
+#include "panel/panel_internal.h"
+#include "render/render_internal.h"
 
 namespace tavlin::graphcore {
 
@@ -26,6 +28,26 @@ HWND resolveWindow(intptr_t reference) { return resolveControlWindow(reference);
 
 ATOM graphAtom() { return atomOf(PropertyAtom::Graph); }
 
+void plotHovered(GraphRecord&, HWND) {}
+
+bool zoomByWheel(GraphRecord&, HWND, int) { return false; }
+
+void zoomFromMenu(GraphRecord&, HWND, int) {}
+
 COLORREF blendColours(COLORREF first, COLORREF second, int weight) { return alphaBlendColour(first, second, weight); }
+
+bool composeWholePage(HWND panelWindow, HDC target)
+{
+    LockGuard guard(compositionLock);
+    PanelEx* panel = panelOfWindow(panelWindow);
+    PanelExPage* page = panel ? panel->currentPage : nullptr;
+    if (!page || !page->trackingRecord || page->trackingRecord->rootPanel != panel)
+        return false;
+    // As the root's own paint does, but through a DC that the screen does not clip.
+    addPendingPaints(page->window, page->window, nullptr);
+    renderPanelExPage(page, target, page->window, nullptr, 0);
+    // A callback may have freed the panel meanwhile.
+    return isLivePanel(panel) && panel->bufferDC != nullptr;
+}
 
 }  // namespace tavlin::graphcore

@@ -13,6 +13,10 @@
 #include "core/image_internal.h"
 #include "skin/saved_outputs.h"
 
+namespace tavlin {
+struct GraphRecord;
+}
+
 namespace tavlin::graphcore {
 
 // The core's recursive lock and its guard, and its writer of files that
@@ -47,6 +51,11 @@ inline BITMAPINFO bitmapInfo(int width, int height, int bitsPerPixel)
     return topDownBitmapInfo(width, height, bitsPerPixel);
 }
 
+// Renders a root panel's current page whole into `target`, a DC of the
+// panel's client size: a window off the screen gets no paint of its own.
+// False when the panel is not a root or went during the render.
+bool composeWholePage(HWND panelWindow, HDC target);
+
 // The library's error box, titled "Error!".
 inline int showError(const wchar_t* text) { return showMessageBox(L"Error!", text, MB_ICONERROR); }
 // The library's warning box, titled "Warning!", with the given buttons (0: OK).
@@ -54,6 +63,16 @@ inline int showWarning(const wchar_t* text, UINT buttons)
 {
     return showMessageBox(L"Warning!", text, MB_ICONWARNING | buttons);
 }
+
+// The mouse resting on a plot page with no button down: nothing in the
+// library's build; the shared-library program's shows the data under it.
+void plotHovered(GraphRecord& record, HWND page);
+// A wheel distance over a plot page: false in the library's build, whose
+// caller then animates the zoom; the program's zooms at once and says true.
+bool zoomByWheel(GraphRecord& record, HWND page, int distance);
+// The context menu's Zoom In (direction 1) or Zoom Out (-1) from a graph's
+// page: nothing in the library's build; the program's zooms about the centre.
+void zoomFromMenu(GraphRecord& record, HWND page, int direction);
 
 // LoadFontEx's decoding of font flags.
 inline FontStyle decodeFlags(int flags) { return decodeFontFlags(flags); }

@@ -253,7 +253,8 @@ void confirmQuality(GraphRecord& record, HWND dialog)
         saveGraphAsTiff(graph, L"", graphDialogQuality);
     else if (command == graphCommandIds[COMMAND_COPY])
         copyGraph(graph, graphDialogQuality);
-    // Printing is not part of this build yet.
+    else if (command == graphCommandIds[COMMAND_PRINT])
+        printGraph(graph, graphDialogQuality);
 }
 
 // The dialog's window is being destroyed: whichever state names it is closed.

@@ -245,6 +245,24 @@ extern HWND graphMenuOwner;
 using GraphMenuDisplay = int (*)(HMENU menu, HWND window, int x, int y);
 extern GraphMenuDisplay graphMenuDisplay;
 extern int32_t graphDialogQuality;
+// The printer printGraph draws on: the default asks with the print dialog
+// and prints on the chosen printer; tests put a page of memory in its place.
+class GraphPrintTarget {
+public:
+    virtual ~GraphPrintTarget() = default;
+    virtual HDC pageDC() = 0;
+    virtual SIZE pageSize() = 0;
+    virtual bool startJob(const wchar_t* name) = 0;
+    virtual bool startPage() = 0;
+    virtual void endPage() = 0;
+    virtual void endJob() = 0;
+};
+// Null when the user cancelled or no printer could be opened.
+using GraphPrintTargetMaker = std::unique_ptr<GraphPrintTarget> (*)(HWND owner);
+extern GraphPrintTargetMaker graphPrintTargetMaker;
+// Asks for the name of the TIFF to write; empty when cancelled.
+using GraphSaveDialog = std::wstring (*)(HWND owner);
+extern GraphSaveDialog graphSaveDialog;
 // Compiled on first use and kept for the process.
 extern pcre2_real_code_8* graphRangePattern;
 extern bool graphModuleStarted;
@@ -299,6 +317,9 @@ bool findEncoder(const wchar_t* mimeType, CLSID* encoder);
 int saveBitmapAsTiff(const wchar_t* name, HBITMAP bitmap, int compression);
 // The bitmap as a TIFF at `name` with the resolution patched; the old file stays on failure.
 int writeGraphTiff(HBITMAP bitmap, const std::wstring& name, int dotsPerInch);
+// The print dialog's printer, and the file-save dialog (graph_output.cpp).
+std::unique_ptr<GraphPrintTarget> choosePrinter(HWND owner);
+std::wstring askTiffFileName(HWND owner);
 // The live registry and the end of a graph's animations and module flags, before its record is freed.
 void registerLiveGraph(GraphRecord* record);
 void endGraphInteraction(GraphRecord* record);

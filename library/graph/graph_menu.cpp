@@ -52,18 +52,29 @@ int showGraphContextMenu(GraphRecord&, HWND window, int x, int y)
     return 0;
 }
 
-int handleGraphCommand(GraphRecord& record, HWND, UINT message, WPARAM wParam, LPARAM)
+int handleGraphCommand(GraphRecord& record, HWND window, UINT message, WPARAM wParam, LPARAM)
 {
     if (message != WM_COMMAND || HIWORD(wParam) != 0)
         return 0;
     const uint16_t command = LOWORD(wParam);
+    const INT_PTR graph = reinterpret_cast<INT_PTR>(record.containerWindow);
+    // Preset 0: the output asks for the quality first.
     if (command == graphCommandIds[COMMAND_DEFAULT_RANGES])
-        setGraphRanges(reinterpret_cast<INT_PTR>(record.containerWindow), record.defaultXMin, record.defaultXMax,
-                       record.defaultYMin, record.defaultYMax, 0);
+        setGraphRanges(graph, record.defaultXMin, record.defaultXMax, record.defaultYMin, record.defaultYMax, 0);
     else if (command == graphCommandIds[COMMAND_SET_RANGES])
         showAxisRangesDialog(record, 0, 0, 550, 230);
-    // Zoom In and Zoom Out do nothing here; the program may act on them, as
-    // every command climbs on to it.
+    else if (command == graphCommandIds[COMMAND_COPY])
+        copyGraph(graph, 0);
+    else if (command == graphCommandIds[COMMAND_SAVE])
+        saveGraphAsTiff(graph, L"", 0);
+    else if (command == graphCommandIds[COMMAND_PRINT])
+        printGraph(graph, 0);
+    // Zoom In and Zoom Out do nothing in the library's build; the program may
+    // act on them, as every command climbs on to it.
+    else if (command == graphCommandIds[COMMAND_ZOOM_IN])
+        graphcore::zoomFromMenu(record, window, 1);
+    else if (command == graphCommandIds[COMMAND_ZOOM_OUT])
+        graphcore::zoomFromMenu(record, window, -1);
     return 0;
 }
 

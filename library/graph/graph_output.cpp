@@ -1,11 +1,16 @@
 // The graph's output: the picture rendered off-screen at a quality preset,
-// the clipboard copy, and the resolution fields of a TIFF written by GDI+.
+// the clipboard copy, the printed page, and the resolution fields of a TIFF
+// written by GDI+.
 #include "graph_internal.h"
+
+#include <commdlg.h>
 
 #include <cmath>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace tavlin {
@@ -140,13 +145,12 @@ HBITMAP renderGraphPicture(GraphRecord& record, int quality)
         record.panX = record.panY = 0;
     }
     refreshGraph(graph);
-    // The panel window's own paint only validates: the refresh composes the page into its buffer.
-    RefreshPanelEx(graph, nullptr, 0);
 
+    // Off the screen the window gets no paint: the page is composed straight
+    // into the picture, through the panel's buffer.
     RECT client{};
     GetClientRect(container, &client);
-    HDC source = GetPanelExDC(graph);
-    if (!source || client.right <= 0 || client.bottom <= 0)
+    if (client.right <= 0 || client.bottom <= 0)
         return nullptr;
     const BITMAPINFO info = graphcore::bitmapInfo(client.right, client.bottom, 24);
     void* bits = nullptr;
@@ -158,10 +162,10 @@ HBITMAP renderGraphPicture(GraphRecord& record, int quality)
         return nullptr;
     }
     HGDIOBJ previous = SelectObject(target, picture);
-    const BOOL copied = BitBlt(target, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
+    const bool composed = graphcore::composeWholePage(container, target);
     SelectObject(target, previous);
     DeleteDC(target);
-    if (!copied) {
+    if (!composed) {
         DeleteObject(picture);
         return nullptr;
     }
@@ -188,7 +192,118 @@ std::wstring withTiffExtension(const std::wstring& name)
     return name;
 }
 
+// The graph at preset `quality`, the graph put back as it was afterwards; 0 on failure.
+HBITMAP renderRestored(GraphRecord& record, int quality, HWND* rootWindow = nullptr)
+{
+    OffscreenPlacement placement(record);
+    if (rootWindow)
+        *rootWindow = placement.rootWindow();
+    return renderGraphPicture(record, quality);
+}
+
+// The printer the print dialog returned; its settings are freed at once.
+class DialogPrintTarget : public GraphPrintTarget {
+public:
+    explicit DialogPrintTarget(HDC printer) : dc(printer) {}
+    ~DialogPrintTarget() override { DeleteDC(dc); }
+    DialogPrintTarget(const DialogPrintTarget&) = delete;
+    DialogPrintTarget& operator=(const DialogPrintTarget&) = delete;
+
+    HDC pageDC() override { return dc; }
+    SIZE pageSize() override { return SIZE{GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)}; }
+    bool startJob(const wchar_t* name) override
+    {
+        DOCINFOW document{};
+        document.cbSize = sizeof document;
+        document.lpszDocName = name;
+        return StartDocW(dc, &document) > 0;
+    }
+    bool startPage() override { return StartPage(dc) > 0; }
+    void endPage() override { EndPage(dc); }
+    void endJob() override { EndDoc(dc); }
+
+private:
+    HDC dc;
+};
+
+// Ends a started print job on every path.
+class PrintJob {
+public:
+    explicit PrintJob(GraphPrintTarget& printer) : target(printer) {}
+    ~PrintJob()
+    {
+        if (started)
+            target.endJob();
+    }
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+    bool start(const std::wstring& name) { return started = target.startJob(name.c_str()); }
+
+private:
+    GraphPrintTarget& target;
+    bool started = false;
+};
+
+// The picture stretched over the whole page, whatever its proportions.
+bool drawOnPage(GraphPrintTarget& printer, HBITMAP picture)
+{
+    if (!printer.startPage())
+        return false;
+    BITMAP size{};
+    GetObjectW(picture, sizeof size, &size);
+    const SIZE page = printer.pageSize();
+    HDC source = CreateCompatibleDC(printer.pageDC());
+    bool drawn = false;
+    if (source) {
+        HGDIOBJ previous = SelectObject(source, picture);
+        SetStretchBltMode(printer.pageDC(), COLORONCOLOR);
+        drawn = StretchBlt(printer.pageDC(), 0, 0, page.cx, page.cy, source, 0, 0, size.bmWidth, size.bmHeight,
+                           SRCCOPY) != 0;
+        SelectObject(source, previous);
+        DeleteDC(source);
+    }
+    printer.endPage();
+    return drawn;
+}
+
 }  // namespace
+
+std::unique_ptr<GraphPrintTarget> choosePrinter(HWND owner)
+{
+    PRINTDLGW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS;
+    const BOOL chosen = PrintDlgW(&dialog);
+    // The dialog's settings are not needed once it has made the DC.
+    if (dialog.hDevMode)
+        GlobalFree(dialog.hDevMode);
+    if (dialog.hDevNames)
+        GlobalFree(dialog.hDevNames);
+    if (!chosen || !dialog.hDC) {
+        if (dialog.hDC)
+            DeleteDC(dialog.hDC);
+        return nullptr;
+    }
+    return std::make_unique<DialogPrintTarget>(dialog.hDC);
+}
+
+std::wstring askTiffFileName(HWND owner)
+{
+    std::vector<wchar_t> name(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = L"TIFF image file (*.tiff;*.tif)\0*.tiff;*.tif\0All files (*.*)\0*.*\0";
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = DWORD(name.size());
+    dialog.lpstrTitle = L"Save As TIFF image...";
+    dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameW(&dialog) || dialog.nFilterIndex == 0)
+        return std::wstring();
+    return std::wstring(name.data());
+}
 
 bool findEncoder(const wchar_t* mimeType, CLSID* encoder)
 {
@@ -331,13 +446,8 @@ try {
         showGraphQualityDialog(*record, graphCommandIds[COMMAND_COPY]);
     if (!record || quality < 1 || quality > 3)
         return 0;
-    HBITMAP picture;
-    HWND owner;
-    {
-        OffscreenPlacement placement(*record);
-        picture = renderGraphPicture(*record, quality);
-        owner = placement.rootWindow();
-    }
+    HWND owner = nullptr;
+    HBITMAP picture = renderRestored(*record, quality, &owner);
     if (!picture)
         return 0;
     // The clipboard needs an owner window for SetClipboardData to hold.
@@ -354,21 +464,51 @@ try {
     return placed ? 1 : 0;
 } TAVLIN_EXPORT_GUARD(0)
 
+int printGraph(INT_PTR graph, int quality)
+try {
+    GraphRecord* record = findGraph(graph);
+    // Preset 0 asks through the quality dialog, whose Okay prints again with the choice.
+    if (record && quality == 0)
+        showGraphQualityDialog(*record, graphCommandIds[COMMAND_PRINT]);
+    if (!record || quality < 1 || quality > 3)
+        return 0;
+    std::unique_ptr<GraphPrintTarget> printer = graphPrintTargetMaker(GetAncestor(record->containerWindow, GA_ROOT));
+    if (!printer)
+        return 0;
+    PrintJob job(*printer);
+    if (!job.start(L"Graph: " + record->title)) {
+        graphcore::showError((L"Error: Cannot print Graph: " + record->title + L" print job!").c_str());
+        return 0;
+    }
+    HBITMAP picture = renderRestored(*record, quality);
+    // The wait cursor stays until the page has been sent.
+    SetCursor(graphWaitCursor);
+    int result = 0;
+    if (picture && drawOnPage(*printer, picture))
+        result = 1;
+    else if (picture)
+        graphcore::showError(L"Error: Cannot draw to printer!");
+    if (picture)
+        DeleteObject(picture);
+    SetCursor(graphArrowCursor);
+    return result;
+} TAVLIN_EXPORT_GUARD(0)
+
 int saveGraphAsTiff(INT_PTR graph, const wchar_t* fileName, int quality)
 try {
     GraphRecord* record = findGraph(graph);
     // Preset 0 asks through the quality dialog, whose Okay saves again with the choice.
     if (record && quality == 0)
         showGraphQualityDialog(*record, graphCommandIds[COMMAND_SAVE]);
-    // An empty name asks through the save dialog, not part of this build yet.
-    if (!record || quality < 1 || quality > 3 || !fileName || !*fileName)
+    if (!record || quality < 1 || quality > 3)
         return 0;
-    const std::wstring name = withTiffExtension(fileName);
-    HBITMAP picture;
-    {
-        OffscreenPlacement placement(*record);
-        picture = renderGraphPicture(*record, quality);
-    }
+    std::wstring name = fileName ? fileName : L"";
+    if (name.empty())
+        name = graphSaveDialog(GetAncestor(record->containerWindow, GA_ROOT));
+    if (name.empty())
+        return 0;
+    name = withTiffExtension(name);
+    HBITMAP picture = renderRestored(*record, quality);
     if (!picture)
         return 0;
     const int result = writeGraphTiff(picture, name, graphQualityPresets[quality].dotsPerInch);

@@ -169,6 +169,8 @@ LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPA
         if (onPlotPage && (wParam & MK_LBUTTON)) {
             setGraphPanning(*record, window, 0);
             setGraphZoomBox(*record, window, 0);
+        } else if (onPlotPage) {
+            graphcore::plotHovered(*record, window);
         }
         break;
     case WM_LBUTTONUP:
@@ -187,7 +189,8 @@ LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPA
         }
         break;
     case WM_MOUSEWHEEL:
-        zoomGraphByWheel(*record, static_cast<short>(HIWORD(wParam)));
+        if (!graphcore::zoomByWheel(*record, window, static_cast<short>(HIWORD(wParam))))
+            zoomGraphByWheel(*record, static_cast<short>(HIWORD(wParam)));
         break;
     default:
         break;

@@ -22,6 +22,8 @@ HMENU graphContextMenu = nullptr;
 HWND graphMenuOwner = nullptr;
 GraphMenuDisplay graphMenuDisplay = displayGraphMenu;
 int32_t graphDialogQuality = 1;
+GraphPrintTargetMaker graphPrintTargetMaker = choosePrinter;
+GraphSaveDialog graphSaveDialog = askTiffFileName;
 pcre2_real_code_8* graphRangePattern = nullptr;
 bool graphModuleStarted = false;
 GraphWorkCounters graphWorkCounters;

@@ -241,6 +241,27 @@ void onThemeChanged()
     renderRebarBackgrounds(1);
 }
 
+LRESULT onNotify(HWND window, NMHDR& header, LRESULT result)
+{
+    switch (header.code) {
+    case NM_CUSTOMDRAW:
+        return onToolBarCustomDraw(reinterpret_cast<NMTBCUSTOMDRAW&>(header), result);
+    case TTN_GETDISPINFOW:
+    case TTN_GETDISPINFOA:
+        onToolTipText(header);
+        return result;
+    case TBN_DROPDOWN:
+        return onButtonDropdown(window, reinterpret_cast<const NMTOOLBARW&>(header), false) ? 0 : result;
+    case TBN_HOTITEMCHANGE:
+        return onHotItemChange(window, reinterpret_cast<const NMTBHOTITEM&>(header));
+    case NM_KEYDOWN:
+        return onBarKeyDown(window, reinterpret_cast<const NMKEY&>(header)) ? 1 : result;
+    default:
+        onRebarNotify(window, header);
+        return result;
+    }
+}
+
 }  // namespace
 
 // ---- 3. The procedure -----------------------------------------------------------------------
@@ -297,9 +318,11 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (lParam && (reinterpret_cast<const NMHDR*>(lParam)->hwndFrom == window ||
                        std::none_of(rebarList.begin(), rebarList.end(),
                                     [&](const auto& rebar) { return rebar->window == window; })))
-            onRebarNotify(window, *reinterpret_cast<const NMHDR*>(lParam));
+            return onNotify(window, *reinterpret_cast<NMHDR*>(lParam), result);
         break;
     default:
+        if (message >= 0xC000 && onAfterTitleLoop(window, message, wParam, lParam))
+            return 0;
         break;
     }
     return result;

@@ -507,6 +507,60 @@ void remeasureMenuTitle(const MenuExMenu& title, bool office2007Correction);
 // Re-measures every title of the bar (both style corrections).
 void remeasureMenuBarTitles(HWND bar);
 
+// ---- Toolbar custom draw (toolbar_custom_draw.cpp, menu_bar_titles.cpp) ----------
+
+// The two shadow windows beside a pressed dropdown button or an open title,
+// found by the toolbar and the item's left and top.
+struct TitleShadow {
+    HWND toolBar = nullptr;
+    int left = 0, top = 0;
+    HWND shadows[2] = {};
+};
+extern std::vector<std::unique_ptr<TitleShadow>> titleShadowList;
+// hostWindowProc's NM_CUSTOMDRAW from a toolbar or rebar: the result, or the
+// saved procedure's when the sender is none of ours.
+LRESULT onToolBarCustomDraw(NMTBCUSTOMDRAW& draw, LRESULT saved);
+// TTN_GETDISPINFOW/A: points the text at the tooltip entry of the command;
+// false when there is none.
+bool onToolTipText(NMHDR& header);
+// A title's drawing (menuLock held); what other items get when its style has no look.
+LRESULT drawMenuBarTitle(NMTBCUSTOMDRAW& draw, const MenuExMenu& title, LRESULT standing);
+// The shadow pair of an item (client coordinates of the toolbar) in the
+// colour of a slot 20 value, replacing the item's pair.
+void makePressedButtonShadows(HWND toolBar, const RECT& item, uint32_t shadowColour);
+void removeTitleShadow(HWND toolBar, int left, int top);
+// Every pair of the toolbar, when it goes.
+void destroyTitleShadowsOf(HWND toolBar);
+
+// ---- Menu-bar opening and keys (menu_bar_opening.cpp, menu_bar_keys.cpp) ---------
+
+// The title to open when the running menu ends (-1 none), the title under
+// the mouse during a bar's loop (-1 none), 1 while the bar holds the
+// keyboard after Alt or F10, sub-menus opened with Right, and whether a
+// press on the open title ended the loop.
+extern int nextTitleIndex, hitTitleIndex, barKeyboardMode, submenuDepth;
+extern bool titlePressEnded;
+// The "&" characters of a tall copy's items (upper case) and their commands.
+struct Mnemonic {
+    wchar_t character = 0;
+    int command = 0;
+};
+extern std::vector<Mnemonic> mnemonicList;
+extern HMENU tallMenuSource;
+extern int tallMenuHeight;
+// hostWindowProc's answers: TBN_DROPDOWN (false: no menu, the saved result
+// stands), TBN_HOTITEMCHANGE, NM_KEYDOWN from a menu bar (true: handled) and
+// the request posted after a title's loop (true when it was that message).
+bool onButtonDropdown(HWND host, const NMTOOLBARW& notification, bool fromKeyboard);
+LRESULT onHotItemChange(HWND host, const NMTBHOTITEM& change);
+bool onBarKeyDown(HWND host, const NMKEY& key);
+bool onAfterTitleLoop(HWND host, UINT message, WPARAM wParam, LPARAM lParam);
+// A key press and its release posted to a window: no key stays held.
+void postSimulatedKey(HWND target, WPARAM key);
+// The bar's message filter around a title's menu loop.
+void installMenuBarFilter(HWND bar);
+void removeMenuBarFilter();
+
 // Combo boxes embedded in toolbar buttons; 1 when it painted the window.
 int handleToolBarExCombo(TrackWin* record, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -24,12 +24,7 @@ int menuBarTracking = 0;
 int menuBarHotTitle = -1;
 HWND menuBarToolbar = nullptr;
 std::vector<std::unique_ptr<MenuShadowSet>> menuShadowSets;
-
-// Stand-in until the menu bars land: menu-bar keys are not handled yet.
-LRESULT CALLBACK menuKeyboardHook(int code, WPARAM wParam, LPARAM lParam)
-{
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
+std::vector<std::unique_ptr<TitleShadow>> titleShadowList;
 
 int currentMenuNumber = -1;
 HMENU currentMenuHandle = nullptr;

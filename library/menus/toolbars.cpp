@@ -279,6 +279,7 @@ try {
         for (HIMAGELIST list : {toolBar->normalImages, toolBar->hotImages, toolBar->disabledImages})
             if (list && list != noImageList)
                 ImageList_Destroy(list);
+        destroyTitleShadowsOf(toolBar->window);
         if (IsWindow(toolBar->window))
             DestroyWindow(toolBar->window);
         toolBarList.erase(toolBarList.begin() + static_cast<std::ptrdiff_t>(i));

@@ -339,6 +339,8 @@ HWND WINAPI hookedSetParent(HWND window, HWND newParent)
         linkComposition(formerParent, nullptr, nullptr);
     linkComposition(record, nullptr, nullptr);
     releaseStaticBrush(record);
+    if (record->ownPanel)
+        settleReparentedPanel(record->ownPanel);
     return result;
 }
 

@@ -61,14 +61,16 @@ HBITMAP makeFilledSection(int width, int height, uint32_t argb)
 }
 
 // Buffers only grow: a side that is exceeded goes to the next power of two,
-// capped at the maximum tracking size unless the area itself is larger.
+// capped at the maximum tracking size. A side beyond that size (a graph's
+// page rendered off-screen) is taken exactly: its power of two would double
+// a buffer of 100 MB.
 int grownSide(int area, int recorded, int cap)
 {
     if (area <= recorded)
         return recorded;
     int side = nextPowerOfTwo(area);
-    if (cap > 0 && side > cap && area <= cap)
-        side = cap;
+    if (cap > 0 && side > cap)
+        side = area <= cap ? cap : area;
     return side < 1 ? 1 : side;
 }
 
@@ -88,11 +90,16 @@ void freeBuffer(HDC& dc, HBITMAP& image, int32_t& width, int32_t& height)
 bool ensureBuffer(HDC compatible, HDC& dc, HBITMAP& image, int32_t& bufferWidth, int32_t& bufferHeight, int width,
                   int height, uint32_t fill, const wchar_t* logText, HWND panelWindow)
 {
-    if (image && width <= bufferWidth && height <= bufferHeight)
+    // A buffer beyond the maximum tracking size (a page rendered off-screen)
+    // is made again once the area fits within that size.
+    const bool oversize = image && ((maxTrackWidth > 0 && bufferWidth > maxTrackWidth && width <= maxTrackWidth) ||
+                                    (maxTrackHeight > 0 && bufferHeight > maxTrackHeight && height <= maxTrackHeight));
+    if (image && !oversize && width <= bufferWidth && height <= bufferHeight)
         return true;
     debugLog(std::wstring(logText) + decimal(panelWindow));
-    const int newWidth = grownSide(width, image ? bufferWidth : 0, maxTrackWidth);
-    const int newHeight = grownSide(height, image ? bufferHeight : 0, maxTrackHeight);
+    const bool keep = image && !oversize;
+    const int newWidth = grownSide(width, keep ? bufferWidth : 0, maxTrackWidth);
+    const int newHeight = grownSide(height, keep ? bufferHeight : 0, maxTrackHeight);
     freeBuffer(dc, image, bufferWidth, bufferHeight);
     HBITMAP made = makeFilledSection(newWidth, newHeight, fill);
     HDC madeDC = made ? CreateCompatibleDC(compatible) : nullptr;
@@ -951,6 +958,19 @@ void drawFromPicture(HDC drawDC, const PageBackgroundPicture& picture, const REC
 }
 
 }  // namespace
+
+void settleReparentedPanel(PanelEx* panel)
+{
+    LockGuard guard(compositionLock);
+    if (!panel || !isLivePanel(panel))
+        return;
+    if (panel->trackingRecord && panel->trackingRecord->rootPanel == panel) {
+        for (const std::unique_ptr<PanelExPage>& page : panel->pages)
+            page->renderMode = RENDERMODE_SELF;
+    } else if (panel->bufferImage) {
+        freeBuffer(panel->bufferDC, panel->bufferImage, panel->bufferWidth, panel->bufferHeight);
+    }
+}
 
 // ---- 5. renderPanelExPage ---------------------------------------------------------------------
 

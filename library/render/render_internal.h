@@ -248,6 +248,10 @@ void freeRenderState(RenderState& state);
 // logical coordinates are the target's client coordinates (nested drawing).
 // offsetMode 1: dc is an enclosing page's alpha buffer. Returns 0.
 int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWindow, int offsetMode);
+// After a panel changed parent: as a root its pages draw themselves; nested
+// (a graph's output page back in its window) it keeps no buffer, its pages
+// being drawn into the root's.
+void settleReparentedPanel(PanelEx* panel);
 // The smallest power of two at least n (n from 1).
 int nextPowerOfTwo(int n);
 // Where an image layer of width x height lies in an area by its placement

@@ -4,32 +4,14 @@
 
 #include <windows.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace {
 
-std::vector<std::string> exportedNames()
-{
-    std::ifstream def(TAVLIN_DEF_FILE);
-    std::vector<std::string> names;
-    std::string line;
-    bool inExports = false;
-    while (std::getline(def, line)) {
-        const size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == ';')
-            continue;
-        std::string word = line.substr(start, line.find_first_of(" \t\r", start) - start);
-        if (word == "EXPORTS") {
-            inExports = true;
-            continue;
-        }
-        if (inExports)
-            names.push_back(word.substr(0, word.find('@')));
-    }
-    return names;
-}
+std::vector<std::string> exportedNames() { return tavlin::test::defFileExports(TAVLIN_DEF_FILE); }
 
 }  // namespace
 

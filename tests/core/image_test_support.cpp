@@ -25,6 +25,16 @@ std::wstring scratchFolder()
     std::wstring folder = std::wstring(temp) + L"tavlin-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                           std::to_wstring(++serial) + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
+    // Wine reuses process ids: a folder of an earlier run may hold its files.
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW((folder + found.cFileName).c_str());
+        while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
     return folder;
 }
 

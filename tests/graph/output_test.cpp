@@ -1,11 +1,19 @@
 // The resolution patch of TIFF files, on crafted files in both byte orders
-// and on files it must leave alone.
+// and on files it must leave alone; the clipboard copy and the TIFF save.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "../core/image_test_support.h"
+#include "dialog_driver.h"
 #include "graph_fixture.h"
+#include "panel/panel_internal.h"
+
+#include <gdiplus.h>
+#include <commdlg.h>
+#include <dlgs.h>
 
 namespace tavlin::test {
 namespace {
@@ -215,6 +223,228 @@ TEST_F(GraphCopy, HighTiffCarriesItsResolution)
     while (FindNextFileW(search, &found));
     FindClose(search);
     EXPECT_EQ(files, 1);
+    DeleteFileW((folder + L"plot.tiff").c_str());  // 24 MB
+}
+
+// A TIFF read back through GDI+, 0xRRGGBB rows top to bottom.
+HandlePixels tiffPixels(const std::wstring& path)
+{
+    using namespace Gdiplus::DllExports;
+    HandlePixels result;
+    Gdiplus::GpBitmap* image = nullptr;
+    if (GdipCreateBitmapFromFile(path.c_str(), &image) != Gdiplus::Ok || !image)
+        return result;
+    UINT width = 0, height = 0;
+    GdipGetImageWidth(image, &width);
+    GdipGetImageHeight(image, &height);
+    const Gdiplus::Rect all(0, 0, INT(width), INT(height));
+    Gdiplus::BitmapData data{};
+    if (GdipBitmapLockBits(image, &all, Gdiplus::ImageLockModeRead, PixelFormat32bppRGB, &data) == Gdiplus::Ok) {
+        result.width = int(width);
+        result.height = int(height);
+        result.pixels.resize(size_t(width) * height);
+        for (UINT y = 0; y < height; ++y) {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Scan0) + y * data.Stride);
+            for (UINT x = 0; x < width; ++x)
+                result.pixels[size_t(y) * width + x] = row[x] & 0xFFFFFF;
+        }
+        GdipBitmapUnlockBits(image, &data);
+    }
+    GdipDisposeImage(image);
+    return result;
+}
+
+// The save dialog's answers and the owners it was asked for.
+std::wstring dialogAnswer;
+std::vector<HWND> dialogOwners;
+std::wstring answerSaveDialog(HWND owner)
+{
+    dialogOwners.push_back(owner);
+    return dialogAnswer;
+}
+
+// The save dialog answered by the test while the object lives.
+struct AnsweredSaveDialog {
+    AnsweredSaveDialog()
+    {
+        dialogOwners.clear();
+        graphSaveDialog = answerSaveDialog;
+    }
+    ~AnsweredSaveDialog() { graphSaveDialog = askTiffFileName; }
+};
+
+class GraphSave : public GraphCopy {
+    AnsweredSaveDialog answered;
+};
+
+TEST_F(GraphSave, EmptyNameAsksAndTheFileReloadsAsTheClipboardPicture)
+{
+    const GraphPoint line[] = {{5, 10}, {40, 80}, {90, 30}};
+    ASSERT_NE(addGraphLine(graph, line, 3, 0xFF3399FF, 2, 0, L"Line", 1, 8, 0, 1, 1, 0), nullptr);
+    const std::wstring folder = scratchFolder();
+    dialogAnswer = folder + L"asked";
+    ASSERT_EQ(saveGraphAsTiff(graph, L"", 1), 1);
+    EXPECT_EQ(dialogOwners, std::vector<HWND>{window});
+    const HandlePixels saved = tiffPixels(folder + L"asked.tiff");
+    ASSERT_EQ(saved.width, 1123);
+    ASSERT_EQ(saved.height, 797);
+
+    ASSERT_EQ(copyGraph(graph, 1), 1);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HandlePixels copied = readHandlePixels(GetClipboardData(CF_BITMAP));
+    CloseClipboard();
+    for (uint32_t& pixel : copied.pixels)
+        pixel &= 0xFFFFFF;
+    ASSERT_EQ(copied.pixels.size(), saved.pixels.size());
+    EXPECT_TRUE(copied.pixels == saved.pixels);
+    // The line's colour is in it: the picture is the graph, not a blank page.
+    EXPECT_GT(std::count(saved.pixels.begin(), saved.pixels.end(), 0x3399FFu), 50);
+}
+
+TEST_F(GraphSave, CancelledDialogWritesNothing)
+{
+    const std::wstring folder = scratchFolder();
+    dialogAnswer.clear();
+    EXPECT_EQ(saveGraphAsTiff(graph, L"", 2), 0);
+    EXPECT_EQ(saveGraphAsTiff(graph, nullptr, 2), 0);
+    EXPECT_EQ(dialogOwners.size(), 2u);
+    EXPECT_EQ(GetFileAttributesW((folder + L".tiff").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(currentGraphQuality, 1);
+    // A bad preset or graph asks nothing.
+    EXPECT_EQ(saveGraphAsTiff(graph, L"", 4), 0);
+    EXPECT_EQ(saveGraphAsTiff(0, L"", 1), 0);
+    EXPECT_EQ(dialogOwners.size(), 2u);
+}
+
+// The menu's Save and Copy as a user chooses them: the quality dialog first,
+// draft chosen and Okay pressed, then the file named in the save dialog.
+class GraphMenuOutput : public GraphDialog {
+protected:
+    void choose(int command)
+    {
+        const size_t asked = dialogOwners.size();
+        SendMessageW(containerPage(), WM_COMMAND, MAKEWPARAM(graphCommandIds[command], 0), 0);
+        HWND dialog = qualityDialog();
+        ASSERT_NE(dialog, nullptr);
+        // Nothing is output before Okay.
+        EXPECT_EQ(dialogOwners.size(), asked);
+        SendMessageW(controlsOf(dialog)[1], BM_CLICK, 0, 0);  // draft
+        press(dialog, L"Okay");
+        EXPECT_FALSE(IsWindow(dialog));
+    }
+    AnsweredSaveDialog answered;
+};
+
+TEST_F(GraphMenuOutput, SavedTiffReloadsAsTheCopiedPicture)
+{
+    const GraphPoint line[] = {{5, 10}, {40, 80}, {90, 30}};
+    ASSERT_NE(addGraphLine(graph, line, 3, 0xFFCC3333, 2, 0, L"Line", 1, 8, 0, 1, 1, 0), nullptr);
+    dialogAnswer = scratchFolder() + L"menu";
+    choose(COMMAND_SAVE);
+    EXPECT_EQ(dialogOwners, std::vector<HWND>{window});
+    const HandlePixels saved = tiffPixels(dialogAnswer + L".tiff");
+    ASSERT_EQ(saved.width, 1123);
+    ASSERT_EQ(saved.height, 797);
+    choose(COMMAND_COPY);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HandlePixels copied = readHandlePixels(GetClipboardData(CF_BITMAP));
+    CloseClipboard();
+    for (uint32_t& pixel : copied.pixels)
+        pixel &= 0xFFFFFF;
+    EXPECT_TRUE(copied.pixels == saved.pixels);
+    EXPECT_GT(std::count(saved.pixels.begin(), saved.pixels.end(), 0xCC3333u), 50);
+    EXPECT_EQ(currentGraphQuality, 1);
+}
+
+BOOL CALLBACK cancelDialog(HWND window, LPARAM)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (wcscmp(name, L"#32770") == 0)
+        PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+
+// The real file-save dialog, answered from a second thread: its title, and
+// the name typed into it. A dialog not found by its title is cancelled.
+TEST_F(GraphSave, FileDialogGivesTheTypedName)
+{
+    const std::wstring typed = scratchFolder() + L"typed";
+    const DWORD thread = GetCurrentThreadId();
+    bool foundByTitle = false;
+    std::thread answer([&] {
+        HWND dialog = nullptr;
+        for (int i = 0; i < 400 && !dialog; ++i) {
+            Sleep(25);
+            dialog = FindWindowW(L"#32770", L"Save As TIFF image...");
+        }
+        foundByTitle = dialog != nullptr;
+        if (dialog) {
+            SendMessageW(dialog, CDM_SETCONTROLTEXT, cmb13, reinterpret_cast<LPARAM>(typed.c_str()));
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            for (int i = 0; i < 200 && IsWindow(dialog); ++i)
+                Sleep(25);
+        }
+        EnumThreadWindows(thread, cancelDialog, 0);
+    });
+    const std::wstring name = askTiffFileName(window);
+    answer.join();
+    EXPECT_TRUE(foundByTitle);
+    EXPECT_EQ(name, typed);
+}
+
+// Without a printer the print dialog shows its box or fails; cancelled, it
+// gives no printer and leaves nothing open.
+TEST_F(GraphSave, PrintDialogCancelledGivesNoPrinter)
+{
+    const DWORD thread = GetCurrentThreadId();
+    std::atomic<bool> returned{false};
+    std::thread answer([&] {
+        for (int i = 0; i < 400 && !returned; ++i) {
+            Sleep(25);
+            EnumThreadWindows(thread, cancelDialog, 0);
+        }
+    });
+    const bool chosen = choosePrinter(window) != nullptr;
+    returned = true;
+    answer.join();
+    EXPECT_FALSE(chosen);
+}
+
+// Very high: a 6906 x 4850 page, whose off-screen buffer is sized exactly and
+// goes again once the graph is back in its place, on a plain window or
+// nested in a panel's page.
+TEST_F(GraphSave, VeryHighPageIsWrittenAndItsBufferGoesAfterwards)
+{
+    const PanelAndPage holder = makePanel(window, 0, 0, 560, 480);
+    const INT_PTR nested = createGraph(holder.page, -1, 0, 0, 520, 440);
+    ASSERT_NE(nested, 0);
+    ASSERT_EQ(setGraphRanges(nested, 0, 100, 0, 100, 0), 1);
+    for (INT_PTR output : {graph, nested}) {
+        SCOPED_TRACE(output == graph ? "on a window" : "in a panel");
+        const std::wstring path = scratchFolder() + L"large.tif";
+        ASSERT_EQ(saveGraphAsTiff(output, path.c_str(), 3), 1);
+        {
+            const std::vector<uint8_t> file = readFile(path);
+            auto entries = tiffEntries(file);
+            EXPECT_EQ(entries[256], 6906u);
+            EXPECT_EQ(entries[257], 4850u);
+            for (uint16_t tag : {282, 283}) {
+                const uint32_t at = entries[tag];
+                ASSERT_LE(size_t(at) + 8, file.size());
+                EXPECT_EQ(file[at] | file[at + 1] << 8, 600);
+            }
+        }
+        DeleteFileW(path.c_str());  // 100 MB
+        EXPECT_EQ(currentGraphQuality, 1);
+        ASSERT_EQ(refreshGraph(output), 1);
+        pumpMessages(50);
+        const PanelEx* panel = panelOfWindow(findGraph(output)->containerWindow);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LT(panel->bufferWidth, 2048);
+        EXPECT_LT(panel->bufferHeight, 2048);
+    }
 }
 
 TEST_F(GraphCopy, FailedTiffWriteKeepsTheOldFile)

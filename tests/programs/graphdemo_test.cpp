@@ -9,117 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "graph_screen.h"
 #include "program_run.h"
 
 namespace tavlin::test {
 namespace {
 
-constexpr uint32_t black = 0x000000, white = 0xFFFFFF;
-
-// The panels among a window's children, left to right.
-std::vector<HWND> childPanels(HWND parent)
-{
-    std::vector<HWND> panels;
-    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (classOf(child) == L"Tavlin_PanelEx")
-            panels.push_back(child);
-    std::sort(panels.begin(), panels.end(),
-              [](HWND a, HWND b) { return placeInParent(a).left < placeInParent(b).left; });
-    return panels;
-}
-
-// A graph's plot: the largest panel on its container's page.
-HWND plotOf(HWND container)
-{
-    HWND page = GetWindow(container, GW_CHILD);
-    HWND plot = nullptr;
-    long largest = 0;
-    for (HWND panel : childPanels(page)) {
-        RECT r;
-        GetWindowRect(panel, &r);
-        const long area = long(r.right - r.left) * (r.bottom - r.top);
-        if (area > largest) {
-            largest = area;
-            plot = panel;
-        }
-    }
-    return plot;
-}
-
-// A blend of the density plot's minimum green and maximum blue.
-bool isBlend(uint32_t pixel)
-{
-    const int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
-    return red <= 2 && std::abs(green + blue - 255) <= 3;
-}
-
-// The first graph's plot once painted: mostly its white background, not only.
-bool whiteWithDrawing(const std::vector<uint32_t>& pixels)
-{
-    const long whites = std::count(pixels.begin(), pixels.end(), white);
-    return whites > static_cast<long>(pixels.size()) / 2 && whites < static_cast<long>(pixels.size());
-}
-
-void resizeClient(HWND window, int width, int height)
-{
-    RECT outer{0, 0, width, height};
-    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE, 0);
-    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOZORDER | SWP_NOMOVE);
-}
-
-// The shift s for which after[x] == before[x - s] holds for the most pixels
-// of a band of rows.
-int bestShift(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int width, int height)
-{
-    const int range = 20;
-    int best = 0, bestMatches = -1;
-    for (int shift = -range; shift <= range; ++shift) {
-        int matches = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = range; x < width - range; ++x)
-                matches += after[y * width + x] == before[y * width + x - shift];
-        if (matches > bestMatches) {
-            bestMatches = matches;
-            best = shift;
-        }
-    }
-    return best;
-}
-
-// A run of the program from its folder, its window and both graphs shown.
-class GraphDemo : public ::testing::Test {
+// A run of the linked program from its folder.
+class GraphDemo : public GraphProgramTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(run.started);
-        window = run.waitForWindow();
-        ASSERT_TRUE(window);
-        graphs = childPanels(window);
-        ASSERT_EQ(graphs.size(), 2u) << "two graph containers";
-        for (HWND graph : graphs)
-            ASSERT_TRUE(plotOf(graph));
-    }
-
-    ProgramRun run{programFolder(), L"graphdemo.exe", L"Test"};
-    HWND window = nullptr;
-    std::vector<HWND> graphs;
+    GraphDemo() : GraphProgramTest(L"graphdemo.exe") {}
 };
 
 TEST_F(GraphDemo, GraphsFollowTheWindowSizeAndTheMinimumHolds)
 {
-    RECT client;
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 1600);
-    EXPECT_EQ(client.bottom, 768);
-    // Laid out before the window was shown: the halves of 1600 x 768.
-    const RECT first = placeInParent(graphs[0]), second = placeInParent(graphs[1]);
-    EXPECT_EQ(first.left, 40);
-    EXPECT_EQ(first.top, 40);
-    EXPECT_EQ(first.right, 40 + 720);
-    EXPECT_EQ(first.bottom, 40 + 688);
-    EXPECT_EQ(second.left, 800);
-    EXPECT_EQ(second.right, 800 + 760);
+    expectHalvesOfTheSampleWindow(window, graphs);
 
     // Odd halves: both are integer divisions.
     resizeClient(window, 1401, 701);
@@ -195,32 +99,8 @@ TEST_F(GraphDemo, DensityPlotShowsItsCellsInABlackGrid)
 
 TEST_F(GraphDemo, ArrowKeysPanTheFirstGraphAndEscapeEnds)
 {
-    const RECT plot = clientOnScreen(plotOf(graphs[0]));
-    const int width = plot.right - plot.left;
-    const int top = plot.top + (plot.bottom - plot.top) / 4, height = (plot.bottom - plot.top) / 2;
-    const RECT band{plot.left, top, plot.right, top + height};
     // The series drawn: the band is no longer plain white.
-    readScreenUntil(band, whiteWithDrawing, 20000);
-    const auto before = settledRead(band);
-
-    // Each key-down pans by one pixel and redraws.
-    postKey(window, WM_KEYDOWN, VK_LEFT);
-    readScreenUntil(band, [&](const std::vector<uint32_t>& pixels) { return pixels != before; });
-    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 1);
-
-    // Auto-repeated key-downs count too.
-    for (int key = 0; key < 9; ++key)
-        postKey(window, WM_KEYDOWN, VK_LEFT, 1 << 30);
-    waitUntil([&] { return bestShift(before, settledRead(band), width, height) == 10; }, 5000);
-    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 10);
-
-    // The right arrow pans back.
-    postKey(window, WM_KEYDOWN, VK_RIGHT);
-    waitUntil([&] { return bestShift(before, settledRead(band), width, height) == 9; }, 5000);
-    EXPECT_EQ(bestShift(before, settledRead(band), width, height), 9);
-
-    postKey(window, WM_KEYDOWN, VK_ESCAPE);
-    EXPECT_EQ(run.waitForExit(), 0);
+    expectArrowKeysPanAndEscapeEnds(run, window, plotOf(graphs[0]), whiteWithDrawing);
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ public:
         return waitForExit(bound);
     }
 
+    DWORD processId() const { return process.dwProcessId; }
+
     bool started = false;
     HWND window = nullptr;
 

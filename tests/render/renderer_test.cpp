@@ -76,7 +76,9 @@ TEST(PlaceImageLayerTest, PlacementFlags)
     }
 }
 
-TEST_F(RendererTest, BuffersGrowByPowersOfTwoUpToTheCapAndNeverShrink)
+// Within the maximum tracking size buffers only grow; a side beyond it (a
+// graph's page off-screen) is taken exactly and made again once the area fits.
+TEST_F(RendererTest, BuffersGrowByPowersOfTwoUpToTheCapAndExactlyBeyondIt)
 {
     const int savedCap = maxTrackWidth;
     maxTrackWidth = 1300;
@@ -89,13 +91,17 @@ TEST_F(RendererTest, BuffersGrowByPowersOfTwoUpToTheCapAndNeverShrink)
     MoveWindow(panel.panel, 0, 0, 1100, 200, TRUE);
     render(panel.panel);
     EXPECT_EQ(bufferSize(panel.panel).cx, 1300);
+    MoveWindow(panel.panel, 0, 0, 200, 100, TRUE);
+    render(panel.panel);
+    EXPECT_EQ(bufferSize(panel.panel).cx, 1300);
+    EXPECT_EQ(bufferSize(panel.panel).cy, 256);
     MoveWindow(panel.panel, 0, 0, 1400, 200, TRUE);
     render(panel.panel);
-    EXPECT_EQ(bufferSize(panel.panel).cx, 2048);
+    EXPECT_EQ(bufferSize(panel.panel).cx, 1400);
     MoveWindow(panel.panel, 0, 0, 100, 50, TRUE);
     render(panel.panel);
-    EXPECT_EQ(bufferSize(panel.panel).cx, 2048);
-    EXPECT_EQ(bufferSize(panel.panel).cy, 256);
+    EXPECT_EQ(bufferSize(panel.panel).cx, 128);
+    EXPECT_EQ(bufferSize(panel.panel).cy, 64);
     maxTrackWidth = savedCap;
 
     // A panel without area renders nothing and makes no empty buffer.

@@ -86,6 +86,27 @@ void pressLeftButton(bool down)
     pumpMessages(30);
 }
 
+void pressKey(WORD key, bool down)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = WORD(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof input);
+    pumpMessages(30);
+}
+
+void turnWheel(int delta)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    input.mi.mouseData = DWORD(delta);
+    SendInput(1, &input, sizeof input);
+    pumpMessages(30);
+}
+
 POINT screenPoint(HWND window, int x, int y)
 {
     POINT point{x, y};

@@ -84,6 +84,13 @@ void movePointerTo(POINT screen, const MessageObserver& observe = nullptr);
 // Presses (true) or releases the left button where the pointer is, through
 // SendInput, with the messages pumped.
 void pressLeftButton(bool down);
+// Presses (true) or releases a key through SendInput, its scan code filled
+// in, with the messages pumped. Release every key pressed: an injected key
+// stays down for the rest of the session.
+void pressKey(WORD key, bool down);
+// Turns the wheel by `delta` (WHEEL_DELTA a notch) where the pointer is,
+// through SendInput, with the messages pumped.
+void turnWheel(int delta);
 // The screen point at a page's client point.
 POINT screenPoint(HWND window, int x, int y);
 

@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 
 namespace tavlin::test {
@@ -230,6 +231,25 @@ size_t liveGdiObjects()
     for (int i = 0; i < 0x10000; ++i)
         count += table[i].type != 0;
     return count;
+}
+
+std::vector<std::string> defFileExports(const char* path)
+{
+    std::ifstream def(path);
+    std::vector<std::string> names;
+    std::string line;
+    bool inExports = false;
+    while (std::getline(def, line)) {
+        const size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == ';')
+            continue;
+        std::string word = line.substr(start, line.find_first_of(" \t\r", start) - start);
+        if (word == "EXPORTS")
+            inExports = true;
+        else if (inExports)
+            names.push_back(word.substr(0, word.find('@')));
+    }
+    return names;
 }
 
 }  // namespace tavlin::test

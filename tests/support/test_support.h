@@ -119,4 +119,7 @@ RECT placeInParent(HWND window);
 // The height of a window's client area.
 int clientHeight(HWND window);
 
+// The plain names a module-definition file exports, in its order.
+std::vector<std::string> defFileExports(const char* path);
+
 }  // namespace tavlin::test

@@ -1,0 +1,294 @@
+// Keyboard and mouse access of menu bars from outside the system's menu
+// loop: the message filter around a title's loop follows the mouse along
+// the bar and the arrow keys between titles; the thread's keyboard hook
+// gives the bar the keyboard on Alt or F10 and carries out the mnemonics of
+// a tall menu's copy.
+#include "menus_internal.h"
+
+#include "core/core_internal.h"
+#include "render/render_internal.h"
+#include "tavlin.h"
+
+#include <algorithm>
+
+namespace tavlin {
+
+namespace {
+
+HHOOK menuBarFilterHandle = nullptr;
+HWND filteredBar = nullptr;
+POINT lastFilterPoint{-32768, -32768};
+
+bool isPopupMenuWindow(HWND window)
+{
+    wchar_t name[16] = {};
+    return window && GetClassNameW(window, name, 16) && std::wstring_view(name) == L"#32768";
+}
+
+int buttonCountOf(HWND bar) { return static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0)); }
+
+int titleIndexAt(HWND bar, POINT screen)
+{
+    POINT client = screen;
+    ScreenToClient(bar, &client);
+    RECT area{};
+    GetClientRect(bar, &area);
+    if (!PtInRect(&area, client))
+        return -1;
+    const int index = static_cast<int>(SendMessageW(bar, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&client)));
+    return index >= 0 && index < buttonCountOf(bar) ? index : -1;
+}
+
+// Ends the running menu so that another title opens after it.
+void switchToTitle(int index)
+{
+    nextTitleIndex = index;
+    submenuOpening = 0;
+    submenuDepth = 0;
+    EndMenu();
+}
+
+void resetBarState()
+{
+    menuKeyState = 0;
+    menuBarHotTitle = -1;
+    nextTitleIndex = -1;
+    hitTitleIndex = -1;
+    barKeyboardMode = 0;
+}
+
+// Leaves the bar's keyboard mode: no hot title, the focus back, the bar repainted.
+void leaveBar(HWND bar)
+{
+    resetBarState();
+    if (shownMenuHandle)
+        EndMenu();
+    if (savedFocus && IsWindow(savedFocus))
+        SetFocus(savedFocus);
+    savedFocus = nullptr;
+    if (IsWindow(bar)) {
+        SendMessageW(bar, TB_SETHOTITEM, static_cast<WPARAM>(-1), 0);
+        RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+}
+
+void onFilterMouseMove(HWND bar, POINT screen)
+{
+    if (screen.x == lastFilterPoint.x && screen.y == lastFilterPoint.y)
+        return;
+    lastFilterPoint = screen;
+    menuArrowKeyNavigation = 0;
+    menuKeyboardNavigation = 0;
+    if (isPopupMenuWindow(WindowFromPoint(screen)))
+        return;
+    const int index = titleIndexAt(bar, screen);
+    hitTitleIndex = index;
+    if (index >= 0 && index != menuBarHotTitle)
+        switchToTitle(index);
+    else
+        nextTitleIndex = -1;
+}
+
+void onFilterKeyDown(HWND bar, WPARAM key)
+{
+    menuKeyboardNavigation = 1;
+    const int count = buttonCountOf(bar);
+    switch (key) {
+    case VK_DOWN:
+    case VK_UP:
+        menuKeyState = 1;
+        menuArrowKeyNavigation = 1;
+        break;
+    case VK_LEFT:
+        if (menuKeyState == -2)
+            break;
+        menuKeyState = 1;
+        if (submenuDepth > 0) {
+            --submenuDepth;
+            break;
+        }
+        menuKeyState = -2;
+        switchToTitle(menuBarHotTitle - 1 < 0 ? count - 1 : menuBarHotTitle - 1);
+        break;
+    case VK_RIGHT:
+        if (menuKeyState == -2)
+            break;
+        menuKeyState = 1;
+        if (lastMenuSelectFlags == 0x190 && selectedSubmenu) {
+            submenuOpening = 1;
+            ++submenuDepth;
+            break;
+        }
+        menuKeyState = -2;
+        switchToTitle(menuBarHotTitle + 1 >= count ? 0 : menuBarHotTitle + 1);
+        break;
+    case VK_ESCAPE:
+        if (submenuDepth > 0) {
+            --submenuDepth;
+            break;
+        }
+        [[fallthrough]];
+    case VK_RETURN:
+        // The system closes the menu (and carries out the item); the bar is
+        // reset when the loop has ended.
+        menuKeyState = 0;
+        nextTitleIndex = hitTitleIndex = -1;
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT CALLBACK menuBarFilterHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_MENU && message && IsWindow(filteredBar)) {
+        switch (message->message) {
+        case WM_MOUSEMOVE:
+            onFilterMouseMove(filteredBar, message->pt);
+            break;
+        case WM_KEYDOWN:
+            onFilterKeyDown(filteredBar, message->wParam);
+            break;
+        case WM_SYSKEYDOWN:
+            if (message->wParam == VK_MENU) {
+                EndMenu();
+                resetBarState();
+                menuBarHotTitle = -2;
+            }
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            if (savedFocus && IsWindow(savedFocus))
+                SetFocus(savedFocus);
+            menuKeyState = 0;
+            // A press on the open title closes its menu for good.
+            if (message->message == WM_LBUTTONDOWN && titleIndexAt(filteredBar, message->pt) == menuBarHotTitle &&
+                menuBarHotTitle >= 0)
+                titlePressEnded = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return CallNextHookEx(menuBarFilterHandle, code, wParam, lParam);
+}
+
+// The bar whose keyboard access Alt and F10 start: the one in the active
+// window, else the first.
+HWND keyboardBar()
+{
+    LockGuard guard(menuLock);
+    HWND first = nullptr;
+    const HWND active = GetActiveWindow();
+    for (const auto& record : menuList) {
+        if (!record->isBar() || !IsWindow(record->barWindow))
+            continue;
+        if (GetAncestor(record->barWindow, GA_ROOT) == active)
+            return record->barWindow;
+        if (!first)
+            first = record->barWindow;
+    }
+    return first;
+}
+
+// The mnemonic of a key in the tall copy: its command sent to the host.
+bool runMnemonic(WPARAM key)
+{
+    const wchar_t character = static_cast<wchar_t>(towupper(static_cast<wint_t>(
+        MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_CHAR) & 0xFFFF)));
+    if (!character)
+        return false;
+    HWND host = nullptr;
+    int command = 0;
+    {
+        LockGuard guard(menuLock);
+        const MenuExMenu* copy = menuRecordOfHandle(tallMenuCopy);
+        for (const Mnemonic& entry : mnemonicList) {
+            if (entry.character != character)
+                continue;
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_SUBMENU;
+            if (GetMenuItemInfoW(tallMenuSource, static_cast<UINT>(entry.command), FALSE, &info) && !info.hSubMenu) {
+                host = copy ? copy->hostWindow : nullptr;
+                command = entry.command;
+                break;
+            }
+        }
+        if (!host)
+            return false;
+        if (MenuExMenu* source = menuRecordOfHandle(tallMenuSource))
+            source->openedFromButton = 0;
+    }
+    const HWND bar = menuBarToolbar;
+    SendMessageW(host, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
+    leaveBar(bar);
+    return true;
+}
+
+bool isFirstPress(LPARAM data) { return (data & 0xFFFF) == 1 && !(data & (1 << 30)) && !(data & (1u << 31)); }
+UINT scanCodeOf(LPARAM data) { return (static_cast<UINT>(data) >> 16) & 0xFF; }
+bool isExtended(LPARAM data) { return (data & (1 << 24)) != 0; }
+
+}  // namespace
+
+void installMenuBarFilter(HWND bar)
+{
+    removeMenuBarFilter();
+    filteredBar = bar;
+    lastFilterPoint = {-32768, -32768};
+    submenuDepth = 0;
+    titlePressEnded = false;
+    menuBarFilterHandle =
+        SetWindowsHookExW(WH_MSGFILTER, menuBarFilterHook, nullptr, GetWindowThreadProcessId(bar, nullptr));
+}
+
+void removeMenuBarFilter()
+{
+    if (menuBarFilterHandle)
+        UnhookWindowsHookEx(menuBarFilterHandle);
+    menuBarFilterHandle = nullptr;
+    filteredBar = nullptr;
+}
+
+LRESULT CALLBACK menuKeyboardHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT next = CallNextHookEx(nullptr, code, wParam, lParam);
+    if (code != HC_ACTION)
+        return next;
+    const bool leftAlt = (wParam == VK_MENU || wParam == VK_LMENU) && scanCodeOf(lParam) == 0x38 && !isExtended(lParam);
+    const bool f10 = wParam == VK_F10 && scanCodeOf(lParam) == 0x44 && !menuF10Disabled;
+    if ((leftAlt || f10) && isFirstPress(lParam) && !shownMenuHandle) {
+        if (menuKeyState != 0) {
+            leaveBar(menuBarToolbar);
+            return 1;
+        }
+        const HWND bar = keyboardBar();
+        if (!bar)
+            return next;
+        menuKeyState = 1;
+        barKeyboardMode = 1;
+        menuBarToolbar = bar;
+        savedFocus = GetFocus();
+        SetFocus(bar);
+        SendMessageW(bar, TB_SETHOTITEM, 0, 0);
+        return 1;
+    }
+    const bool released = (lParam & (1u << 31)) != 0;
+    if (leftAlt && released && menuBarHotTitle == -2) {
+        leaveBar(menuBarToolbar);
+        return 1;
+    }
+    if (released)
+        return next;
+    if (wParam == VK_ESCAPE && barKeyboardMode == 1) {
+        leaveBar(menuBarToolbar);
+        return next;
+    }
+    if (tallMenuCopy && shownMenuHandle == tallMenuCopy && runMnemonic(wParam))
+        return 1;
+    return next;
+}
+
+}  // namespace tavlin

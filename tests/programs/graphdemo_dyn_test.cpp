@@ -1,0 +1,311 @@
+// Drives the shared-library graph program: its window and graphs over the
+// real Tavlin.dll, and its start without the library, with a library that
+// lacks a name it never calls and with one that lacks a name it calls.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "graph/graph_numbers.h"
+#include "graph_screen.h"
+#include "program_run.h"
+
+namespace tavlin::test {
+namespace {
+
+// The visible top-level windows of a process.
+std::vector<HWND> visibleWindowsOf(DWORD processId)
+{
+    std::vector<HWND> windows;
+    for (HWND candidate = GetTopWindow(nullptr); candidate; candidate = GetWindow(candidate, GW_HWNDNEXT)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(candidate, &owner);
+        if (owner == processId && IsWindowVisible(candidate))
+            windows.push_back(candidate);
+    }
+    return windows;
+}
+
+// Each folder holds the program beside a Tavlin.dll of its own, or none.
+std::wstring folderOf(const wchar_t* name) { return programFolder() + L"\\" + name; }
+
+// Starts the program in a folder and expects only the "Error!" box with the
+// text; OK ends the program with 0.
+void expectErrorBox(const std::wstring& folder, const std::wstring& text)
+{
+    ProgramRun run{folder, L"graphdemo_dyn.exe", L"Error!"};
+    ASSERT_TRUE(run.started);
+    HWND box = run.waitForWindow();
+    ASSERT_TRUE(box) << "no Error! box";
+    EXPECT_EQ(classOf(box), L"#32770");
+    // The box's text is its static control, 0xFFFF.
+    wchar_t shown[256] = L"";
+    GetDlgItemTextW(box, 0xFFFF, shown, 256);
+    EXPECT_EQ(std::wstring(shown), text);
+    const auto windows = visibleWindowsOf(run.processId());
+    ASSERT_EQ(windows.size(), 1u) << "the box alone";
+    EXPECT_EQ(windows[0], box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(run.waitForExit(), 0);
+}
+
+TEST(GraphDemoDynStart, WithoutTheLibraryOnlyTheErrorBoxShows)
+{
+    expectErrorBox(folderOf(L"graphdemo_dyn_alone"), L"Could Not open Tavlin.dll");
+}
+
+TEST(GraphDemoDynStart, ALibraryWithoutACalledNameShowsTheBoxNamingIt)
+{
+    expectErrorBox(folderOf(L"graphdemo_dyn_norefresh"), L"Tavlin.dll has no function RefreshPanelEx");
+}
+
+TEST(GraphDemoDynStart, ALibraryWithoutAnUncalledNameRunsTheProgram)
+{
+    ProgramRun run{folderOf(L"graphdemo_dyn_nohotkey"), L"graphdemo_dyn.exe", L"Test"};
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.waitForWindow());
+    EXPECT_EQ(childPanels(run.window).size(), 2u);
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
+// The shaded range "blah", translucent red over white, covers much of the
+// first plot once the sample is drawn.
+bool rangeRed(uint32_t pixel) { return closeTo(pixel, 0xFF9B9B, 12); }
+bool firstSampleDrawn(const std::vector<uint32_t>& pixels)
+{
+    return std::count_if(pixels.begin(), pixels.end(), rangeRed) > static_cast<long>(pixels.size()) / 10;
+}
+
+// A run of the program beside the real library.
+class GraphDemoDyn : public GraphProgramTest {
+protected:
+    GraphDemoDyn() : GraphProgramTest(L"graphdemo_dyn.exe") {}
+};
+
+TEST_F(GraphDemoDyn, GraphsTakeTheHalvesAndTheDensityPlotShows)
+{
+    expectHalvesOfTheSampleWindow(window, graphs);
+
+    // The density cells are blends of the minimum green and the maximum blue.
+    const RECT plot = clientOnScreen(plotOf(graphs[1]));
+    const int y = (plot.top + plot.bottom) / 2;
+    readScreenUntil(RECT{plot.left, y, plot.right, y + 1}, [](const std::vector<uint32_t>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(), isBlend) > static_cast<long>(pixels.size()) / 2;
+    }, 20000);
+
+    // The first graph's sample: its range over the white plot, and white beside it.
+    const RECT firstPlot = clientOnScreen(plotOf(graphs[0]));
+    const auto pixels = readScreenUntil(firstPlot, firstSampleDrawn, 20000);
+    EXPECT_TRUE(firstSampleDrawn(pixels));
+    EXPECT_GT(std::count(pixels.begin(), pixels.end(), white), static_cast<long>(pixels.size()) / 20);
+
+    // A screenshot for people looking at the run (and the README's).
+    pumpMessages(500);
+    const RECT shot = clientOnScreen(window);
+    savePng(artifactPath(L"graphdemo_dyn"), settledRead(shot), shot.right - shot.left, shot.bottom - shot.top);
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
+TEST_F(GraphDemoDyn, ArrowKeysPanTheFirstGraphAndEscapeEnds)
+{
+    expectArrowKeysPanAndEscapeEnds(run, window, plotOf(graphs[0]), firstSampleDrawn);
+}
+
+// The text of the program's tooltip once it satisfies `wanted`; the last
+// text read past the bound.
+template <class Wanted>
+std::wstring waitForTip(DWORD processId, Wanted wanted)
+{
+    std::wstring text;
+    waitUntil([&] {
+        for (HWND tip = FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); tip;
+             tip = FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(tip, &owner);
+            wchar_t buffer[256] = L"";
+            DWORD_PTR copied = 0;
+            if (owner == processId &&
+                SendMessageTimeoutW(tip, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buffer), SMTO_BLOCK, 1000, &copied)) {
+                text = buffer;
+                if (wanted(text))
+                    return true;
+            }
+        }
+        return false;
+    }, 10000);
+    return text;
+}
+
+// Rests the mouse on a screen point: a real move, so the plot hears it.
+void hoverAt(int x, int y)
+{
+    SetCursorPos(x - 3, y - 3);
+    pumpMessages(50);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = 3;
+    input.mi.dy = 3;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &input, sizeof input);
+}
+
+double densityValue(int column, int row) { return std::cos(column / 10.0) * std::sin(row / 10.0); }
+
+TEST_F(GraphDemoDyn, HoverShowsTheDataAndThePaintedDensityCellOrBar)
+{
+    // The second graph shows 0..20 on both axes: 60 columns of 20 rows, row 0 on top.
+    const RECT plot = clientOnScreen(plotOf(graphs[1]));
+    readScreenUntil(RECT{plot.left, plot.top + 2, plot.right, plot.top + 3}, [](const std::vector<uint32_t>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(), isBlend) > static_cast<long>(pixels.size()) / 2;
+    }, 20000);
+    const double cellWidth = (plot.right - plot.left) / 60.0, cellHeight = (plot.bottom - plot.top) / 20.0;
+    struct Cell {
+        int column, row;
+    };
+    // Left, middle and the last column and row, where a cell size of a
+    // twentieth of the span less would read a neighbour.
+    for (const Cell cell : {Cell{2, 3}, Cell{30, 10}, Cell{45, 14}, Cell{59, 19}}) {
+        hoverAt(plot.left + int((cell.column + 0.5) * cellWidth), plot.top + int((cell.row + 0.5) * cellHeight));
+        const std::wstring part = L"  Density: " + defaultText(densityValue(cell.column, cell.row));
+        const std::wstring text =
+            waitForTip(run.processId(), [&](const std::wstring& tip) { return tip.find(part) != std::wstring::npos; });
+        EXPECT_NE(text.find(part), std::wstring::npos) << "cell " << cell.column << ", " << cell.row << ": " << text.c_str();
+        // "X: a.b , Y: c.d": one decimal more than the labels of 0..20.
+        EXPECT_EQ(text.rfind(L"X: ", 0), 0u) << text.c_str();
+        const size_t comma = text.find(L" , Y: ");
+        ASSERT_NE(comma, std::wstring::npos) << text.c_str();
+        EXPECT_EQ(comma - text.find(L'.'), 2u) << text.c_str();
+    }
+
+    // The first graph's horizontal "Bar 2" lies at Y 9 from X 0 to 8 (view 0..16, 0..10).
+    const RECT first = clientOnScreen(plotOf(graphs[0]));
+    hoverAt(first.left + (first.right - first.left) * 4 / 16, first.top + (first.bottom - first.top) * 1 / 10);
+    const std::wstring text = waitForTip(run.processId(), [](const std::wstring& tip) {
+        return tip.size() >= 10 && tip.compare(tip.size() - 10, 10, L"  Value: 8") == 0;
+    });
+    EXPECT_TRUE(text.size() >= 10 && text.compare(text.size() - 10, 10, L"  Value: 8") == 0) << text.c_str();
+    EXPECT_EQ(text.find(L"Density"), std::wstring::npos);
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
+// The X value of a hover text "X: a , Y: b ...".
+double hoverX(const std::wstring& text) { return text.rfind(L"X: ", 0) == 0 ? std::wcstod(text.c_str() + 3, nullptr) : NAN; }
+
+void wheelAt(int x, int y, int distance)
+{
+    hoverAt(x, y);
+    pumpMessages(50);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.mouseData = static_cast<DWORD>(distance);
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    SendInput(1, &input, sizeof input);
+}
+
+TEST_F(GraphDemoDyn, TheWheelZoomsOnceAboutTheCursorAndOnlyForWholeNotches)
+{
+    // The first graph shows X 0..16.
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    readScreenUntil(plot, firstSampleDrawn, 20000);
+    const int centreX = (plot.left + plot.right) / 2, centreY = (plot.top + plot.bottom) / 2;
+    const auto xNear = [](double expected) {
+        return [expected](const std::wstring& tip) { return std::fabs(hoverX(tip) - expected) <= 0.15; };
+    };
+    hoverAt(centreX, centreY);
+    const double centre = hoverX(waitForTip(run.processId(), xNear(8.0)));
+    ASSERT_NEAR(centre, 8.0, 0.15);
+    const auto rightEdge = [&](double expected) {
+        hoverAt(plot.right - 1, centreY);
+        return hoverX(waitForTip(run.processId(), xNear(expected)));
+    };
+    EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
+
+    // Half a notch does nothing.
+    wheelAt(centreX, centreY, 60);
+    EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
+
+    // Two notches in one message zoom once: the span is divided by 1.5 and
+    // the point under the cursor stays.
+    wheelAt(centreX, centreY, 240);
+    const double zoomedEdge = centre + (16.0 - centre) / 1.5;
+    EXPECT_NEAR(rightEdge(zoomedEdge), zoomedEdge, 0.15);
+    hoverAt(centreX, centreY);
+    EXPECT_NEAR(hoverX(waitForTip(run.processId(), xNear(centre))), centre, 0.15);
+
+    // One notch out gives the span back.
+    wheelAt(centreX, centreY, -120);
+    EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
+TEST_F(GraphDemoDyn, ZoomingOutStopsBeforeEitherEndPassesTwoToThe52)
+{
+    // About the right edge only the left end grows: it must stop too.
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    readScreenUntil(plot, firstSampleDrawn, 20000);
+    const int centreY = (plot.top + plot.bottom) / 2;
+    constexpr double limit = 4503599627370496.0;
+    // 1.5^90 is far beyond 2^52 / 16.
+    for (int notch = 0; notch < 90; ++notch)
+        wheelAt(plot.right - 1, centreY, -120);
+    pumpMessages(500);
+    hoverAt(plot.left, centreY);
+    const std::wstring text =
+        waitForTip(run.processId(), [](const std::wstring& tip) { return hoverX(tip) < -1e14; });
+    const double leftEnd = hoverX(text);
+    EXPECT_LT(leftEnd, -limit / 1.5 / 1.5) << text.c_str();
+    EXPECT_GE(leftEnd, -limit) << text.c_str();
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
+TEST_F(GraphDemoDyn, MenuCommandsZoomAboutTheCentreAndDefaultRangesRestore)
+{
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    readScreenUntil(plot, firstSampleDrawn, 20000);
+    HWND plotPage = GetWindow(plotOf(graphs[0]), GW_CHILD);
+    ASSERT_TRUE(plotPage);
+    const int centreY = (plot.top + plot.bottom) / 2;
+    const auto rightEdge = [&](double expected) {
+        hoverAt(plot.right - 1, centreY);
+        return hoverX(waitForTip(run.processId(), [expected](const std::wstring& tip) {
+            return std::fabs(hoverX(tip) - expected) <= 0.15;
+        }));
+    };
+    // The command numbers follow the eight drawn at start-up from 65535 down:
+    // Use default ranges 65534, Zoom In 65529, Zoom Out 65528, 65527 unused.
+    const auto command = [&](int number, int notification = 0) {
+        PostMessageW(plotPage, WM_COMMAND, MAKEWPARAM(number, notification), 0);
+    };
+    EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
+    command(65529);
+    const double zoomedEdge = 8.0 + 8.0 / 1.5;
+    EXPECT_NEAR(rightEdge(zoomedEdge), zoomedEdge, 0.15);
+    // The unused number and a notification change nothing.
+    command(65527);
+    command(65528, 1);
+    EXPECT_NEAR(rightEdge(zoomedEdge), zoomedEdge, 0.15);
+    command(65528);
+    EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
+    // After a zoom and a pan the default ranges come back with no pan.
+    command(65529);
+    postKey(window, WM_KEYDOWN, VK_LEFT);
+    EXPECT_NEAR(rightEdge(zoomedEdge), zoomedEdge, 0.2);
+    command(65534);
+    EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
+    hoverAt(plot.left, centreY);
+    EXPECT_NEAR(hoverX(waitForTip(run.processId(), [](const std::wstring& tip) {
+        return std::fabs(hoverX(tip)) <= 0.05;
+    })), 0.0, 0.05);
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
+}  // namespace
+}  // namespace tavlin::test
