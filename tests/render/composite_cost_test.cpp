@@ -24,6 +24,14 @@ std::vector<uint32_t> screenOf(HWND window)
     return test::readScreen(client);
 }
 
+// The pixel at a client point of a window's screenOf.
+uint32_t pixelAt(const std::vector<uint32_t>& pixels, HWND window, int x, int y)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    return pixels[static_cast<size_t>(y * client.right + x)];
+}
+
 // Runs the loop until a turn handles nothing more.
 void settle()
 {
@@ -309,10 +317,8 @@ TEST_F(CompositeCostTest, ARefreshRendersWithoutAPaintMessageAndTakesWhatThePage
     EXPECT_EQ(panel.renders(), renders + 1);
     EXPECT_EQ(page.count(WM_PAINT), 0);
     const std::vector<uint32_t> after = screenOf(panel.page);
-    RECT client{};
-    GetClientRect(panel.page, &client);
     const auto at = [&](const std::vector<uint32_t>& pixels, int x, int y) {
-        return pixels[static_cast<size_t>(y * client.right + x)];
+        return pixelAt(pixels, panel.page, x, y);
     };
     // Both areas show the new background, the middle still the old one.
     EXPECT_NE(at(after, 20, 20), at(before, 20, 20));
@@ -390,10 +396,8 @@ TEST_F(CompositeCostTest, RepaintsOfEveryCompositeAreClippedToTheRefreshedArea)
     SetPanelExPageBackground(ref(panel.panel), 0, 2, nullptr, 0, 0, 0, 0, 0, 1);
     RefreshPanelEx(ref(panel.panel), nullptr, 0);
     const std::vector<uint32_t> changed = screenOf(panel.page);
-    RECT client{};
-    GetClientRect(panel.page, &client);
     const auto at = [&](const std::vector<uint32_t>& pixels, int x, int y) {
-        return pixels[static_cast<size_t>(y * client.right + x)];
+        return pixelAt(pixels, panel.page, x, y);
     };
     EXPECT_NE(at(changed, 205, 55), at(before, 205, 55));
     EXPECT_EQ(at(changed, 205, 55), at(changed, 215, 55));
