@@ -338,9 +338,7 @@ HWND WINAPI hookedSetParent(HWND window, HWND newParent)
     if (formerParent && isLiveTrackWin(formerParent))
         linkComposition(formerParent, nullptr, nullptr);
     linkComposition(record, nullptr, nullptr);
-    if (record->staticBrush)
-        DeleteObject(record->staticBrush);
-    record->staticBrush = nullptr;
+    releaseStaticBrush(record);
     if (record->ownPanel)
         settleReparentedPanel(record->ownPanel);
     return result;

@@ -14,6 +14,7 @@
 #include "core/core_internal.h"
 #include "panel/panel_internal.h"
 
+#include <cstring>
 #include <vector>
 
 namespace tavlin {
@@ -61,19 +62,20 @@ void copyFrameBuffer(HDC dc, const TrackWin* record, const RECT& v, POINT offset
     RestoreDC(dc, state);
 }
 
-// Remakes a static control's background brush from the drawing behind it.
-void remakeStaticBrush(TrackWin* record, HWND window, HDC dc, const RECT& v, const RECT& clientInTarget)
+// Remakes a static control's background brush from the drawing behind it;
+// false when it could not (the old brush stays).
+bool remakeStaticBrush(TrackWin* record, HWND window, HDC dc, const RECT& v, const RECT& clientInTarget)
 {
     RECT client{};
     GetClientRect(window, &client);
     if (widthOf(client) <= 0 || heightOf(client) <= 0)
-        return;
+        return false;
     HDC memory = CreateCompatibleDC(dc);
     HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, client.right, client.bottom) : nullptr;
     if (!bitmap) {
         if (memory)
             DeleteDC(memory);
-        return;
+        return false;
     }
     HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
     RECT part{};
@@ -94,6 +96,83 @@ void remakeStaticBrush(TrackWin* record, HWND window, HDC dc, const RECT& v, con
     record->staticBrush = CreatePatternBrush(bitmap);
     DeleteObject(bitmap);
     DeleteDC(memory);
+    return true;
+}
+
+// The pixels of a panel's buffer (a 32-bit top-down DIB section), or none.
+// Only the library's own buffers are read: a section's description does not
+// tell its rows' order.
+struct SectionPixels {
+    const uint32_t* bits = nullptr;
+    int width = 0, height = 0;
+    const uint32_t* row(int y) const { return bits + static_cast<size_t>(y) * static_cast<size_t>(width); }
+};
+
+bool isPanelBuffer(const TrackWin* record, HDC dc)
+{
+    const PanelEx* enclosing = record->enclosingPanel;
+    return (record->rootPanel && dc == record->rootPanel->bufferDC) ||
+           (enclosing && isLivePanel(enclosing) && dc == enclosing->alphaDC);
+}
+
+SectionPixels bufferPixelsOf(const TrackWin* record, HDC dc)
+{
+    SectionPixels pixels;
+    if (!isPanelBuffer(record, dc))
+        return pixels;
+    auto* bitmap = static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP));
+    DIBSECTION section{};
+    if (!bitmap || GetObjectW(bitmap, sizeof section, &section) != sizeof section || !section.dsBm.bmBits ||
+        section.dsBm.bmBitsPixel != 32 || section.dsBm.bmWidthBytes != section.dsBm.bmWidth * 4)
+        return pixels;
+    pixels.bits = static_cast<const uint32_t*>(section.dsBm.bmBits);
+    pixels.width = section.dsBm.bmWidth;
+    pixels.height = section.dsBm.bmHeight;
+    return pixels;
+}
+
+// Brings a static control's background brush up to the drawing behind it,
+// of which only v (client coordinates) was drawn again. Remaking the brush
+// is a bitmap and a brush on every composite: one made by an earlier
+// composite is kept while that part shows what the brush already holds.
+void refreshStaticBrush(TrackWin* record, HWND window, HDC dc, const RECT& v, const RECT& clientInTarget)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    RECT part{};
+    // Outside the drawn part the brush would be remade from itself.
+    if (widthOf(client) <= 0 || heightOf(client) <= 0 || !IntersectRect(&part, &v, &client))
+        return;
+    const int width = client.right;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(client.bottom);
+    std::vector<uint32_t>& kept = record->staticBrushPixels;
+    const SectionPixels drawing = bufferPixelsOf(record, dc);
+    POINT origin{clientInTarget.left, clientInTarget.top};
+    LPtoDP(dc, &origin, 1);
+    const bool readable = drawing.bits && origin.x + part.left >= 0 && origin.y + part.top >= 0 &&
+                          origin.x + part.right <= drawing.width && origin.y + part.bottom <= drawing.height;
+    const size_t rowBytes = static_cast<size_t>(widthOf(part)) * sizeof(uint32_t);
+    const auto drawnRow = [&](int y) { return drawing.row(origin.y + y) + origin.x + part.left; };
+    const auto keptRow = [&](int y) { return kept.data() + static_cast<size_t>(y) * width + part.left; };
+    const bool wasKept = kept.size() == count;
+    if (readable && wasKept) {
+        GdiFlush();
+        bool same = true;
+        for (int y = part.top; same && y < part.bottom; ++y)
+            same = std::memcmp(drawnRow(y), keptRow(y), rowBytes) == 0;
+        if (same)
+            return;
+    }
+    // What the new brush holds is known when it is all drawing read now, or
+    // the kept drawing with the part read now.
+    if (!remakeStaticBrush(record, window, dc, v, clientInTarget) || !readable ||
+        (!wasKept && !EqualRect(&part, &client))) {
+        kept.clear();
+        return;
+    }
+    kept.resize(count);
+    for (int y = part.top; y < part.bottom; ++y)
+        std::memcpy(keptRow(y), drawnRow(y), rowBytes);
 }
 
 // A region's copy, or an empty region for none.
@@ -321,7 +400,7 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
         const POINT byClient{clientInTarget.left, clientInTarget.top};
 
         if (child->staticBrush)
-            remakeStaticBrush(child, window, dc, v, clientInTarget);
+            refreshStaticBrush(child, window, dc, v, clientInTarget);
 
         switch (child->kind) {
         case KIND_GROUPBOX:

@@ -88,6 +88,9 @@ struct TrackWin {
     PanelEx* enclosingPanel = nullptr; // nearest panel at or above the window
     uint8_t hasForeignChildren = 0;
     HBRUSH staticBrush = nullptr;      // background brush for WM_CTLCOLORSTATIC
+    // The drawing the static brush was made from (client size, top-down),
+    // when a composite made it: one finding the same drawing keeps the brush.
+    std::vector<uint32_t> staticBrushPixels;
     // Diverted painting: memory DCs over the window's off-screen buffers.
     HDC clientDC = nullptr, windowDC = nullptr;
     HDC lastRealDC = nullptr;
@@ -123,6 +126,8 @@ struct TrackWin {
 
 // The tracking record of a window, or null.
 TrackWin* trackRecordOf(HWND window);
+// Deletes a static control's background brush and forgets what it showed.
+void releaseStaticBrush(TrackWin* record);
 
 // Every live record; changed on the GUI thread under compositionLock.
 extern std::unordered_set<TrackWin*> liveTrackRecords;

@@ -68,9 +68,7 @@ void noteShown(TrackWin* record, HWND window, bool shown)
         setParentTrack(record, trackRecordOf(parent));
         if (oldParentTrack)
             linkComposition(oldParentTrack, nullptr, nullptr);
-        if (record->staticBrush)
-            DeleteObject(record->staticBrush);
-        record->staticBrush = nullptr;
+        releaseStaticBrush(record);
     }
     linkComposition(record, nullptr, nullptr);
 
@@ -322,9 +320,7 @@ LRESULT onWindowPosChanging(TrackWin* record, HWND window, WPARAM wParam, LPARAM
             }
         }
     }
-    if (record->staticBrush)
-        DeleteObject(record->staticBrush);
-    record->staticBrush = nullptr;
+    releaseStaticBrush(record);
     // 0x8000: minimising, maximising or restoring; the system sizes those.
     if (record->sizeLimited == 1 && position && !(position->flags & 0x8000))
         clampWindowPos(*record, window, *position);

@@ -54,9 +54,7 @@ void deleteMemoryDC(HDC& dc, HGDIOBJ& initialBitmap)
 // their buffers, the clip regions and the null DC.
 void freeRecordObjects(TrackWin& record)
 {
-    HGDIOBJ brush = record.staticBrush;
-    deleteObject(brush);
-    record.staticBrush = nullptr;
+    releaseStaticBrush(&record);
     deleteMemoryDC(record.clientDC, record.clientDCInitialBitmap);
     deleteMemoryDC(record.windowDC, record.windowDCInitialBitmap);
     for (HBITMAP* buffer : {&record.clientBuffer, &record.windowBuffer}) {
@@ -90,6 +88,14 @@ void markForeignChildren(TrackWin* from, const TrackWin* root)
 }  // namespace
 
 // ---- 1. Records: lookup, freeing, forgetting stale links --------------------------
+
+void releaseStaticBrush(TrackWin* record)
+{
+    if (record->staticBrush)
+        DeleteObject(record->staticBrush);
+    record->staticBrush = nullptr;
+    record->staticBrushPixels.clear();
+}
 
 TrackWin* trackRecordOf(HWND window)
 {

@@ -24,6 +24,14 @@ std::vector<uint32_t> screenOf(HWND window)
     return test::readScreen(client);
 }
 
+// The pixel at a client point of a window's screenOf.
+uint32_t pixelAt(const std::vector<uint32_t>& pixels, HWND window, int x, int y)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    return pixels[static_cast<size_t>(y * client.right + x)];
+}
+
 // Runs the loop until a turn handles nothing more.
 void settle()
 {
@@ -309,10 +317,8 @@ TEST_F(CompositeCostTest, ARefreshRendersWithoutAPaintMessageAndTakesWhatThePage
     EXPECT_EQ(panel.renders(), renders + 1);
     EXPECT_EQ(page.count(WM_PAINT), 0);
     const std::vector<uint32_t> after = screenOf(panel.page);
-    RECT client{};
-    GetClientRect(panel.page, &client);
     const auto at = [&](const std::vector<uint32_t>& pixels, int x, int y) {
-        return pixels[static_cast<size_t>(y * client.right + x)];
+        return pixelAt(pixels, panel.page, x, y);
     };
     // Both areas show the new background, the middle still the old one.
     EXPECT_NE(at(after, 20, 20), at(before, 20, 20));
@@ -327,4 +333,73 @@ TEST_F(CompositeCostTest, ARefreshRendersWithoutAPaintMessageAndTakesWhatThePage
     renders = panel.renders();
     RefreshPanelEx(ref(panel.panel), nullptr, 0);
     EXPECT_EQ(panel.renders(), renders);
+}
+
+// The windows every composite repaints (static texts, a toolbar, a trackbar)
+// are repainted only where a refresh reaches them: those outside it are only
+// kept, one partly inside paints just the overlap, and a static keeps its
+// background brush while the drawing behind it is unchanged.
+TEST_F(CompositeCostTest, RepaintsOfEveryCompositeAreClippedToTheRefreshedArea)
+{
+    struct Placed {
+        const wchar_t* className;
+        DWORD style;
+        RECT place;
+    };
+    const Placed placed[] = {
+        {L"Static", SS_LEFT, {10, 10, 210, 60}},
+        {L"Static", SS_LEFT, {300, 10, 500, 60}},
+        {TOOLBARCLASSNAMEW, CCS_NORESIZE | CCS_NODIVIDER | TBSTYLE_FLAT, {10, 200, 300, 230}},
+        {TRACKBAR_CLASSW, 0, {10, 300, 300, 340}},
+    };
+    std::vector<HWND> windows;
+    for (const Placed& item : placed)
+        windows.push_back(CreateWindowExW(0, item.className, L"A static text", WS_CHILD | WS_VISIBLE | item.style,
+                                          item.place.left, item.place.top, item.place.right - item.place.left,
+                                          item.place.bottom - item.place.top, panel.page, nullptr, nullptr, nullptr));
+    settle();
+    RefreshPanelEx(ref(panel.panel), nullptr, 0);
+    settle();
+    const std::vector<uint32_t> before = screenOf(panel.page);
+    const HBRUSH brush = trackRecordOf(windows[0])->staticBrush;
+    ASSERT_NE(brush, nullptr);
+
+    std::vector<std::unique_ptr<test::ProcedureSpy>> spies;
+    std::vector<RECT> painted(windows.size());
+    for (size_t i = 0; i < windows.size(); ++i) {
+        spies.push_back(std::make_unique<test::ProcedureSpy>(windows[i]));
+        spies.back()->before = [&, i](UINT message, WPARAM, LPARAM) {
+            if (message == WM_PAINT)
+                GetUpdateRect(windows[i], &painted[i], FALSE);
+        };
+    }
+    // Far from every window, then over the first static's right end.
+    RECT away{550, 400, 650, 500};
+    RefreshPanelEx(ref(panel.panel), &away, 0);
+    for (size_t i = 0; i < windows.size(); ++i)
+        EXPECT_EQ(spies[i]->count(WM_PAINT), 0) << "window " << i;
+    RECT overlap{150, 30, 250, 100};
+    RefreshPanelEx(ref(panel.panel), &overlap, 0);
+    EXPECT_EQ(spies[0]->count(WM_PAINT), 1);
+    EXPECT_EQ(painted[0].left, 140);
+    EXPECT_EQ(painted[0].top, 20);
+    EXPECT_EQ(painted[0].right, 200);
+    for (size_t i = 1; i < windows.size(); ++i)
+        EXPECT_EQ(spies[i]->count(WM_PAINT), 0) << "window " << i;
+    // Full refreshes repaint it all, with the same brush over the same drawing.
+    for (int round = 0; round < 2; ++round)
+        RefreshPanelEx(ref(panel.panel), nullptr, 0);
+    EXPECT_EQ(trackRecordOf(windows[0])->staticBrush, brush);
+    EXPECT_EQ(screenOf(panel.page), before);
+
+    // A new background behind it makes a new brush that shows it.
+    SetPanelExPageBackground(ref(panel.panel), 0, 2, nullptr, 0, 0, 0, 0, 0, 1);
+    RefreshPanelEx(ref(panel.panel), nullptr, 0);
+    const std::vector<uint32_t> changed = screenOf(panel.page);
+    const auto at = [&](const std::vector<uint32_t>& pixels, int x, int y) {
+        return pixelAt(pixels, panel.page, x, y);
+    };
+    EXPECT_NE(at(changed, 205, 55), at(before, 205, 55));
+    EXPECT_EQ(at(changed, 205, 55), at(changed, 215, 55));
+    EXPECT_NE(trackRecordOf(windows[0])->staticBrush, brush);
 }
