@@ -39,12 +39,15 @@ int titleIndexAt(HWND bar, POINT screen)
     return index >= 0 && index < buttonCountOf(bar) ? index : -1;
 }
 
-// Ends the running menu so that another title opens after it.
+// Ends the running menu so that another title opens after it. A hover
+// stops first: the worker ends after its pass, before the copy goes.
 void switchToTitle(int index)
 {
     nextTitleIndex = index;
     submenuOpening = 0;
     submenuDepth = 0;
+    if (scrollWorkerRunning())
+        scrollHoverActive = 0;
     EndMenu();
 }
 
@@ -83,9 +86,15 @@ void onFilterMouseMove(HWND bar, POINT screen)
         return;
     const int index = titleIndexAt(bar, screen);
     hitTitleIndex = index;
-    if (index >= 0 && index != menuBarHotTitle)
+    if (index >= 0 && index != menuBarHotTitle) {
+        // The worker is asked to stop and waited for here, so that the menu
+        // ends at once rather than at some later move of the mouse.
+        if (scrollWorkerRunning()) {
+            scrollStopRequest = 1;
+            stopScrollWorker();
+        }
         switchToTitle(index);
-    else
+    } else
         nextTitleIndex = -1;
 }
 
@@ -132,6 +141,7 @@ void onFilterKeyDown(HWND bar, WPARAM key)
     case VK_RETURN:
         // The system closes the menu (and carries out the item); the bar is
         // reset when the loop has ended.
+        scrollHoverActive = 0;
         menuKeyState = 0;
         nextTitleIndex = hitTitleIndex = -1;
         break;
@@ -143,7 +153,8 @@ void onFilterKeyDown(HWND bar, WPARAM key)
 LRESULT CALLBACK menuBarFilterHook(int code, WPARAM wParam, LPARAM lParam)
 {
     const auto* message = reinterpret_cast<const MSG*>(lParam);
-    if (code == MSGF_MENU && message && IsWindow(filteredBar)) {
+    // While the worker is being stopped the loop's input goes by unseen.
+    if (code == MSGF_MENU && message && IsWindow(filteredBar) && scrollStopRequest != 1) {
         switch (message->message) {
         case WM_MOUSEMOVE:
             onFilterMouseMove(filteredBar, message->pt);

@@ -189,6 +189,36 @@ TEST_F(MenuScrollingLoopTest, FiftyHoversAndClosingsMidPassLeaveNoHandleOrWorker
     EXPECT_LE(after, baseline) << "no handle left by a hover";
 }
 
+TEST_F(MenuScrollingLoopTest, EscapeStopsAHoverWithinOnePass)
+{
+    const auto handles = [] {
+        DWORD count = 0;
+        GetProcessHandleCount(GetCurrentProcess(), &count);
+        return count;
+    };
+    runTitle([&] { pressKey(bar, VK_ESCAPE); });
+    const DWORD baseline = handles();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        const WPARAM key = VK_ESCAPE;
+        bool running = false, ended = false;
+        const LoopResult result = runTitle([&] {
+            pressKey(bar, VK_END);
+            running = waitWorker(true);
+            pressKey(bar, key);
+            // One pass is about one item of 3 px steps 10 ms apart.
+            ended = waitWorker(false, 100);
+        });
+        EXPECT_FALSE(result.rescued) << key;
+        EXPECT_TRUE(running) << key;
+        EXPECT_TRUE(ended) << key;
+        EXPECT_EQ(scrollThread, nullptr) << key;
+        EXPECT_EQ(tallMenuCopy, nullptr) << key;
+        EXPECT_EQ(scrollHoverActive, 0) << key;
+        EXPECT_EQ(scrollStopRequest, 0) << key;
+    }
+    EXPECT_LE(handles(), baseline) << "no handle left by a stopped hover";
+}
+
 // Demo: the mouse resting on the bottom scroll item scrolls the title's
 // copy, the arrow keys step it further; the popup after scrolling is kept.
 TEST_F(MenuScrollingLoopTest, DemoTallTitleScrollsByMouseAndKeys)
