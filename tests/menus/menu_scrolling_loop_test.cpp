@@ -199,22 +199,21 @@ TEST_F(MenuScrollingLoopTest, EscapeStopsAHoverWithinOnePass)
     runTitle([&] { pressKey(bar, VK_ESCAPE); });
     const DWORD baseline = handles();
     for (int cycle = 0; cycle < 3; ++cycle) {
-        const WPARAM key = VK_ESCAPE;
         bool running = false, ended = false;
         const LoopResult result = runTitle([&] {
             pressKey(bar, VK_END);
             running = waitWorker(true);
-            pressKey(bar, key);
+            pressKey(bar, VK_ESCAPE);
             // One pass is about one item of 3 px steps 10 ms apart.
             ended = waitWorker(false, 100);
         });
-        EXPECT_FALSE(result.rescued) << key;
-        EXPECT_TRUE(running) << key;
-        EXPECT_TRUE(ended) << key;
-        EXPECT_EQ(scrollThread, nullptr) << key;
-        EXPECT_EQ(tallMenuCopy, nullptr) << key;
-        EXPECT_EQ(scrollHoverActive, 0) << key;
-        EXPECT_EQ(scrollStopRequest, 0) << key;
+        EXPECT_FALSE(result.rescued) << cycle;
+        EXPECT_TRUE(running) << cycle;
+        EXPECT_TRUE(ended) << cycle;
+        EXPECT_EQ(scrollThread, nullptr) << cycle;
+        EXPECT_EQ(tallMenuCopy, nullptr) << cycle;
+        EXPECT_EQ(scrollHoverActive, 0) << cycle;
+        EXPECT_EQ(scrollStopRequest, 0) << cycle;
     }
     EXPECT_LE(handles(), baseline) << "no handle left by a stopped hover";
 }
