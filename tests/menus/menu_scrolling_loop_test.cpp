@@ -270,8 +270,8 @@ TEST_F(MenuScrollingLoopTest, DemoTallTitleScrollsByMouseAndKeys)
     EXPECT_TRUE(savePng(artifactPath(L"tall-menu-scrolled"), pixels, box.right - box.left, box.bottom - box.top));
 }
 
-// A title switch while the tall first title scrolls. The bar has a short
-// second title; the run goes on after the first loop, so that the title
+// The bar's filter while the tall first title scrolls. The bar has a short
+// second title; the run goes on after the first loop, so that a title
 // switched to opens and is driven in the same run.
 class MenuScrollingBarTest : public MenuScrollingLoopTest {
 protected:
@@ -346,8 +346,8 @@ TEST_F(MenuScrollingBarTest, LeftOrRightDuringAHoverStopsItAndOpensTheNeighbour)
     EXPECT_LE(processHandles(), baseline) << "no handle left by a switch";
 }
 
-// The worker is stopped and waited for at the move itself, so that this one
-// move switches the menu.
+// The mouse onto the other title while the worker runs: the worker is
+// stopped and waited for, and this one move switches the menu.
 TEST_F(MenuScrollingBarTest, MouseOnTheOtherTitleDuringAHoverStopsTheWorkerAndSwitches)
 {
     runTitle([&] { pressKey(bar, VK_ESCAPE); });
