@@ -218,6 +218,9 @@ void destroyRecord(GraphRecord* record, HWND window)
     RemovePropW(window, MAKEINTATOM(graphcore::graphAtom()));
     // Owned by the top-level window, the dialogs would outlive the record.
     closeGraphDialogs(*record);
+    // So would the tooltip, a popup of the plot's page.
+    if (record->tooltipWindow)
+        DestroyWindow(record->tooltipWindow);
     endGraphInteraction(record);
     releaseGraphFont(record->titleFont);
     releaseGraphFont(record->axisTitleFont);
