@@ -55,7 +55,7 @@ void GraphBuildTest::TearDown()
 
 INT_PTR GraphBuildTest::create(HWND parent, int number, int x, int y, int width, int height)
 {
-    const INT_PTR graph = createGraph(parent, number, x, y, width, height);
+    const INT_PTR graph = createGraph(number, parent, x, y, width, height);
     createdGraphs += graph != 0;
     return graph;
 }
