@@ -20,6 +20,7 @@
 
 #include "tavlin.h"
 #include "tavlin_graph.h"
+#include "graph_build.h"
 #include "graph_core.h"
 
 // The compiled range pattern (PCRE2, 8-bit code units).
