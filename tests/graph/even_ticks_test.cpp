@@ -42,8 +42,10 @@ TEST(GraphEvenTicks, StepsCountsAndFractions)
         EXPECT_FLOAT_EQ(steps.fraction, c.fraction) << c.length;
         EXPECT_EQ(steps.drawable(), c.step >= 1) << c.length;
     }
-    // More ticks than pixels: the step is below one pixel.
-    EXPECT_FALSE(evenSteps(0, 16, 5, 1).drawable());
+    // Three ticks (0, 20, 40) on one pixel: the step is below one pixel.
+    const EvenSteps crowded = evenSteps(13, 26, 1, 1);
+    EXPECT_EQ(crowded.count, 3);
+    EXPECT_FALSE(crowded.drawable());
 
     const DisplayedTicks shown = displayedTicks(0, 16, 400, draftSpacing);
     EXPECT_EQ(shown.first, 0);
