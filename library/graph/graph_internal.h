@@ -300,6 +300,9 @@ struct GraphWorkCounters {
     uint64_t refreshes = 0;      // refreshGraph
 };
 extern GraphWorkCounters graphWorkCounters;
+// The whole-pixel tick steps of the last container paint at even steps,
+// whichever graph it was: a step that shrinks takes the pan along.
+extern int32_t previousXTickStep, previousYTickStep;
 
 // ---- 5. Shared routines ---------------------------------------------------------------------
 
@@ -379,6 +382,18 @@ LRESULT CALLBACK graphLegendCallback(HWND window, UINT message, WPARAM wParam, L
 int layoutGraphLegend(GraphRecord& record);
 // Ranges that can be shown: finite, each maximum above its minimum.
 bool graphRangesValid(const GraphRecord& record);
+// The data values at the plot's edges, which every layer maps from: the
+// ranges, or at even tick steps the first and the last tick the view snapped to.
+struct PlotSpan {
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+};
+PlotSpan plotSpan(const GraphRecord& record);
+// False when the span cannot be mapped onto a plot of that size: no size,
+// or an axis whose ends are equal or not finite.
+bool plotSpanMaps(const PlotSpan& span, double width, double height);
+// At even tick steps, the first and the last tick of each axis of the
+// ranges on a plot of that size, read back from their labels.
+void updateDisplayedRanges(GraphRecord& record, double width, double height);
 // Raises a MINMAXINFO's maximum tracking size to the current preset's page.
 void allowPresetPage(LPARAM minMaxInfo);
 

@@ -35,6 +35,23 @@ uint32_t __stdcall redWherePositive(const double* value) { return *value > 0 ? 0
 
 bool libraryLoadedBeforeBinding() { return loadedBeforeBinding; }
 
+namespace {
+
+BOOL CALLBACK countWindow(HWND, LPARAM counter)
+{
+    ++*reinterpret_cast<int*>(counter);
+    return TRUE;
+}
+
+}  // namespace
+
+int childWindows(HWND parent)
+{
+    int count = 0;
+    EnumChildWindows(parent, countWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 int graphsCreated() { return createdGraphs; }
 
 void GraphBuildTest::SetUp()

@@ -18,6 +18,8 @@ namespace tavlin::test {
 // Whether Tavlin.dll was in the process before the binding opened it: a
 // linked import would have loaded it with the program.
 bool libraryLoadedBeforeBinding();
+// The windows below a window, at any depth.
+int childWindows(HWND parent);
 // The graphs created in this process so far (numbers are drawn from one counter).
 int graphsCreated();
 

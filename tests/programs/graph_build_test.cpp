@@ -130,19 +130,6 @@ struct CreationRefusal {
     }
 };
 
-BOOL CALLBACK countWindow(HWND, LPARAM counter)
-{
-    ++*reinterpret_cast<int*>(counter);
-    return TRUE;
-}
-
-int childWindows(HWND parent)
-{
-    int count = 0;
-    EnumChildWindows(parent, countWindow, reinterpret_cast<LPARAM>(&count));
-    return count;
-}
-
 TEST_F(GraphBuildCreation, AFailureAtAnyWindowLeavesNoRecordAndNothingMade)
 {
     constexpr int number = 4002;
