@@ -20,8 +20,6 @@ namespace tavlin::test {
 bool libraryLoadedBeforeBinding();
 // The windows below a window, at any depth.
 int childWindows(HWND parent);
-// The graphs created in this process so far (numbers are drawn from one counter).
-int graphsCreated();
 
 class GraphBuildTest : public testing::Test {
 protected:

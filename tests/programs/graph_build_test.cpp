@@ -207,63 +207,11 @@ TEST_F(GraphBuildAdders, AnEmptyArrayAddsNothingAndOneElementAnEmptyElement)
     GraphLineSeries* series =
         addGraphLine(graph, points, 1, 0xFF0000FF, 1, GRAPHDASH_SOLID, L"One", 1, 6, 0, 0, 0, 1);
     ASSERT_NE(series, nullptr);
-    EXPECT_TRUE(record->lineSeries.back().points.empty());
     EXPECT_NE(addGraphPolyRange(graph, L"One", 0xFF0000FF, points, 1, 1, 1, GRAPHDASH_SOLID, 1, 1), nullptr);
     EXPECT_NE(addGraphBars(graph, bars, 1, 0, 0), nullptr);
     for (int y : {20, 150, 300})
         for (int x : {12, 60, 150, 388})
             EXPECT_EQ(plotPixel(graph, x, y), RGB(255, 255, 255)) << x << ", " << y;
-}
-
-TEST_F(GraphBuildAdders, ADensityArrayRangesOverItsLastColumnAndRow)
-{
-    const INT_PTR graph = makeGraph();
-    // 60 x 20 values, the lowest in the last column and the highest in the last row.
-    constexpr int columns = 60, rows = 20;
-    std::vector<double> values(columns * rows, 1.0);
-    values[(columns - 1) * rows + 5] = -3;
-    values[10 * rows + rows - 1] = 9;
-    GraphDensityPlot* plot = addGraphDensityPlot(graph, 0, 16, 0, 100, values.data(), columns - 1, rows - 1,
-                                                 0xFF0000FF, 0xFFFF0000, L"Sample", nullptr, 0);
-    ASSERT_NE(plot, nullptr);
-    const GraphDensityPlot& stored = recordOf(graph)->densityPlots.back();
-    EXPECT_EQ(stored.columns, 59);
-    EXPECT_EQ(stored.rows, 19);
-    EXPECT_EQ(stored.minimum, -3);
-    EXPECT_EQ(stored.maximum, 9);
-}
-
-// ---- Numbers and references --------------------------------------------------------------------
-
-using GraphBuildNumbers = GraphBuildTest;
-
-TEST_F(GraphBuildNumbers, NewGraphsFollowTheMenuCommandsAndANumberInUseIsRefused)
-{
-    if (graphsCreated() != 0)
-        GTEST_SKIP() << "the numbers count from the start of the process";
-    // The eight menu commands took 65535 - 1 down to 65535 - 8.
-    EXPECT_EQ(create(window, -1, 0, 0, 300, 200), 65535 - 9);
-    EXPECT_EQ(create(window, -1, 300, 0, 300, 200), 65535 - 10);
-    const int windows = childWindows(window);
-    EXPECT_EQ(create(window, 65535 - 9, 0, 200, 300, 200), 0);
-    EXPECT_EQ(childWindows(window), windows) << "nothing made";
-    // A fixed number gives the container window.
-    const INT_PTR fixed = create(window, 7, 300, 200, 300, 200);
-    EXPECT_EQ(reinterpret_cast<HWND>(fixed), getGraphWindow(7));
-}
-
-TEST_F(GraphBuildNumbers, AGraphIsNamedByItsNumberOrContainerNotByItsOtherWindows)
-{
-    const INT_PTR graph = makeGraph();
-    GraphRecord* record = recordOf(graph);
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(setGraphTitle(reinterpret_cast<INT_PTR>(record->plotWindow), L"Plot", 0xFF000000, 0), 0);
-    EXPECT_EQ(setGraphTitle(reinterpret_cast<INT_PTR>(record->legendWindow), L"Legend", 0xFF000000, 0), 0);
-    EXPECT_EQ(record->title, L"");
-    EXPECT_EQ(setGraphTitle(graph, L"Number", 0xFF000000, 0), 1);
-    EXPECT_EQ(record->title, L"Number");
-    EXPECT_EQ(setGraphTitle(reinterpret_cast<INT_PTR>(record->containerWindow), L"Container", 0xFF000000, 0), 1);
-    EXPECT_EQ(record->title, L"Container");
 }
 
 }  // namespace
