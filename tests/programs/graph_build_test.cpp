@@ -81,7 +81,7 @@ TEST_F(GraphBuildLifetime, ADestroyedContainerTakesItsRecordAndItsObjects)
     // The first graph makes what the library keeps for all (fonts, buffers).
     ASSERT_NE(makeFullGraph(number), 0);
     DestroyWindow(getGraphWindow(number));
-    const size_t objects = liveGdiObjects();
+    const size_t objects = liveGdiObjects(), graphs = graphList.size();
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         ASSERT_NE(makeFullGraph(number), 0) << "the number is free again";
@@ -93,6 +93,7 @@ TEST_F(GraphBuildLifetime, ADestroyedContainerTakesItsRecordAndItsObjects)
         EXPECT_EQ(refreshGraph(number), 0);
         EXPECT_EQ(scrollGraph(number, 5, 5, 0), 0);
         EXPECT_EQ(setGraphRanges(reinterpret_cast<INT_PTR>(container), 0, 1, 0, 1, 0), 0);
+        EXPECT_EQ(graphList.size(), graphs);
         EXPECT_EQ(liveGdiObjects(), objects);
     }
 }
