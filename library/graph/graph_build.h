@@ -6,6 +6,8 @@
 // below is the only place that does.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 
 namespace tavlin {
@@ -74,3 +76,7 @@ using GraphBuild = LibraryGraphBuild;
 inline constexpr bool graphListBuild = GraphBuild::lookup == GraphLookup::GraphListAndUserData;
 
 }  // namespace tavlin
+
+// The program's form of the creation, number first; both builds have both
+// forms, which differ only in the order of their arguments.
+INT_PTR createGraph(int number, HWND parent, int x, int y, int width, int height);

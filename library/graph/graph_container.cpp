@@ -66,7 +66,8 @@ struct PaintAxis {
 
 // Whole tick steps of a pan offset: the offset keeps what is left, at most one
 // tick distance. Many steps are taken at once, so a huge offset costs no more.
-void convertPan(double& pan, int distance, double step, double& minimum, double& maximum, int direction)
+template <class PanOffset>
+void convertPan(PanOffset& pan, int distance, double step, double& minimum, double& maximum, int direction)
 {
     constexpr int repeatedSteps = 64;
     const double d = distance;
@@ -316,15 +317,20 @@ void paintContainer(GraphRecord& record, HWND window, HDC dc)
 
 void destroyRecord(GraphRecord* record, HWND window)
 {
-    RemovePropW(window, MAKEINTATOM(graphcore::graphAtom()));
+    // The program's build takes the record out of its list and frees it under the lock.
+    GraphListGuard list;
+    forgetGraphWindow(window);
     // Owned by the top-level window, the dialogs would outlive the record.
     closeGraphDialogs(*record);
+    // So would the tooltip, a popup of the plot's page.
+    if (record->tooltipWindow)
+        DestroyWindow(record->tooltipWindow);
     endGraphInteraction(record);
     releaseGraphFont(record->titleFont);
     releaseGraphFont(record->axisTitleFont);
     releaseGraphFont(record->axisNumberFont);
     releaseGraphFont(record->seriesLabelFont);
-    graphcore::releaseNumber(record->controlNumber);
+    releaseGraphNumber(*record);
     delete record;
 }
 

@@ -202,7 +202,7 @@ LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPA
     switch (message) {
     case WM_NCDESTROY:
         if (window == record->plotWindow)
-            RemovePropW(window, MAKEINTATOM(graphcore::graphAtom()));
+            forgetGraphWindow(window);
         break;
     case WM_GETMINMAXINFO:
         allowPresetPage(lParam);

@@ -116,6 +116,35 @@ TEST_F(GraphDemoDyn, ArrowKeysPanTheFirstGraphAndEscapeEnds)
     expectArrowKeysPanAndEscapeEnds(run, window, plotOf(graphs[0]), firstSampleDrawn);
 }
 
+// A drag pans by whole pixels at every move and stops with the button: a
+// quick release, which the library's build turns into a glide, moves nothing more.
+TEST_F(GraphDemoDyn, ADragPansAtEachMoveAndNothingMovesAfterTheRelease)
+{
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    const int width = plot.right - plot.left;
+    const int top = plot.top + (plot.bottom - plot.top) / 4, height = (plot.bottom - plot.top) / 2;
+    const RECT band{plot.left, top, plot.right, top + height};
+    readScreenUntil(band, firstSampleDrawn, 20000);
+    const auto before = settledRead(band);
+    const auto shift = [&] { return bestShift(before, settledRead(band), width, height); };
+
+    const POINT start{(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2};
+    movePointerTo(start);
+    pressLeftButton(true);
+    movePointerTo(POINT{start.x + 6, start.y});
+    // Shown while the button is still down.
+    waitUntil([&] { return shift() == 6; }, 5000);
+    EXPECT_EQ(shift(), 6);
+    movePointerTo(POINT{start.x + 12, start.y});
+    movePointerTo(POINT{start.x + 16, start.y});
+    pressLeftButton(false);
+    waitUntil([&] { return shift() == 16; }, 5000);
+    EXPECT_EQ(shift(), 16);
+    pumpMessages(500);
+    EXPECT_EQ(shift(), 16) << "moved after the release";
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
 // The text of the program's tooltip once it satisfies `wanted`; the last
 // text read past the bound.
 template <class Wanted>
@@ -404,9 +433,12 @@ TEST_F(GraphDemoDyn, ZoomingInStopsBeforeLabelsNeedFiveDecimalsAndTheTipShowsThe
     // A further notch is refused: the tip still describes the view shown.
     wheelAt(centreX, centreY, 120);
     pumpMessages(300);
+    // The X parts: under Wine the pointer may land a pixel off in Y, which
+    // the finely zoomed Y part shows.
+    const auto xPart = [](const std::wstring& tip) { return tip.substr(0, tip.find(L" , Y: ")); };
     const std::wstring leftAgain = tipAt(plot.left + 3, tipAt(centreX, right));
-    EXPECT_EQ(leftAgain, left);
-    EXPECT_EQ(tipAt(plot.right - 1, leftAgain), right);
+    EXPECT_EQ(xPart(leftAgain), xPart(left));
+    EXPECT_EQ(xPart(tipAt(plot.right - 1, leftAgain)), xPart(right));
 
     EXPECT_EQ(run.closeAndWait(), 0);
 }
