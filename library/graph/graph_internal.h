@@ -300,9 +300,6 @@ struct GraphWorkCounters {
     uint64_t refreshes = 0;      // refreshGraph
 };
 extern GraphWorkCounters graphWorkCounters;
-// The whole-pixel tick steps of the last container paint at even steps,
-// whichever graph it was: a step that shrinks takes the pan along.
-extern int32_t previousXTickStep, previousYTickStep;
 
 // ---- 5. Shared routines ---------------------------------------------------------------------
 
