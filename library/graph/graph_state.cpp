@@ -29,6 +29,5 @@ GraphSaveDialog graphSaveDialog = askTiffFileName;
 pcre2_real_code_8* graphRangePattern = nullptr;
 bool graphModuleStarted = false;
 GraphWorkCounters graphWorkCounters;
-int32_t previousXTickStep = 0, previousYTickStep = 0;
 
 }  // namespace tavlin
