@@ -358,6 +358,32 @@ TEST_F(GraphDemoDyn, TheViewSnapsToTicksAtEvenStepsAndAPixelPanMovesThem)
     EXPECT_EQ(run.closeAndWait(), 0);
 }
 
+TEST_F(GraphDemoDyn, TheRangeDialogShowsTheSnappedView)
+{
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    readScreenUntil(plot, firstSampleDrawn, 20000);
+    const int width = plot.right - plot.left;
+    wheelAt(plot.left + width / 2, (plot.top + plot.bottom) / 2, 120);
+    waitUntil([&] { return numberCentresUnder(plot).size() == 7; }, 5000);
+    // Set ranges (65533, drawn second at start-up) opens the modeless dialog.
+    PostMessageW(GetWindow(plotOf(graphs[0]), GW_CHILD), WM_COMMAND, MAKEWPARAM(65533, 0), 0);
+    HWND dialog = nullptr;
+    waitUntil([&] {
+        for (HWND candidate : visibleWindowsOf(run.processId()))
+            if (classOf(candidate) == L"#32770")
+                dialog = candidate;
+        return dialog != nullptr;
+    }, 5000);
+    ASSERT_TRUE(dialog);
+    // The X fields hold the ticks the view snapped to, not the range 2.67..13.33.
+    wchar_t minimum[64] = L"", maximum[64] = L"";
+    GetDlgItemTextW(dialog, 102, minimum, 64);
+    GetDlgItemTextW(dialog, 104, maximum, 64);
+    EXPECT_EQ(std::wstring(minimum), L"2");
+    EXPECT_EQ(std::wstring(maximum), L"14");
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
 TEST_F(GraphDemoDyn, ZoomingOutStopsBeforeEitherEndPassesTwoToThe52)
 {
     // About the right edge only the left end grows: it must stop too.
