@@ -260,9 +260,9 @@ public:
     GraphListGuard(const GraphListGuard&) = delete;
     GraphListGuard& operator=(const GraphListGuard&) = delete;
 };
-// The whole-pixel tick steps of the last container paint, whichever graph
-// painted (the program's build); the cursor in screen coordinates at the
-// start or last step of a whole-pixel pan.
+// The whole-pixel tick steps of the last container paint at even steps,
+// whichever graph it was: a step that shrinks takes the pan along. The
+// cursor in screen coordinates at the start or last step of a whole-pixel pan.
 extern int32_t previousXTickStep, previousYTickStep;
 extern POINT panLastCursor;
 extern HMENU graphContextMenu;

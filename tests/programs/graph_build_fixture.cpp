@@ -11,7 +11,6 @@ namespace tavlin::test {
 namespace {
 
 bool loadedBeforeBinding = false;
-int createdGraphs = 0;
 
 // The program's start-up, once for the test process: the library bound and
 // started, then this build's GDI+ and graph module.
@@ -52,8 +51,6 @@ int childWindows(HWND parent)
     return count;
 }
 
-int graphsCreated() { return createdGraphs; }
-
 void GraphBuildTest::SetUp()
 {
     RECT outer{0, 0, 640, 520};
@@ -72,9 +69,7 @@ void GraphBuildTest::TearDown()
 
 INT_PTR GraphBuildTest::create(HWND parent, int number, int x, int y, int width, int height)
 {
-    const INT_PTR graph = createGraph(parent, number, x, y, width, height);
-    createdGraphs += graph != 0;
-    return graph;
+    return createGraph(number, parent, x, y, width, height);
 }
 
 INT_PTR GraphBuildTest::makeGraph(int width, int height)

@@ -20,8 +20,6 @@ namespace tavlin::test {
 bool libraryLoadedBeforeBinding();
 // The windows below a window, at any depth.
 int childWindows(HWND parent);
-// The graphs created in this process so far (numbers are drawn from one counter).
-int graphsCreated();
 
 class GraphBuildTest : public testing::Test {
 protected:
@@ -29,7 +27,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // createGraph in the build's argument order.
+    // createGraph in the build's argument order, the number first.
     static INT_PTR create(HWND parent, int number, int x, int y, int width, int height);
     // A graph at the window's top-left, ranged 0..16 x 0..100 without grid
     // lines (a 400 x 320 plot at 520 x 440), rendered.

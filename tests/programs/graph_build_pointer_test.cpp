@@ -100,12 +100,20 @@ protected:
         EXPECT_NEAR(record.yMin, yMin, 1e-9);
         EXPECT_NEAR(record.yMax, yMax, 1e-9);
     }
+    // The first and last ticks of each axis, the span the plot shows.
+    static void expectView(const GraphRecord& record, double left, double right, double bottom, double top)
+    {
+        EXPECT_NEAR(record.firstXTick, left, 1e-9);
+        EXPECT_NEAR(record.lastXTick, right, 1e-9);
+        EXPECT_NEAR(record.firstYTick, bottom, 1e-9);
+        EXPECT_NEAR(record.lastYTick, top, 1e-9);
+    }
 };
 
 // Down from the top: Use default ranges, Set ranges, then past the separator Zoom In and Zoom Out.
 constexpr int defaultRangesDowns = 1, zoomInDowns = 3, zoomOutDowns = 4;
 
-TEST_F(GraphBuildMenu, ZoomInAndOutAboutTheCentreThenDefaultRangesRestore)
+TEST_F(GraphBuildMenu, ZoomInAndOutAboutTheCentreLandOnTicksThenDefaultRangesRestore)
 {
     const INT_PTR graph = makeGraph();
     render(graph);
@@ -116,14 +124,18 @@ TEST_F(GraphBuildMenu, ZoomInAndOutAboutTheCentreThenDefaultRangesRestore)
     // About the page's centre, margins included: near the plot's.
     EXPECT_NEAR((record.xMin + record.xMax) / 2, 8, 0.5);
     EXPECT_NEAR((record.yMin + record.yMax) / 2, 50, 3);
+    // The view lands on the ticks around the zoomed ranges: steps of 2 across 400 pixels, 10 up 320.
+    expectView(record, 2, 14, 10, 90);
     ASSERT_EQ(choose(graph, zoomOutDowns), std::vector<WPARAM>{graphCommandIds[COMMAND_ZOOM_OUT]});
     expectRanges(record, 0, 16, 0, 100);
+    expectView(record, 0, 16, 0, 100);
 
     // A pan and a zoom, then the default ranges with no pan.
     ASSERT_EQ(scrollGraph(graph, 7, -5, 0), 1);
     choose(graph, zoomInDowns);
     ASSERT_EQ(choose(graph, defaultRangesDowns), std::vector<WPARAM>{graphCommandIds[COMMAND_DEFAULT_RANGES]});
     expectRanges(record, 0, 16, 0, 100);
+    expectView(record, 0, 16, 0, 100);
     EXPECT_EQ(record.panX, 0);
     EXPECT_EQ(record.panY, 0);
 }

@@ -81,7 +81,7 @@ TEST_F(GraphBuildLifetime, ADestroyedContainerTakesItsRecordAndItsObjects)
     // The first graph makes what the library keeps for all (fonts, buffers).
     ASSERT_NE(makeFullGraph(number), 0);
     DestroyWindow(getGraphWindow(number));
-    const size_t objects = liveGdiObjects();
+    const size_t objects = liveGdiObjects(), graphs = graphList.size();
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         ASSERT_NE(makeFullGraph(number), 0) << "the number is free again";
@@ -93,6 +93,7 @@ TEST_F(GraphBuildLifetime, ADestroyedContainerTakesItsRecordAndItsObjects)
         EXPECT_EQ(refreshGraph(number), 0);
         EXPECT_EQ(scrollGraph(number, 5, 5, 0), 0);
         EXPECT_EQ(setGraphRanges(reinterpret_cast<INT_PTR>(container), 0, 1, 0, 1, 0), 0);
+        EXPECT_EQ(graphList.size(), graphs);
         EXPECT_EQ(liveGdiObjects(), objects);
     }
 }
@@ -182,7 +183,7 @@ TEST_F(GraphBuildCreation, AParentThatIsNoWindowGetsNoGraph)
 
 using GraphBuildAdders = GraphBuildTest;
 
-TEST_F(GraphBuildAdders, EmptyArraysAddNothing)
+TEST_F(GraphBuildAdders, AnEmptyArrayAddsNothingAndOneElementAnEmptyElement)
 {
     const INT_PTR graph = makeGraph();
     GraphRecord* record = recordOf(graph);
@@ -200,7 +201,18 @@ TEST_F(GraphBuildAdders, EmptyArraysAddNothing)
     EXPECT_TRUE(record->polyRanges.empty());
     EXPECT_TRUE(record->barSets.empty());
     EXPECT_TRUE(record->densityPlots.empty());
-    render(graph);
+
+    // The one element is the spare last one: the elements are empty and paint
+    // nothing on the plot (the series shows neither in the legend, which lies
+    // over the plot, nor in a name box, which an empty series puts at 0, 0).
+    GraphLineSeries* series =
+        addGraphLine(graph, points, 1, 0xFF0000FF, 1, GRAPHDASH_SOLID, L"One", 1, 6, 0, 0, 0, 1);
+    ASSERT_NE(series, nullptr);
+    EXPECT_NE(addGraphPolyRange(graph, L"One", 0xFF0000FF, points, 1, 1, 1, GRAPHDASH_SOLID, 1, 1), nullptr);
+    EXPECT_NE(addGraphBars(graph, bars, 1, 0, 0), nullptr);
+    for (int y : {20, 150, 300})
+        for (int x : {12, 60, 150, 388})
+            EXPECT_EQ(plotPixel(graph, x, y), RGB(255, 255, 255)) << x << ", " << y;
 }
 
 }  // namespace

@@ -120,21 +120,33 @@ TEST_F(GraphModel, AddersTakeArraysEndingInTheSpareElement)
     EXPECT_FALSE(graphListLock.heldByThisThread());
 }
 
-// Whether the list's lock was held when the density plot asked for a colour.
+// Whether the list's lock was held when the density plot asked for a
+// colour, and the window a walk inside that refresh found.
 bool lockHeldWhileColouring = false;
+INT_PTR innerGraph = 0;
+HWND innerWindow = nullptr;
 uint32_t __stdcall noteLock(const double*)
 {
     lockHeldWhileColouring = graphListLock.heldByThisThread();
+    innerWindow = getGraphWindow(innerGraph);
     return 0xFF00FF00;
 }
 
 TEST_F(GraphModel, AnOperationHoldsTheListLockThroughItsRefresh)
 {
     const INT_PTR graph = makeGraph();
+    // Listed after the first: a walk to it inside the first's refresh.
+    innerGraph = createGraph(-1, window, 0, 0, 300, 200);
+    ASSERT_NE(innerGraph, 0);
     const double values[4] = {1, 2, 3, 4};
     lockHeldWhileColouring = false;
-    ASSERT_NE(addGraphDensityPlot(graph, 0, 16, 0, 100, values, 1, 1, 0, 0, L"", noteLock, 0), nullptr);
+    const GraphDensityPlot* plot = addGraphDensityPlot(graph, 0, 16, 0, 100, values, 1, 1, 0, 0, L"", noteLock, 0);
+    ASSERT_NE(plot, nullptr);
     EXPECT_TRUE(lockHeldWhileColouring);
+    EXPECT_EQ(innerWindow, getGraphWindow(innerGraph));
+    // The outer operation kept its own graph.
+    EXPECT_EQ(&recordOf(graph)->densityPlots.back(), plot);
+    EXPECT_TRUE(recordOf(innerGraph)->densityPlots.empty());
     EXPECT_FALSE(graphListLock.heldByThisThread());
     // The early return of an output asking for its quality releases it too.
     EXPECT_EQ(copyGraph(graph, 0), 0);
