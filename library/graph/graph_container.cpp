@@ -106,7 +106,8 @@ void drawXTickMarks(const GraphRecord& record, HDC dc, const ScaledSizes& sizes,
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, f.x, 0, roundCoordinate(f.x + f.W), f.ch);
     fillVerticalLine(dc, float(p), float(f.y), float(tl), float(tw), record.tickColour, 0);
-    fillVerticalLine(dc, float(p), float(roundCoordinate(f.y + f.H) - tl), float(tl), float(tw), record.tickColour, 0);
+    fillVerticalLine(dc, float(p), float(roundCoordinate(f.y + f.H) - tl), float(tl), float(tw), record.tickColour,
+                     0);
     RestoreDC(dc, saved);
 }
 
@@ -130,7 +131,8 @@ void drawYTickMarks(const GraphRecord& record, HDC dc, const ScaledSizes& sizes,
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, 0, f.y, f.cw, roundCoordinate(f.y + f.H));
     fillHorizontalLine(dc, float(f.x), float(p), float(tl), float(tw), record.tickColour, 0);
-    fillHorizontalLine(dc, float(roundCoordinate(f.x + f.W) - tl), float(p), float(tl), float(tw), record.tickColour, 0);
+    fillHorizontalLine(dc, float(roundCoordinate(f.x + f.W) - tl), float(p), float(tl), float(tw), record.tickColour,
+                       0);
     RestoreDC(dc, saved);
 }
 
@@ -250,7 +252,8 @@ bool paintEvenTicks(GraphRecord& record, HDC dc, const ScaledSizes& sizes, const
 
     {
         graphcore::LockGuard fields(record.fieldLock);
-        convertEvenPan(panY, ySteps, record.yMin, record.yMax, -1, tickOf(ySteps, ySteps.count - 1, ySteps.count - 2));
+        convertEvenPan(panY, ySteps, record.yMin, record.yMax, -1,
+                       tickOf(ySteps, ySteps.count - 1, ySteps.count - 2));
         record.panY = panY;
     }
     // Measured from the top: the top tick carries the last label.

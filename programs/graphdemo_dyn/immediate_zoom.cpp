@@ -3,9 +3,9 @@
 // the data point under the cursor or the page's centre, within two limits:
 // no zoom in once a tick label would need more than 4 decimals, no zoom out
 // once a range end would exceed 2^52 in magnitude. The view then snaps to
-// the new ticks and the pan puts the point back under its pixel. A Ctrl-drag draws a box
-// with a live tooltip of its corners and zooms to it at once on release,
-// its edges moved onto tick values.
+// the new ticks and the pan puts the point back under its pixel. A Ctrl-drag
+// draws a box with a live tooltip of its corners and zooms to it at once on
+// release, its edges moved onto tick values.
 #include <windows.h>
 
 #include <algorithm>
@@ -36,8 +36,14 @@ struct ShownView {
     }
     void restore(GraphRecord& r) const
     {
-        r.xMin = xMin, r.xMax = xMax, r.yMin = yMin, r.yMax = yMax;
-        r.firstXTick = firstXTick, r.lastXTick = lastXTick, r.firstYTick = firstYTick, r.lastYTick = lastYTick;
+        r.xMin = xMin;
+        r.xMax = xMax;
+        r.yMin = yMin;
+        r.yMax = yMax;
+        r.firstXTick = firstXTick;
+        r.lastXTick = lastXTick;
+        r.firstYTick = firstYTick;
+        r.lastYTick = lastYTick;
     }
 };
 
