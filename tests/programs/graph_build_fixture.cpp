@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
+#include "bound_core.h"
 #include "graph/graph_core.h"
 #include "library_binding.h"
-#include "bound_core.h"
 
 namespace tavlin::test {
 
@@ -30,12 +30,6 @@ class BoundLibraryEnvironment : public testing::Environment {
 // Red for a positive value, else fully transparent.
 uint32_t __stdcall redWherePositive(const double* value) { return *value > 0 ? 0xFFFF0000u : 0x00000000u; }
 
-}  // namespace
-
-bool libraryLoadedBeforeBinding() { return loadedBeforeBinding; }
-
-namespace {
-
 BOOL CALLBACK countWindow(HWND, LPARAM counter)
 {
     ++*reinterpret_cast<int*>(counter);
@@ -43,6 +37,8 @@ BOOL CALLBACK countWindow(HWND, LPARAM counter)
 }
 
 }  // namespace
+
+bool libraryLoadedBeforeBinding() { return loadedBeforeBinding; }
 
 int childWindows(HWND parent)
 {
@@ -124,7 +120,7 @@ std::wstring GraphBuildTest::hoverText(INT_PTR graph, int x, int y)
         return L"";
     wchar_t text[256] = {};
     TOOLINFOW tool{};
-    tool.cbSize = 44;
+    tool.cbSize = 44;  // as the graph adds its tool
     tool.hwnd = page;
     tool.uId = reinterpret_cast<UINT_PTR>(page);
     tool.lpszText = text;

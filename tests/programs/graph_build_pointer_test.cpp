@@ -24,6 +24,7 @@ TEST_F(GraphBuildHover, NamesTheCellOfEachDensityPlotUnderThePointer)
 struct SingleLineCase {
     const char* name;
     int columns, rows;  // highest indexes
+    friend void PrintTo(const SingleLineCase& line, std::ostream* out) { *out << line.name; }
 };
 
 class GraphBuildSingleLine : public GraphBuildTest, public testing::WithParamInterface<SingleLineCase> {};
@@ -62,7 +63,9 @@ TEST_P(GraphBuildSingleLine, APlotOfOneColumnOrRowIsPaintedAndHovered)
         const POINT point = at(cell.along);
         EXPECT_EQ(plotPixel(graph, point.x, point.y), cell.colour);
         const std::wstring text = hoverText(graph, point.x, point.y);
-        EXPECT_EQ(text.substr(text.find(L"  Density: ")), std::wstring(L"  Density: ") + cell.value) << text;
+        const size_t density = text.find(L"  Density: ");
+        ASSERT_NE(density, std::wstring::npos) << text;
+        EXPECT_EQ(text.substr(density), std::wstring(L"  Density: ") + cell.value) << text;
     }
 }
 
