@@ -154,16 +154,10 @@ int refreshPanel(HWND panelWindow, RECT* rectangle, int flags, bool deferred)
         }
         IntersectRect(&area, &area, &visible);
         if (collection) {
-            if (HRGN added = CreateRectRgnIndirect(&area)) {
-                CombineRgn(collection->region, collection->region, added, RGN_OR);
-                DeleteObject(added);
-            }
+            addRectangleToRegion(collection->region, area);
             return 1;
         }
-        if (HRGN added = CreateRectRgnIndirect(&area)) {
-            CombineRgn(state.invalidRegion, state.invalidRegion, added, RGN_OR);
-            DeleteObject(added);
-        }
+        addRectangleToRegion(state.invalidRegion, area);
         queueInvalidRect(root, area);
         if (state.rendering)
             return 1;  // the region and the rectangle wait for the next frame

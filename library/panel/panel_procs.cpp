@@ -453,7 +453,8 @@ bool renderRootPageNow(PanelEx* root, HRGN region)
     // drawn by this render too, and validated, as its paint would have been;
     // then the windows with painting pending paint and add their areas.
     takeUpdateRegion(window, region);
-    collectPendingPaints(root, window, region);
+    if (!childWindowsInOrder(page->trackingRecord).empty())
+        collectPendingPaints(root, window, region);
     // A paint of the pass may have freed the panel or changed its page.
     if (!isLivePanel(root) || root->currentPage != page || !isLivePage(page))
         return true;

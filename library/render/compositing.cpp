@@ -375,7 +375,7 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
                 c.right += bar.right;
         }
     }
-    // A copy: compositing may re-order or destroy windows.
+    // Taken first: compositing may re-order or destroy windows.
     const std::vector<HWND> children = childWindowsInOrder(record);
 
     for (HWND window : children) {
@@ -504,9 +504,8 @@ void addPendingPaints(HWND pageWindow, HWND window, HRGN region)
             MapWindowPoints(child, pageWindow, reinterpret_cast<POINT*>(&pending), 2);
             if (!region) {
                 RedrawWindow(pageWindow, &pending, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_NOFRAME | RDW_NOCHILDREN);
-            } else if (HRGN added = CreateRectRgnIndirect(&pending)) {
-                CombineRgn(region, region, added, RGN_OR);
-                DeleteObject(added);
+            } else {
+                addRectangleToRegion(region, pending);
             }
         }
         addPendingPaints(pageWindow, child, region);
@@ -540,10 +539,7 @@ void addCollectedPaint(const TrackWin* record, HWND window)
     if (!GetUpdateRect(window, &pending, FALSE))
         return;
     MapWindowPoints(window, collection->pageWindow, reinterpret_cast<POINT*>(&pending), 2);
-    if (HRGN added = CreateRectRgnIndirect(&pending)) {
-        CombineRgn(collection->region, collection->region, added, RGN_OR);
-        DeleteObject(added);
-    }
+    addRectangleToRegion(collection->region, pending);
 }
 
 bool takeUpdateRegion(HWND pageWindow, HRGN region)
@@ -573,7 +569,8 @@ int compositeScrollBars(TrackWin* panelRecord, PanelExPage* page, HWND target, H
     RECT c{};
     GetClipBox(dc, &c);
     bool redrawn = false;
-    for (HWND window = GetWindow(panelRecord->window, GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    const std::vector<HWND> children = childWindowsInOrder(panelRecord);
+    for (HWND window : children) {
         TrackWin* bar = trackRecordOf(window);
         if (!bar || bar->visible != 1 || bar->kind != KIND_SCROLLBAR)
             continue;

@@ -1195,7 +1195,6 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
 
     // 16. Nested panels, bottom of the Z order first.
     if (alpha != 0 && page->trackingRecord) {
-        // A copy: a nested render may re-order or destroy windows.
         const std::vector<HWND> children = childWindowsInOrder(page->trackingRecord);
         for (auto at = children.rbegin(); at != children.rend(); ++at) {
             const HWND child = *at;

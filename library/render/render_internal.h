@@ -134,7 +134,7 @@ TrackWin* trackRecordOf(HWND window);
 // costs the system a round trip per window, so the list is kept until a
 // child is created, destroyed, re-parented or moved in the Z order
 // (forgetChildOrder). It may still name a child being destroyed.
-const std::vector<HWND>& childWindowsInOrder(TrackWin* record);
+std::vector<HWND> childWindowsInOrder(TrackWin* record);
 // The record's children have changed or changed order; null does nothing.
 void forgetChildOrder(TrackWin* record);
 // Deletes a static control's background brush and forgets what it showed.
@@ -164,6 +164,14 @@ inline RECT windowRectIn(HWND window, HWND target)
     GetWindowRect(window, &rectangle);
     MapWindowPoints(nullptr, target, reinterpret_cast<POINT*>(&rectangle), 2);
     return rectangle;
+}
+// Adds a rectangle to a region.
+inline void addRectangleToRegion(HRGN region, const RECT& rectangle)
+{
+    if (HRGN added = CreateRectRgnIndirect(&rectangle)) {
+        CombineRgn(region, region, added, RGN_OR);
+        DeleteObject(added);
+    }
 }
 inline RECT clientRectIn(HWND window, HWND target)
 {

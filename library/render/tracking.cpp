@@ -106,8 +106,9 @@ TrackWin* trackRecordOf(HWND window)
     return found == trackRecordsByWindow.end() ? nullptr : found->second;
 }
 
-const std::vector<HWND>& childWindowsInOrder(TrackWin* record)
+std::vector<HWND> childWindowsInOrder(TrackWin* record)
 {
+    LockGuard guard(compositionLock);
     if (!record->childOrderKnown) {
         record->childOrder.clear();
         for (HWND child = GetWindow(record->window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -119,6 +120,7 @@ const std::vector<HWND>& childWindowsInOrder(TrackWin* record)
 
 void forgetChildOrder(TrackWin* record)
 {
+    LockGuard guard(compositionLock);
     if (record)
         record->childOrderKnown = 0;
 }
