@@ -150,9 +150,10 @@ int refreshPanelWindow(HWND panelWindow, RECT* rectangle, int flags);
 int markPanelArea(HWND panelWindow, RECT* rectangle);
 // Renders a root's current page at once, straight into its window, over
 // `region` (root page coordinates; pending paints and what the page still
-// has invalid are added to it), without a paint message round trip. GUI
-// thread, outside compositionLock. False when the page must be painted
-// through its window instead (hidden, or already painting).
+// has invalid are added to it), without a paint message round trip; the
+// root page's own paint renders through it too. GUI thread. False when the
+// page must be painted through its window instead (hidden, or already
+// painting or collecting its windows' paints).
 bool renderRootPageNow(PanelEx* root, HRGN region);
 // ShowPanelExPage for a panel and one of its pages; GUI thread.
 int showPanelPage(PanelEx* panel, PanelExPage* page);

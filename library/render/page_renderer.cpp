@@ -1253,10 +1253,10 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
         compositeChildren(page->trackingRecord, target, drawDC, nullptr);
 
     // 16. Nested panels, bottom of the Z order first.
-    if (alpha != 0) {
-        HWND child = GetWindow(page->window, GW_CHILD);
-        child = child ? GetWindow(child, GW_HWNDLAST) : nullptr;
-        for (; child; child = GetWindow(child, GW_HWNDPREV)) {
+    if (alpha != 0 && page->trackingRecord) {
+        const std::vector<HWND> children = childWindowsInOrder(page->trackingRecord);
+        for (auto at = children.rbegin(); at != children.rend(); ++at) {
+            const HWND child = *at;
             PanelEx* nested = panelOfWindow(child);
             if (!nested || !nested->trackingRecord || nested->trackingRecord->visible != 1 || !nested->currentPage)
                 continue;
