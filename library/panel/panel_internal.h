@@ -102,6 +102,12 @@ struct PanelEx {
     HDC alphaDC = nullptr;             // buffer for translucent pages
     HBITMAP alphaImage = nullptr;
     int32_t alphaWidth = 0, alphaHeight = 0;
+    // The serial of the background picture the alpha buffer holds over the
+    // whole of `alphaPictureBox` between renders, with nothing drawn over it
+    // (0: the buffer is transparent black, as after every other render).
+    uint64_t alphaPicture = 0;
+    RECT alphaPictureBox{};
+    uint32_t alphaBufferFills = 0;     // pictures copied and boxes cleared in the alpha buffer (tests read it)
     TrackWin* trackingRecord = nullptr;
     int32_t lastClientWidth = 0, lastClientHeight = 0;
     uint8_t redrawOff = 0;             // as a composition root: must not redraw

@@ -277,6 +277,7 @@ struct PageBackgroundCache {
     uint32_t serial = 0;
     std::unique_ptr<PageBackgroundPicture> picture;
     std::unique_ptr<PageBackgroundPicture> border;  // the border image, drawn over everything but the paint
+    uint32_t copies = 0;  // renders that copied the background picture (tests read it)
 };
 // The tests' seam: false draws every background afresh on every render, as
 // before the pictures were kept.
