@@ -18,7 +18,7 @@ constexpr int roundsBeforeShift = 64;
 
 int32_t saturatedPan(double value)
 {
-    if (!(value == value))
+    if (std::isnan(value))
         return 0;
     if (value >= double(std::numeric_limits<int32_t>::max()))
         return std::numeric_limits<int32_t>::max();
