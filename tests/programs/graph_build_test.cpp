@@ -38,7 +38,8 @@ TEST_F(GraphBuildDensity, TheUpperPlotCoversTheLowerOnlyWhereItPaints)
     render(graph);
     ASSERT_EQ(plotSize(graph).cx, 400);
     ASSERT_EQ(plotSize(graph).cy, 320);
-    // Rows and columns off the tick marks. Left half: the upper plot is absent. 8..12: its red cell. 12..16: its transparent cell.
+    // Rows and columns off the tick marks. Left half: the upper plot is
+    // absent. 8..12: its red cell. 12..16: its transparent cell.
     for (int y : {20, 150, 300}) {
         SCOPED_TRACE(y);
         EXPECT_EQ(plotPixel(graph, 12, y), blue);
