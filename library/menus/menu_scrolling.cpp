@@ -8,8 +8,9 @@
 //   1. Items of the copy
 //   2. Fresh layouts
 //   3. Scrolling passes
-//   4. The worker and its thread
-//   5. Following the selection
+//   4. The shown copy
+//   5. The worker and its thread
+//   6. Following the selection
 #include "menus_internal.h"
 
 #include "core/core_internal.h"
@@ -245,11 +246,34 @@ void beginPass(const Scroller& scroller)
     menuScrollActive = 1;
 }
 
+// Tells the popup that the copy changed; true when the change waits for the
+// popup to be shown again (the system lays out a shown popup only once).
+bool announceChange(const Scroller& scroller)
+{
+    return scroller.window && SendMessageW(scroller.window, tallMenuChangedMessage(), 0, 0) != 0;
+}
+
 void endPass(const Scroller& scroller)
 {
     menuScrollActive = 0;
     setRedraw(scroller, TRUE);
     redraw(scroller);
+    announceChange(scroller);
+}
+
+// A worker thread waits for the popup shown again before its next pass,
+// which scrolls that window; the GUI thread cannot wait for its own loop.
+void awaitReshow(Scroller& scroller)
+{
+    if (!scroller.window || GetWindowThreadProcessId(scroller.window, nullptr) == GetCurrentThreadId())
+        return;
+    for (DWORD waited = 0; tallMenuReshowPending == 1 && waited < STOP_WAIT_MS; waited += STEP_DELAY_MS) {
+        if (scrollStopRequest == 1 || scrollHoverActive != 1 || !scroller.current())
+            return;
+        Sleep(STEP_DELAY_MS);
+    }
+    LockGuard guard(menuLock);
+    scroller.window = tallMenuWindow && IsWindow(tallMenuWindow) ? tallMenuWindow : nullptr;
 }
 
 // ---- 2. Fresh layouts ----------------------------------------------------------------------
@@ -573,21 +597,94 @@ int positionOfSelection(const Scroller& scroller, WORD selection)
     return -1;
 }
 
+// The bar whose title shows the copy: its loop reads the keys posted to it.
+HWND tallMenuBar()
+{
+    LockGuard guard(menuLock);
+    const MenuExMenu* copy = tallMenuCopy ? menuRecordOfHandle(tallMenuCopy) : nullptr;
+    return copy && IsWindow(copy->barWindow) ? copy->barWindow : nullptr;
+}
+
+// A key that moves the highlight: kept for the loop of a copy being shown
+// again, whose old loop may still read what is posted now.
+void postSelectionKey(WPARAM key)
+{
+    if (tallMenuReshowPending == 1)
+        reshowSelectionKeys.push_back(key);
+    else if (HWND bar = tallMenuBar())
+        postSimulatedKey(bar, key);
+}
+
 // The highlight moves from one position to another by posted arrow keys:
 // the menu loop answers no selection request sent to its window.
 void postSelectionMove(int from, int to)
 {
-    if (!activeMenuBar || from < 0)
+    if (from < -1)
         return;
     for (int step = from; step < to; ++step)
-        postSimulatedKey(activeMenuBar, VK_DOWN);
+        postSelectionKey(VK_DOWN);
     for (int step = from; step > to; --step)
-        postSimulatedKey(activeMenuBar, VK_UP);
+        postSelectionKey(VK_UP);
 }
 
 }  // namespace
 
-// ---- 4. The worker and its thread ---------------------------------------------------------
+// ---- 4. The shown copy ----------------------------------------------------------------------
+
+UINT tallMenuChangedMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"Tavlin_TallMenuChanged");
+    return message;
+}
+
+bool systemLaidOutTallCopy()
+{
+    HMENU copy = tallMenuCopy;
+    const int count = copy ? GetMenuItemCount(copy) : 0;
+    RECT previous{};
+    for (int position = 0; position < count; ++position) {
+        RECT box{};
+        if (!GetMenuItemRect(nullptr, copy, static_cast<UINT>(position), &box))
+            return false;
+        if (box.bottom - box.top != itemHeightAt(copy, position))
+            return false;
+        if (position > 0 && box.top != previous.bottom)
+            return false;
+        previous = box;
+    }
+    return true;
+}
+
+void tallCopyShownAgain(HWND window)
+{
+    if (tallMenuReshowPending != 1 || window == reshownMenuWindow)
+        return;
+    tallMenuReshowPending = 0;
+    if (HWND bar = tallMenuBar())
+        for (WPARAM key : reshowSelectionKeys)
+            postSimulatedKey(bar, key);
+    reshowSelectionKeys.clear();
+}
+
+void endTallMenuReshows()
+{
+    tallMenuReshowPending = 0;
+    reshownMenuWindow = nullptr;
+    reshowSelectionKeys.clear();
+}
+
+bool takeTallMenuReshow()
+{
+    if (tallMenuReshowPending != 1)
+        return false;
+    if (!tallMenuCopy || nextTitleIndex != -1 || titlePressEnded) {
+        endTallMenuReshows();
+        return false;
+    }
+    return true;
+}
+
+// ---- 5. The worker and its thread ---------------------------------------------------------
 
 int menuScrollWorker(ScrollType type)
 {
@@ -610,6 +707,7 @@ int menuScrollWorker(ScrollType type)
         else
             scrollUp(scroller);
         endPass(scroller);
+        awaitReshow(scroller);
     } while (scrollHoverActive == 1 && scrollStopRequest != 1 && scroller.current());
     scrollStopRequest = 0;
     return 0;
@@ -657,7 +755,7 @@ void keyboardScroll(ScrollType type)
     menuScrollWorker(type);
 }
 
-// ---- 5. Following the selection ----------------------------------------------------------
+// ---- 6. Following the selection ----------------------------------------------------------
 
 void followTallMenuSelect(WPARAM wParam, LPARAM lParam)
 {
@@ -676,18 +774,19 @@ void followTallMenuSelect(WPARAM wParam, LPARAM lParam)
         const bool down = key == VK_DOWN;
         if (down && value == TOP_SCROLL_VALUE && valueAt(scroller, count - 1) != BOTTOM_SCROLL_VALUE) {
             keyboardScroll(ScrollType::FromTop);
-            if (activeMenuBar)
-                postSimulatedKey(activeMenuBar, VK_HOME);
+            postSelectionKey(VK_HOME);
         } else if (!down && value == BOTTOM_SCROLL_VALUE && valueAt(scroller, 0) != TOP_SCROLL_VALUE) {
             keyboardScroll(ScrollType::FromEnd);
-            if (activeMenuBar)
-                postSimulatedKey(activeMenuBar, VK_END);
+            postSelectionKey(VK_END);
         } else if (!down && (value == SPACER_VALUE || value == TOP_SCROLL_VALUE)) {
             keyboardScroll(ScrollType::Up);
-            postSelectionMove(position, 1);
+            // A copy shown again has no highlight: Down first takes item 0.
+            postSelectionMove(tallMenuReshowPending == 1 ? -1 : position, 1);
         } else if (down && (value == SPACER_VALUE || value == BOTTOM_SCROLL_VALUE)) {
             keyboardScroll(ScrollType::Down);
-            postSelectionMove(position, countOf(scroller) - 3);
+            // Up first takes the last item.
+            const int count = countOf(scroller);
+            postSelectionMove(tallMenuReshowPending == 1 ? count : position, count - 3);
         } else if (value == 0) {
             scrollHoverActive = 0;
         }
