@@ -594,6 +594,8 @@ void endTallMenuReshows();
 extern std::vector<WPARAM> reshowSelectionKeys;
 // The popup whose copy changed under it and which gives way to a new one.
 extern HWND reshownMenuWindow;
+// Gives a copied item duplicates of the source item's images.
+void copyMenuItemImages(MenuExItem& copy, const MenuExItem& source);
 // The arrow key the bar's filter saw last (0: none since the last selection).
 extern WPARAM lastScrollArrowKey;
 // A selection in the tall copy (the owner's WM_MENUSELECT): after an arrow
