@@ -1,7 +1,9 @@
 // Tall menus in a real loop: a bar title of 60 items shows its copy; keys
 // posted to the bar from a second thread highlight the scroll items, which
 // starts and stops the worker thread, step the copy, and close the menu in
-// the middle of a pass. The driver also ends a hung loop.
+// the middle of a pass. The driver also ends a hung loop. On a bar with a
+// second title, Left, Right and the mouse switch titles while the worker
+// runs, and the bar's filter stays out while a stop is under way.
 #include "popup_loop.h"
 #include "toolbar_fixture.h"
 
@@ -29,6 +31,21 @@ bool copyInALayout()
     return count >= 2 && spacers == 1 && (copyCommand(0) == TOP_SCROLL || copyCommand(count - 1) == BOTTOM_SCROLL);
 }
 
+// True while the loop highlights the copy's item at a position.
+bool copyItemHighlighted(int position)
+{
+    HMENU copy = tallMenuCopy;
+    const UINT state = copy ? GetMenuState(copy, static_cast<UINT>(position), MF_BYPOSITION) : static_cast<UINT>(-1);
+    return state != static_cast<UINT>(-1) && (state & MF_HILITE) != 0;
+}
+
+DWORD processHandles()
+{
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return count;
+}
+
 std::vector<int> leadingCommands()
 {
     std::vector<int> commands;
@@ -39,18 +56,30 @@ std::vector<int> leadingCommands()
 
 class MenuScrollingLoopTest : public ToolBarTest {
 protected:
+    // A bar whose first title holds `tallItems` items (a separator every
+    // ninth), and when `secondTitle` a short second title.
+    explicit MenuScrollingLoopTest(int tallItems = 60, bool secondTitle = false)
+        : tallItems(tallItems), secondTitle(secondTitle)
+    {
+    }
     void SetUp() override
     {
         ToolBarTest::SetUp();
+        parkPointer();
         host = std::make_unique<TestWindow>(400, 200);
         SetWindowPos(host->handle(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         ASSERT_NE(CreateMenuEx(-1, host->handle(), 0), 0);
         MenuTitleEx(L"File");
-        for (int item = 0; item < 60; ++item) {
+        for (int item = 0; item < tallItems; ++item) {
             if (item % 9 == 4)
                 MenuBarEx();
             else
                 MenuItemEx(100 + item, item == 0 ? L"Open$F5" : L"Item", nullptr, nullptr, nullptr, 0);
+        }
+        if (secondTitle) {
+            MenuTitleEx(L"Edit");
+            for (int item = 0; item < 3; ++item)
+                MenuItemEx(1000 + item, L"Short", nullptr, nullptr, nullptr, 0);
         }
         for (const auto& record : menuList)
             if (record->isBar() && record->hostWindow == host->handle())
@@ -61,21 +90,24 @@ protected:
     }
     void TearDown() override
     {
-        // The pointer goes where no later popup opens.
-        movePointerTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
+        parkPointer();
         host.reset();
         ToolBarTest::TearDown();
     }
-    // Opens the title as its dropdown notification does, and runs its loop.
+    // The pointer goes where no popup opens.
+    static void parkPointer() { movePointerTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2}); }
+    // Opens the first title as its dropdown notification does, and runs its loop.
+    int openFirstTitle()
+    {
+        NMTOOLBARW notification{};
+        notification.hdr.hwndFrom = bar;
+        notification.hdr.code = TBN_DROPDOWN;
+        notification.iItem = static_cast<int>(buttonAt(bar, 0).idCommand);
+        return onButtonDropdown(host->handle(), notification, false) ? 1 : 0;
+    }
     LoopResult runTitle(const std::function<void()>& drive)
     {
-        return runLoop(bar, [&] {
-            NMTOOLBARW notification{};
-            notification.hdr.hwndFrom = bar;
-            notification.hdr.code = TBN_DROPDOWN;
-            notification.iItem = static_cast<int>(buttonAt(bar, 0).idCommand);
-            return onButtonDropdown(host->handle(), notification, false) ? 1 : 0;
-        }, drive);
+        return runLoop(bar, [&] { return openFirstTitle(); }, drive);
     }
     static bool waitWorker(bool running, int bound = 200)
     {
@@ -84,6 +116,8 @@ protected:
 
     std::unique_ptr<TestWindow> host;
     HWND bar = nullptr;
+    const int tallItems;
+    const bool secondTitle;
 };
 
 TEST_F(MenuScrollingLoopTest, HoverOnTheBottomScrollItemScrollsUntilAnOrdinaryItemIsHighlighted)
@@ -146,11 +180,7 @@ TEST_F(MenuScrollingLoopTest, FiftyHoversAndClosingsMidPassLeaveNoHandleOrWorker
 {
     // One loop first: what the loop itself keeps open stays out of the count.
     runTitle([&] { pressKey(bar, VK_ESCAPE); });
-    const DWORD baseline = [] {
-        DWORD count = 0;
-        GetProcessHandleCount(GetCurrentProcess(), &count);
-        return count;
-    }();
+    const DWORD baseline = processHandles();
 
     int starts = 0;
     const LoopResult hovered = runTitle([&] {
@@ -184,20 +214,13 @@ TEST_F(MenuScrollingLoopTest, FiftyHoversAndClosingsMidPassLeaveNoHandleOrWorker
         ASSERT_EQ(tallMenuCopy, nullptr) << opening;
     }
     EXPECT_GE(closedMidPass, 40);
-    DWORD after = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &after);
-    EXPECT_LE(after, baseline) << "no handle left by a hover";
+    EXPECT_LE(processHandles(), baseline) << "no handle left by a hover";
 }
 
 TEST_F(MenuScrollingLoopTest, EscapeStopsAHoverWithinOnePass)
 {
-    const auto handles = [] {
-        DWORD count = 0;
-        GetProcessHandleCount(GetCurrentProcess(), &count);
-        return count;
-    };
     runTitle([&] { pressKey(bar, VK_ESCAPE); });
-    const DWORD baseline = handles();
+    const DWORD baseline = processHandles();
     for (int cycle = 0; cycle < 3; ++cycle) {
         bool running = false, ended = false;
         const LoopResult result = runTitle([&] {
@@ -215,7 +238,7 @@ TEST_F(MenuScrollingLoopTest, EscapeStopsAHoverWithinOnePass)
         EXPECT_EQ(scrollHoverActive, 0) << cycle;
         EXPECT_EQ(scrollStopRequest, 0) << cycle;
     }
-    EXPECT_LE(handles(), baseline) << "no handle left by a stopped hover";
+    EXPECT_LE(processHandles(), baseline) << "no handle left by a stopped hover";
 }
 
 // The system's rectangles of the copy's items in the popup's coordinates;
@@ -439,6 +462,147 @@ TEST_F(MenuScrollingLoopTest, DemoTallTitleScrollsByMouseAndKeys)
     EXPECT_TRUE(keysScrolled) << "Down onto the bottom scroll item";
     ASSERT_FALSE(pixels.empty());
     EXPECT_TRUE(savePng(artifactPath(L"tall-menu-scrolled"), pixels, box.right - box.left, box.bottom - box.top));
+}
+
+// A title switch while the tall first title scrolls. The bar has a short
+// second title; the run goes on after the first loop, so that the title
+// switched to opens and is driven in the same run.
+class MenuScrollingSwitchTest : public MenuScrollingLoopTest {
+protected:
+    // Enough items that a hover left alone scrolls for seconds.
+    MenuScrollingSwitchTest() : MenuScrollingLoopTest(200, true) {}
+    void SetUp() override
+    {
+        MenuScrollingLoopTest::SetUp();
+        const int id = static_cast<int>(buttonAt(bar, 1).idCommand);
+        for (const auto& record : menuList)
+            if (record->barWindow == bar && record->buttonId == id && !record->isPopup())
+                secondMenu = record->menuHandle;
+        ASSERT_NE(secondMenu, nullptr);
+        const RECT button = itemRect(bar, id);
+        secondTitleMiddle = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+        ClientToScreen(bar, &secondTitleMiddle);
+    }
+    void TearDown() override
+    {
+        scrollStopRequest = 0;
+        MenuScrollingLoopTest::TearDown();
+    }
+    LoopResult runTitles(const std::function<void()>& drive)
+    {
+        std::atomic<bool> driven{false};
+        return runLoop(
+            bar,
+            [&] {
+                const int opened = openFirstTitle();
+                waitUntil([&] { return driven.load(); }, 15000);
+                return opened;
+            },
+            [&] {
+                drive();
+                driven = true;
+            });
+    }
+    bool secondTitleShown() const { return shownMenuHandle == secondMenu && visiblePopup(); }
+
+    HMENU secondMenu = nullptr;
+    POINT secondTitleMiddle{};
+};
+
+// With two titles Left and Right both lead to the second one.
+TEST_F(MenuScrollingSwitchTest, LeftOrRightDuringAHoverStopsItAndOpensTheNeighbour)
+{
+    runTitle([&] { pressKey(bar, VK_ESCAPE); });
+    const DWORD baseline = processHandles();
+    for (const WPARAM key : {WPARAM{VK_LEFT}, WPARAM{VK_RIGHT}}) {
+        SCOPED_TRACE(key);
+        bool running = false, stopped = false, neighbour = false, copyDropped = false;
+        const LoopResult result = runTitles([&] {
+            pressKey(bar, VK_END);
+            running = waitWorker(true);
+            pressKey(bar, key);
+            // One pass is about one item of 3 px steps 10 ms apart.
+            stopped = waitWorker(false, 100);
+            neighbour = driverWait([&] { return secondTitleShown(); });
+            copyDropped = !tallMenuCopy && !scrollThread;
+            pressKey(bar, VK_ESCAPE);
+        });
+        EXPECT_FALSE(result.rescued);
+        EXPECT_TRUE(running);
+        EXPECT_TRUE(stopped) << "the worker ends within a pass";
+        EXPECT_TRUE(neighbour) << "the menu goes on to the other title";
+        EXPECT_TRUE(copyDropped) << "the copy and the worker's handle went before it opened";
+        EXPECT_EQ(scrollThread, nullptr);
+        EXPECT_EQ(scrollHoverActive, 0);
+        EXPECT_EQ(scrollStopRequest, 0);
+        EXPECT_EQ(nextTitleIndex, -1) << "no further title waits to open";
+    }
+    EXPECT_LE(processHandles(), baseline) << "no handle left by a switch";
+}
+
+// The worker is stopped and waited for at the move itself, so that this one
+// move switches the menu.
+TEST_F(MenuScrollingSwitchTest, MouseOnTheOtherTitleDuringAHoverStopsTheWorkerAndSwitches)
+{
+    runTitle([&] { pressKey(bar, VK_ESCAPE); });
+    const DWORD baseline = processHandles();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        parkPointer();
+        bool running = false, switched = false, copyDropped = false;
+        const LoopResult result = runTitles([&] {
+            pressKey(bar, VK_END);
+            running = waitWorker(true);
+            movePointerTo(secondTitleMiddle);
+            // The stop waits at most 2 s for the worker.
+            switched = driverWait([&] { return secondTitleShown(); }, 250);
+            copyDropped = !tallMenuCopy && !scrollThread;
+            pressKey(bar, VK_ESCAPE);
+        });
+        EXPECT_FALSE(result.rescued);
+        EXPECT_TRUE(running);
+        EXPECT_TRUE(switched) << "one move onto the other title switches the menu";
+        EXPECT_TRUE(copyDropped);
+        EXPECT_EQ(scrollThread, nullptr);
+        EXPECT_EQ(scrollHoverActive, 0);
+        EXPECT_EQ(scrollStopRequest, 0);
+    }
+    EXPECT_LE(processHandles(), baseline) << "no handle left by a switch";
+}
+
+// While a stop of the worker is under way (the request stays up until the
+// worker has ended) the bar's filter lets the loop's input by: neither a
+// key nor the mouse switches titles, while the loop itself still moves the
+// highlight. With the stop through, Right switches again.
+TEST_F(MenuScrollingSwitchTest, InputPassesUnseenWhileTheWorkerIsBeingStopped)
+{
+    enum class Input { RightKey, MouseOnTheOtherTitle };
+    for (const Input input : {Input::RightKey, Input::MouseOnTheOtherTitle}) {
+        SCOPED_TRACE(static_cast<int>(input));
+        parkPointer();
+        bool highlighted = false, stayed = false, switchedAfter = false;
+        const LoopResult result = runTitles([&] {
+            scrollStopRequest = 1;
+            if (input == Input::RightKey)
+                pressKey(bar, VK_RIGHT);
+            else
+                movePointerTo(secondTitleMiddle);
+            // The loop takes its input in order: once Down has highlighted
+            // the first item, the input before it has gone by.
+            pressKey(bar, VK_DOWN);
+            highlighted = driverWait([] { return copyItemHighlighted(0); }, 100);
+            stayed = tallMenuCopy && shownMenuHandle == tallMenuCopy && nextTitleIndex == -1;
+            scrollStopRequest = 0;
+            pressKey(bar, VK_RIGHT);
+            switchedAfter = driverWait([&] { return secondTitleShown(); });
+            pressKey(bar, VK_ESCAPE);
+        });
+        scrollStopRequest = 0;
+        EXPECT_FALSE(result.rescued);
+        EXPECT_TRUE(highlighted) << "the loop itself went on";
+        EXPECT_TRUE(stayed) << "the filter saw nothing while the stop was under way";
+        EXPECT_TRUE(switchedAfter) << "Right switches once the stop is through";
+    }
 }
 
 }  // namespace
