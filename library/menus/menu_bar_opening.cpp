@@ -354,16 +354,6 @@ void runButtonMenu(Opening& opening)
         MenuLockRelease release;
         TrackPopupMenuEx(opening.shownHandle, flags, opening.x, opening.y, opening.bar, nullptr);
     }
-    // A tall copy that changed under a popup the system does not lay out
-    // again is shown anew at the same place, without the opening's effects.
-    while (takeTallMenuReshow()) {
-        firstPopupWindow = nullptr;
-        lastMenuSelectFlags = 0;
-        activeMenuHandle = nullptr;
-        MenuLockRelease release;
-        TrackPopupMenuEx(opening.shownHandle, TPM_NOANIMATION | TPM_VERTICAL, opening.x, opening.y, opening.bar, nullptr);
-    }
-    endTallMenuReshows();
     shownMenuHandle = nullptr;
     openMenuRecord = nullptr;
     if (isLiveRecord(shown)) {

@@ -8,9 +8,8 @@
 //   1. Items of the copy
 //   2. Fresh layouts
 //   3. Scrolling passes
-//   4. The shown copy
-//   5. The worker and its thread
-//   6. Following the selection
+//   4. The worker and its thread
+//   5. Following the selection
 #include "menus_internal.h"
 
 #include "core/core_internal.h"
@@ -240,34 +239,11 @@ void beginPass(const Scroller& scroller)
     menuScrollActive = 1;
 }
 
-// Tells the popup that the copy changed; true when the change waits for the
-// popup to be shown again (the system lays out a shown popup only once).
-bool announceChange(const Scroller& scroller)
-{
-    return scroller.window && SendMessageW(scroller.window, tallMenuChangedMessage(), 0, 0) != 0;
-}
-
 void endPass(const Scroller& scroller)
 {
     menuScrollActive = 0;
     setRedraw(scroller, TRUE);
     redraw(scroller);
-    announceChange(scroller);
-}
-
-// A worker thread waits for the popup shown again before its next pass,
-// which scrolls that window; the GUI thread cannot wait for its own loop.
-void awaitReshow(Scroller& scroller)
-{
-    if (!scroller.window || GetWindowThreadProcessId(scroller.window, nullptr) == GetCurrentThreadId())
-        return;
-    for (DWORD waited = 0; tallMenuReshowPending == 1 && waited < STOP_WAIT_MS; waited += STEP_DELAY_MS) {
-        if (scrollStopRequest == 1 || scrollHoverActive != 1 || !scroller.current())
-            return;
-        Sleep(STEP_DELAY_MS);
-    }
-    LockGuard guard(menuLock);
-    scroller.window = tallMenuWindow && IsWindow(tallMenuWindow) ? tallMenuWindow : nullptr;
 }
 
 // ---- 2. Fresh layouts ----------------------------------------------------------------------
@@ -599,13 +575,10 @@ HWND tallMenuBar()
     return copy && IsWindow(copy->barWindow) ? copy->barWindow : nullptr;
 }
 
-// A key that moves the highlight: kept for the loop of a copy being shown
-// again, whose old loop may still read what is posted now.
+// A key that moves the highlight.
 void postSelectionKey(WPARAM key)
 {
-    if (tallMenuReshowPending == 1)
-        reshowSelectionKeys.push_back(key);
-    else if (HWND bar = tallMenuBar())
+    if (HWND bar = tallMenuBar())
         postSimulatedKey(bar, key);
 }
 
@@ -613,7 +586,7 @@ void postSelectionKey(WPARAM key)
 // the menu loop answers no selection request sent to its window.
 void postSelectionMove(int from, int to)
 {
-    if (from < -1)
+    if (from < 0)
         return;
     for (int step = from; step < to; ++step)
         postSelectionKey(VK_DOWN);
@@ -635,62 +608,7 @@ void copyMenuItemImages(MenuExItem& copy, const MenuExItem& source)
     copy.imageHeight = source.imageHeight;
 }
 
-// ---- 4. The shown copy ----------------------------------------------------------------------
-
-UINT tallMenuChangedMessage()
-{
-    static const UINT message = RegisterWindowMessageW(L"Tavlin_TallMenuChanged");
-    return message;
-}
-
-bool systemLaidOutTallCopy()
-{
-    HMENU copy = tallMenuCopy;
-    const int count = copy ? GetMenuItemCount(copy) : 0;
-    RECT previous{};
-    for (int position = 0; position < count; ++position) {
-        RECT box{};
-        if (!GetMenuItemRect(nullptr, copy, static_cast<UINT>(position), &box))
-            return false;
-        if (box.bottom - box.top != itemHeightAt(copy, position))
-            return false;
-        if (position > 0 && box.top != previous.bottom)
-            return false;
-        previous = box;
-    }
-    return true;
-}
-
-void tallCopyShownAgain(HWND window)
-{
-    if (tallMenuReshowPending != 1 || window == reshownMenuWindow)
-        return;
-    tallMenuReshowPending = 0;
-    if (HWND bar = tallMenuBar())
-        for (WPARAM key : reshowSelectionKeys)
-            postSimulatedKey(bar, key);
-    reshowSelectionKeys.clear();
-}
-
-void endTallMenuReshows()
-{
-    tallMenuReshowPending = 0;
-    reshownMenuWindow = nullptr;
-    reshowSelectionKeys.clear();
-}
-
-bool takeTallMenuReshow()
-{
-    if (tallMenuReshowPending != 1)
-        return false;
-    if (!tallMenuCopy || nextTitleIndex != -1 || titlePressEnded) {
-        endTallMenuReshows();
-        return false;
-    }
-    return true;
-}
-
-// ---- 5. The worker and its thread ---------------------------------------------------------
+// ---- 4. The worker and its thread ---------------------------------------------------------
 
 int menuScrollWorker(ScrollType type)
 {
@@ -713,7 +631,6 @@ int menuScrollWorker(ScrollType type)
         else
             scrollUp(scroller);
         endPass(scroller);
-        awaitReshow(scroller);
     } while (scrollHoverActive == 1 && scrollStopRequest != 1 && scroller.current());
     scrollStopRequest = 0;
     return 0;
@@ -761,7 +678,7 @@ void keyboardScroll(ScrollType type)
     menuScrollWorker(type);
 }
 
-// ---- 6. Following the selection ----------------------------------------------------------
+// ---- 5. Following the selection ----------------------------------------------------------
 
 void followTallMenuSelect(WPARAM wParam, LPARAM lParam)
 {
@@ -786,13 +703,10 @@ void followTallMenuSelect(WPARAM wParam, LPARAM lParam)
             postSelectionKey(VK_END);
         } else if (!down && (value == SPACER_VALUE || value == TOP_SCROLL_VALUE)) {
             keyboardScroll(ScrollType::Up);
-            // A copy shown again has no highlight: Down first takes item 0.
-            postSelectionMove(tallMenuReshowPending == 1 ? -1 : position, 1);
+            postSelectionMove(position, 1);
         } else if (down && (value == SPACER_VALUE || value == BOTTOM_SCROLL_VALUE)) {
             keyboardScroll(ScrollType::Down);
-            // Up first takes the last item.
-            const int count = countOf(scroller);
-            postSelectionMove(tallMenuReshowPending == 1 ? count : position, count - 3);
+            postSelectionMove(position, countOf(scroller) - 3);
         } else if (value == 0) {
             scrollHoverActive = 0;
         }

@@ -506,24 +506,6 @@ LRESULT onPositionChanged(PopupMenuWindow& record, HWND window, WPARAM wParam, L
     return passOn(window, WM_WINDOWPOSCHANGED, wParam, lParam);
 }
 
-// The copy changed under its shown popup: when the system did not lay the
-// items out again, the loop ends and the title shows the copy again at its
-// place (1); 0 when the popup shows the items where they are.
-LRESULT onTallCopyChanged(HWND window)
-{
-    if (window != tallMenuWindow || !IsWindowVisible(window))
-        return 0;
-    if (tallMenuReshowPending == 1)
-        return 1;
-    if (systemLaidOutTallCopy())
-        return 0;
-    tallMenuReshowPending = 1;
-    reshownMenuWindow = window;
-    MenuLockRelease release;
-    EndMenu();
-    return 1;
-}
-
 LRESULT onNonClientCalcSize(WPARAM wParam, LPARAM lParam)
 {
     if (!wParam)
@@ -644,18 +626,12 @@ LRESULT CALLBACK menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     PopupMenuWindow* record = popupWindowRecord(window);
     if (!record)
         record = &createRecord(window);
-    // The copy is up again: a worker waiting for it goes on.
-    if (message == WM_WINDOWPOSCHANGED && window == tallMenuWindow &&
-        (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW))
-        tallCopyShownAgain(window);
     switch (message) {
     case WM_DESTROY:
         return onDestroy(*record, window, wParam, lParam);
     case 0x1E5:  // MN_SELECTITEM, which Wine's loop never sends
         return onSelectItem(*record, window, wParam, lParam);
     default:
-        if (message == tallMenuChangedMessage() && message != 0)
-            return onTallCopyChanged(window);
         return handleLook(*record, window, message, wParam, lParam);
     }
 }

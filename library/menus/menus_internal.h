@@ -574,26 +574,6 @@ bool startScrollHover(ScrollType type);
 void stopScrollWorker();
 // A keyboard step: the worker stopped first, then one pass or a layout here.
 void keyboardScroll(ScrollType type);
-// 1 from a change of the shown copy that the system did not lay out (it
-// lays out a shown popup once) until the popup showing it again is up.
-extern std::atomic<int32_t> tallMenuReshowPending;
-// The message a pass sends the popup showing the copy once the copy changed.
-UINT tallMenuChangedMessage();
-// True when the system's item rectangles of the shown copy stack the items
-// in order, each as tall as it measures.
-bool systemLaidOutTallCopy();
-// Takes a pending re-show of the copy: true when the title's loop should
-// show the copy again at its place.
-bool takeTallMenuReshow();
-// A popup showing the copy is up: when it is not the one that asked to be
-// shown again, the highlight keys kept for it are posted.
-void tallCopyShownAgain(HWND window);
-// No re-show is pending any more, and no key is kept for one.
-void endTallMenuReshows();
-// The keys that move the highlight once the copy is shown again.
-extern std::vector<WPARAM> reshowSelectionKeys;
-// The popup whose copy changed under it and which gives way to a new one.
-extern HWND reshownMenuWindow;
 // Gives a copied item duplicates of the source item's images.
 void copyMenuItemImages(MenuExItem& copy, const MenuExItem& source);
 // The arrow key the bar's filter saw last (0: none since the last selection).

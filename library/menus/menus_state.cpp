@@ -51,9 +51,6 @@ int scrollLeadIndex = 0, scrollTrailIndex = 0;
 std::atomic<int32_t> scrollHoverActive{0}, scrollStopRequest{0};
 HANDLE scrollThread = nullptr;
 WPARAM lastScrollArrowKey = 0;
-std::atomic<int32_t> tallMenuReshowPending{0};
-std::vector<WPARAM> reshowSelectionKeys;
-HWND reshownMenuWindow = nullptr;
 bool menuInsertionFails = false;
 bool popupCreationFails = false;
 

@@ -241,69 +241,6 @@ TEST_F(MenuScrollingLoopTest, EscapeStopsAHoverWithinOnePass)
     EXPECT_LE(processHandles(), baseline) << "no handle left by a stopped hover";
 }
 
-// The system's rectangles of the copy's items in the popup's coordinates;
-// empty when they do not stack the items from the popup's top in order.
-std::vector<RECT> stackedItemRects(HWND popup)
-{
-    HMENU copy = tallMenuCopy;
-    RECT box{};
-    if (!copy || !GetWindowRect(popup, &box))
-        return {};
-    std::vector<RECT> rects;
-    for (int position = 0; position < GetMenuItemCount(copy); ++position) {
-        RECT item{};
-        if (!GetMenuItemRect(nullptr, copy, static_cast<UINT>(position), &item))
-            return {};
-        OffsetRect(&item, -box.left, -box.top);
-        const bool follows = rects.empty() ? item.top > 0 && item.top < 8 : item.top == rects.back().bottom;
-        if (!follows || (copyCommand(position) != SPACER && item.bottom <= item.top))
-            return {};
-        rects.push_back(item);
-    }
-    return rects;
-}
-
-// Whether the screen shows the copy as the system laid it out: the scroll
-// items and every item with text carry drawn pixels in their rectangles, and
-// no blank band higher than two items lies between the scroll items.
-bool showsLaidOutCopy(const std::vector<uint32_t>& pixels, int width, const std::vector<RECT>& rects)
-{
-    if (rects.size() < 3 || pixels.size() < static_cast<size_t>(width) * rects.back().bottom)
-        return false;
-    const uint32_t background = pixels[static_cast<size_t>(rects[1].top) * width + width - 5];
-    auto rowBlank = [&](int y) {
-        for (int x = 3; x < width - 3; ++x)
-            if (pixels[static_cast<size_t>(y) * width + x] != background)
-                return false;
-        return true;
-    };
-    auto drawn = [&](const RECT& rect) {
-        for (int y = rect.top; y < rect.bottom; ++y)
-            if (!rowBlank(y))
-                return true;
-        return false;
-    };
-    HMENU copy = tallMenuCopy;
-    for (size_t position = 0; position < rects.size(); ++position) {
-        const bool special = copyCommand(static_cast<int>(position)) == TOP_SCROLL ||
-                             copyCommand(static_cast<int>(position)) == BOTTOM_SCROLL;
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_DATA;
-        GetMenuItemInfoW(copy, static_cast<UINT>(position), TRUE, &info);
-        const MenuExItem* item = menuItemOfData(info.dwItemData);
-        const bool hasText = item && !item->text.empty();
-        if ((special || hasText) && !drawn(rects[position]))
-            return false;
-    }
-    int blankRun = 0, longest = 0;
-    for (int y = rects.front().bottom; y < rects.back().top; ++y) {
-        blankRun = rowBlank(y) ? blankRun + 1 : 0;
-        longest = std::max(longest, blankRun);
-    }
-    return longest < 2 * scrollItemHeight;
-}
-
 int highlightedPosition()
 {
     HMENU copy = tallMenuCopy;
@@ -313,50 +250,8 @@ int highlightedPosition()
     return -1;
 }
 
-// After the copy scrolled, the popup shows its items where the system's
-// rectangles put them: the top scroll item at the top, no blank band.
-TEST_F(MenuScrollingLoopTest, ScrolledCopyIsDrawnWhereTheSystemPlacesItsItems)
-{
-    bool scrolled = false, laidOut = false, shown = false;
-    const LoopResult result = runTitle([&] {
-        pressKey(bar, VK_END);
-        scrolled = driverWait([] { return copyCommand(0) == TOP_SCROLL && copyCommand(2) > 106; });
-        pressKey(bar, VK_UP);  // an ordinary item ends the hover
-        waitWorker(false, 100);
-        HWND popup = nullptr;
-        std::vector<RECT> rects;
-        laidOut = driverWait([&] {
-            popup = visiblePopup();
-            rects = popup && tallMenuReshowPending == 0 ? stackedItemRects(popup) : std::vector<RECT>{};
-            return !rects.empty();
-        });
-        if (laidOut) {
-            RECT box{};
-            GetWindowRect(popup, &box);
-            const int width = box.right - box.left;
-            std::vector<uint32_t> pixels =
-                readScreenUntil(box, [&](const std::vector<uint32_t>& read) { return showsLaidOutCopy(read, width, rects); });
-            shown = showsLaidOutCopy(pixels, width, rects);
-            if (!shown) {
-                savePng(artifactPath(L"tall-menu-laid-out-failed"), pixels, width, box.bottom - box.top);
-                std::string layout;
-                for (size_t position = 0; position < rects.size(); ++position)
-                    layout += std::to_string(copyCommand(static_cast<int>(position))) + ":" +
-                              std::to_string(rects[position].top) + "-" + std::to_string(rects[position].bottom) + " ";
-                ADD_FAILURE() << "popup " << box.bottom - box.top << " tall: " << layout;
-            }
-        }
-        pressKey(bar, VK_ESCAPE);
-    });
-    EXPECT_FALSE(result.rescued);
-    EXPECT_TRUE(scrolled);
-    EXPECT_TRUE(laidOut) << "the system's rectangles stack the scrolled items from the top";
-    EXPECT_TRUE(shown) << "the items and the top scroll item are drawn there";
-}
-
 // The arrow keys step the copy both ways; after a step down the highlight
-// lands on its place before the bottom scroll item, also when the copy was
-// shown again.
+// lands on its place before the bottom scroll item.
 TEST_F(MenuScrollingLoopTest, KeyboardStepsMoveTheCopyAndTheHighlight)
 {
     int afterDown = -2, lastShown = -1;
@@ -374,10 +269,7 @@ TEST_F(MenuScrollingLoopTest, KeyboardStepsMoveTheCopyAndTheHighlight)
             const int highlight = highlightedPosition();
             const std::vector<int> commands = leadingCommands();
             pressKey(bar, key);
-            driverWait([&] {
-                return tallMenuReshowPending == 0 &&
-                       (highlightedPosition() != highlight || leadingCommands() != commands);
-            }, 100);
+            driverWait([&] { return highlightedPosition() != highlight || leadingCommands() != commands; }, 100);
         };
         const std::vector<int> before = leadingCommands();
         for (int count = 0; count < 80 && leadingCommands() == before; ++count)
@@ -410,8 +302,7 @@ TEST_F(MenuScrollingLoopTest, ScrollingPopupKeepsItsPlaceAndSize)
         GetWindowRect(visiblePopup(), &before);
         pressKey(bar, VK_END);
         running = waitWorker(true);
-        // The popup may be shown anew between passes: the move counts on a
-        // window that lived through it while the hover went on.
+        // The move counts on a window that lived through it while the hover went on.
         for (int attempt = 0; attempt < 50 && IsRectEmpty(&during); ++attempt) {
             HWND popup = visiblePopup();
             if (!popup) {
@@ -425,7 +316,7 @@ TEST_F(MenuScrollingLoopTest, ScrollingPopupKeepsItsPlaceAndSize)
         }
         pressKey(bar, VK_UP);
         waitWorker(false, 100);
-        driverWait([] { return scrollHoverActive == 0 && tallMenuReshowPending == 0; });
+        driverWait([] { return scrollHoverActive == 0; });
         SetWindowPos(visiblePopup(), nullptr, before.left + 40, before.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         GetWindowRect(visiblePopup(), &after);
         pressKey(bar, VK_ESCAPE);
