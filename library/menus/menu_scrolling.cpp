@@ -567,31 +567,16 @@ int positionOfSelection(const Scroller& scroller, WORD selection)
     return -1;
 }
 
-// The bar whose title shows the copy: its loop reads the keys posted to it.
-HWND tallMenuBar()
-{
-    LockGuard guard(menuLock);
-    const MenuExMenu* copy = tallMenuCopy ? menuRecordOfHandle(tallMenuCopy) : nullptr;
-    return copy && IsWindow(copy->barWindow) ? copy->barWindow : nullptr;
-}
-
-// A key that moves the highlight.
-void postSelectionKey(WPARAM key)
-{
-    if (HWND bar = tallMenuBar())
-        postSimulatedKey(bar, key);
-}
-
 // The highlight moves from one position to another by posted arrow keys:
 // the menu loop answers no selection request sent to its window.
 void postSelectionMove(int from, int to)
 {
-    if (from < 0)
+    if (!activeMenuBar || from < 0)
         return;
     for (int step = from; step < to; ++step)
-        postSelectionKey(VK_DOWN);
+        postSimulatedKey(activeMenuBar, VK_DOWN);
     for (int step = from; step > to; --step)
-        postSelectionKey(VK_UP);
+        postSimulatedKey(activeMenuBar, VK_UP);
 }
 
 }  // namespace
@@ -697,10 +682,12 @@ void followTallMenuSelect(WPARAM wParam, LPARAM lParam)
         const bool down = key == VK_DOWN;
         if (down && value == TOP_SCROLL_VALUE && valueAt(scroller, count - 1) != BOTTOM_SCROLL_VALUE) {
             keyboardScroll(ScrollType::FromTop);
-            postSelectionKey(VK_HOME);
+            if (activeMenuBar)
+                postSimulatedKey(activeMenuBar, VK_HOME);
         } else if (!down && value == BOTTOM_SCROLL_VALUE && valueAt(scroller, 0) != TOP_SCROLL_VALUE) {
             keyboardScroll(ScrollType::FromEnd);
-            postSelectionKey(VK_END);
+            if (activeMenuBar)
+                postSimulatedKey(activeMenuBar, VK_END);
         } else if (!down && (value == SPACER_VALUE || value == TOP_SCROLL_VALUE)) {
             keyboardScroll(ScrollType::Up);
             postSelectionMove(position, 1);

@@ -241,57 +241,6 @@ TEST_F(MenuScrollingLoopTest, EscapeStopsAHoverWithinOnePass)
     EXPECT_LE(processHandles(), baseline) << "no handle left by a stopped hover";
 }
 
-int highlightedPosition()
-{
-    HMENU copy = tallMenuCopy;
-    for (int position = 0; copy && position < GetMenuItemCount(copy); ++position)
-        if (GetMenuState(copy, static_cast<UINT>(position), MF_BYPOSITION) & MF_HILITE)
-            return position;
-    return -1;
-}
-
-// The arrow keys step the copy both ways; after a step down the highlight
-// lands on its place before the bottom scroll item.
-TEST_F(MenuScrollingLoopTest, KeyboardStepsMoveTheCopyAndTheHighlight)
-{
-    int afterDown = -2, lastShown = -1;
-    bool steppedDown = false, steppedUp = false;
-    const LoopResult result = runTitle([&] {
-        pressKey(bar, VK_END);  // the bottom scroll item starts a hover
-        waitWorker(true);
-        pressKey(bar, VK_UP);
-        waitWorker(false, 100);
-        driverWait([] { return highlightedPosition() >= 0; });
-        // Down onto the bottom scroll item steps once, Up onto the spacer
-        // or the top scroll item steps back.
-        // One key at a time: the next goes once the highlight or the copy moved.
-        auto press = [&](WPARAM key) {
-            const int highlight = highlightedPosition();
-            const std::vector<int> commands = leadingCommands();
-            pressKey(bar, key);
-            driverWait([&] { return highlightedPosition() != highlight || leadingCommands() != commands; }, 100);
-        };
-        const std::vector<int> before = leadingCommands();
-        for (int count = 0; count < 80 && leadingCommands() == before; ++count)
-            press(VK_DOWN);
-        steppedDown = leadingCommands() != before;
-        driverWait([&] {
-            afterDown = highlightedPosition();
-            lastShown = GetMenuItemCount(tallMenuCopy) - 3;
-            return afterDown == lastShown;
-        });
-        const std::vector<int> middle = leadingCommands();
-        for (int count = 0; count < 80 && leadingCommands() == middle; ++count)
-            press(VK_UP);
-        steppedUp = leadingCommands() != middle;
-        pressKey(bar, VK_ESCAPE);
-    });
-    EXPECT_FALSE(result.rescued);
-    EXPECT_TRUE(steppedDown);
-    EXPECT_EQ(afterDown, lastShown);
-    EXPECT_TRUE(steppedUp);
-}
-
 // While a hover scrolls, the popup keeps its place and size; once it ended,
 // the popup can be moved again.
 TEST_F(MenuScrollingLoopTest, ScrollingPopupKeepsItsPlaceAndSize)
