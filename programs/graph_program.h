@@ -39,9 +39,17 @@ std::vector<SampleLine> sampleLines(MakeColour makeColour)
     };
 }
 
-inline INT_PTR addSampleLine(INT_PTR graph, const SampleLine& line, uint8_t noRefresh)
+// What the adders' arrays hold: the elements alone (the library's graph), or
+// one spare element more (the shared-library program's build).
+enum class SampleArrays { ElementsOnly, SpareLast };
+
+inline INT_PTR addSampleLine(INT_PTR graph, const SampleLine& line, uint8_t noRefresh,
+                             SampleArrays arrays = SampleArrays::ElementsOnly)
 {
-    return reinterpret_cast<INT_PTR>(addGraphLine(graph, line.points.data(), static_cast<int>(line.points.size()),
+    std::vector<GraphPoint> points = line.points;
+    if (arrays == SampleArrays::SpareLast)
+        points.push_back(GraphPoint{0, 0});
+    return reinterpret_cast<INT_PTR>(addGraphLine(graph, points.data(), static_cast<int>(points.size()),
                                                   line.colour, line.width, line.dashStyle, line.name, line.marker,
                                                   0, 0, 1, line.nameOnPlot, noRefresh));
 }

@@ -19,10 +19,12 @@ uint32_t alphaOf(uint32_t colour) { return colour >> 24; }
 
 struct Mapping {
     double W, H, xScale, yScale, xMin, yMin, panX, panY;
-    Mapping(const GraphRecord& record, double width, double height)
-        : W(width), H(height), xScale(width / (record.xMax - record.xMin)),
-          yScale(height / (record.yMax - record.yMin)), xMin(record.xMin), yMin(record.yMin), panX(record.panX),
-          panY(record.panY)
+    Mapping(const GraphRecord& record, double width, double height) : Mapping(record, plotSpan(record), width, height)
+    {
+    }
+    Mapping(const GraphRecord& record, const PlotSpan& span, double width, double height)
+        : W(width), H(height), xScale(width / (span.xMax - span.xMin)), yScale(height / (span.yMax - span.yMin)),
+          xMin(span.xMin), yMin(span.yMin), panX(record.panX), panY(record.panY)
     {
     }
     double px(double x) const { return xScale * (x - xMin) + panX; }

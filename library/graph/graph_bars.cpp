@@ -76,9 +76,10 @@ std::wstring shortenBarValue(std::wstring text, int barWidth, int& width,
 
 void paintBarSets(GraphRecord& record, HDC dc, double W, double H)
 {
-    const double xScale = W / (record.xMax - record.xMin), yScale = H / (record.yMax - record.yMin);
-    const auto px = [&](double x) { return float(xScale * (x - record.xMin) + record.panX); };
-    const auto up = [&](double y) { return float(yScale * (y - record.yMin) - record.panY); };
+    const PlotSpan span = plotSpan(record);
+    const double xScale = W / (span.xMax - span.xMin), yScale = H / (span.yMax - span.yMin);
+    const auto px = [&](double x) { return float(xScale * (x - span.xMin) + record.panX); };
+    const auto up = [&](double y) { return float(yScale * (y - span.yMin) - record.panY); };
     const float height = float(H);
     const RECT client{0, 0, roundCoordinate(W), roundCoordinate(H)};
     for (GraphBarSet& set : record.barSets) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "graph_core.h"
+#include "graph_even_ticks.h"
 #include "graph_numbers.h"
 #include "graph_primitives.h"
 
@@ -65,7 +66,8 @@ struct PaintAxis {
 
 // Whole tick steps of a pan offset: the offset keeps what is left, at most one
 // tick distance. Many steps are taken at once, so a huge offset costs no more.
-void convertPan(double& pan, int distance, double step, double& minimum, double& maximum, int direction)
+template <class PanOffset>
+void convertPan(PanOffset& pan, int distance, double step, double& minimum, double& maximum, int direction)
 {
     constexpr int repeatedSteps = 64;
     const double d = distance;
@@ -88,14 +90,191 @@ void convertPan(double& pan, int distance, double step, double& minimum, double&
     pan = sign * (rest == 0 ? d : rest);
 }
 
+// The plot box in the container's client area of cw x ch pixels.
+struct PlotFrame {
+    int x, y;
+    double W, H;
+    int cw, ch;
+};
+
+// A tick mark at p on the plot's top and bottom edges, clipped to its span.
+void drawXTickMarks(const GraphRecord& record, HDC dc, const ScaledSizes& sizes, const PlotFrame& f, int p)
+{
+    const int tl = sizes.tickLength, tw = sizes.tickWidth;
+    if (record.tickMarksShown != 1 || !(f.x <= double(p) + tw && double(p) + tw <= roundCoordinate(f.x + f.W + tw)))
+        return;
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, f.x, 0, roundCoordinate(f.x + f.W), f.ch);
+    fillVerticalLine(dc, float(p), float(f.y), float(tl), float(tw), record.tickColour, 0);
+    fillVerticalLine(dc, float(p), float(roundCoordinate(f.y + f.H) - tl), float(tl), float(tw), record.tickColour,
+                     0);
+    RestoreDC(dc, saved);
+}
+
+// A number centred under the tick at p, g below the plot.
+void drawXNumber(const GraphRecord& record, HDC dc, const ScaledSizes& sizes, const PlotFrame& f, int p,
+                 const std::wstring& text)
+{
+    int a = 0, b = 0;
+    measureGraphText(dc, text, &a, &b, record.axisNumberFont);
+    drawGraphText(dc, float(p) - (float(a) / 2 - float(sizes.tickWidth) / 2),
+                  float(roundCoordinate(f.y + f.H) + sizes.labelGap), text, record.axisNumberColour,
+                  record.axisNumberFont, nullptr);
+}
+
+// A tick mark at p on the plot's left and right edges, clipped to its span.
+void drawYTickMarks(const GraphRecord& record, HDC dc, const ScaledSizes& sizes, const PlotFrame& f, int p)
+{
+    const int tl = sizes.tickLength, tw = sizes.tickWidth;
+    if (record.tickMarksShown != 1 || !(f.y <= double(p) + tw && double(p) + tw <= roundCoordinate(f.y + f.H + tw)))
+        return;
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, 0, f.y, f.cw, roundCoordinate(f.y + f.H));
+    fillHorizontalLine(dc, float(f.x), float(p), float(tl), float(tw), record.tickColour, 0);
+    fillHorizontalLine(dc, float(roundCoordinate(f.x + f.W) - tl), float(p), float(tl), float(tw), record.tickColour,
+                       0);
+    RestoreDC(dc, saved);
+}
+
+// A number right-aligned g left of the plot, centred on the tick at p.
+void drawYNumber(const GraphRecord& record, HDC dc, const ScaledSizes& sizes, const PlotFrame& f, int p,
+                 const std::wstring& text)
+{
+    int a = 0, b = 0;
+    measureGraphText(dc, text, &a, &b, record.axisNumberFont);
+    drawGraphText(dc, float(f.x - (a + sizes.labelGap)), float(p) - (float(b) / 2 - float(sizes.tickWidth) / 2), text,
+                  record.axisNumberColour, record.axisNumberFont, nullptr);
+}
+
+// Steps 7 to 11 with the ticks at their values; false when two ticks fall
+// on one pixel (no ticks, numbers or frame).
+bool paintTicksAtValues(GraphRecord& record, HDC dc, const ScaledSizes& sizes, const PlotFrame& f)
+{
+    const int x = f.x, y = f.y;
+    const double W = f.W, H = f.H;
+    const int tw = sizes.tickWidth;
+    // 7. Tick counts and values.
+    PaintAxis xAxis{record.xMin, record.xMax};
+    PaintAxis yAxis{record.yMin, record.yMax};
+    xAxis.wanted = wantedTickCount(W, sizes.spacing);
+    yAxis.wanted = wantedTickCount(H, sizes.spacing);
+    xAxis.count = std::max(2, countAxisTicks(xAxis.minimum, xAxis.maximum, xAxis.wanted));
+    yAxis.count = std::max(2, countAxisTicks(yAxis.minimum, yAxis.maximum, yAxis.wanted));
+    // 8. Tick distances.
+    const auto px = [&](double v) { return W / (xAxis.maximum - xAxis.minimum) * (v - xAxis.minimum); };
+    const auto py = [&](double v) { return H / (yAxis.maximum - yAxis.minimum) * (v - yAxis.minimum); };
+    record.xTickDistance = std::abs(roundCoordinate(px(xAxis.value(1))) - roundCoordinate(px(xAxis.value(0))));
+    record.yTickDistance = std::abs(roundCoordinate(py(yAxis.value(1))) - roundCoordinate(py(yAxis.value(0))));
+    if (record.xTickDistance <= 0 || record.yTickDistance <= 0)
+        return false;  // no room for two ticks: titles only
+    const int h = tw / 2 + tw % 2;  // tw / 2 rounded, halves up
+
+    // 9. X pan conversion, then 10. the X ticks and numbers. The
+    // animation thread adds to the pan meanwhile: converted under the lock.
+    {
+        graphcore::LockGuard fields(record.fieldLock);
+        convertPan(record.panX, record.xTickDistance, std::fabs(xAxis.value(1) - xAxis.value(2)), record.xMin,
+                   record.xMax, 1);
+        xAxis.minimum = record.xMin;
+        xAxis.maximum = record.xMax;
+    }
+    record.firstXTick = xAxis.value(-1);
+    record.lastXTick = xAxis.value(xAxis.count);
+    for (int i = -1; i <= xAxis.count; ++i) {
+        int p = roundCoordinate(x + px(xAxis.value(i)));
+        if (tw > 1)
+            p -= tw / 2;
+        p = roundCoordinate(p + record.panX);
+        drawXTickMarks(record, dc, sizes, f, p);
+        if (x <= double(p) + h && double(p) + h <= x + W)
+            drawXNumber(record, dc, sizes, f, p, xAxis.label(i));
+    }
+
+    // 11. Y pan conversion, ticks and numbers.
+    {
+        graphcore::LockGuard fields(record.fieldLock);
+        convertPan(record.panY, record.yTickDistance,
+                   std::fabs(yAxis.value(yAxis.count - 1) - yAxis.value(yAxis.count - 2)), record.yMin,
+                   record.yMax, -1);
+        yAxis.minimum = record.yMin;
+        yAxis.maximum = record.yMax;
+    }
+    record.firstYTick = yAxis.value(-1);
+    record.lastYTick = yAxis.value(yAxis.count);
+    for (int i = -1; i <= yAxis.count; ++i) {
+        int p = roundCoordinate((y + H) - py(yAxis.value(i)));
+        if (tw > 1)
+            p -= tw / 2;
+        p = roundCoordinate(p + record.panY);
+        drawYTickMarks(record, dc, sizes, f, p);
+        if (y <= double(p) + h && double(p) + h <= y + H)
+            drawYNumber(record, dc, sizes, f, p, yAxis.label(i));
+    }
+    return true;
+}
+
+// Steps 7 to 11 at even whole-pixel steps: the ticks and numbers sit at
+// exact steps across the plot, and the view spans the first to the last
+// tick. False when a step is below one pixel (no ticks, numbers or frame).
+bool paintEvenTicks(GraphRecord& record, HDC dc, const ScaledSizes& sizes, const PlotFrame& f)
+{
+    const int tw = sizes.tickWidth;
+    const EvenSteps xSteps = evenSteps(record.xMin, record.xMax, f.W, sizes.spacing);
+    const EvenSteps ySteps = evenSteps(record.yMin, record.yMax, f.H, sizes.spacing);
+    if (!xSteps.drawable() || !ySteps.drawable())
+        return false;
+    int32_t panX = roundToInt(record.panX), panY = roundToInt(record.panY);
+    // A shrinking step (this graph's, or the last painted graph's) takes the pan along, Y first.
+    panY = panAfterShrinkingStep(panY, ySteps.step, previousYTickStep);
+    previousYTickStep = ySteps.step;
+    panX = panAfterShrinkingStep(panX, xSteps.step, previousXTickStep);
+    previousXTickStep = xSteps.step;
+
+    const auto tickOf = [](const EvenSteps& steps, int first, int second) {
+        return [&steps, first, second](double minimum, double maximum) {
+            return std::fabs(tickValue(minimum, maximum, steps.wanted, first) -
+                             tickValue(minimum, maximum, steps.wanted, second));
+        };
+    };
+    {
+        graphcore::LockGuard fields(record.fieldLock);
+        convertEvenPan(panX, xSteps, record.xMin, record.xMax, 1, tickOf(xSteps, 1, 2));
+        record.panX = panX;
+    }
+    PaintAxis xAxis{record.xMin, record.xMax, xSteps.wanted, xSteps.count};
+    for (const EvenTick& tick : evenAxisTicks(f.x, f.W, panX, xSteps, tw)) {
+        drawXTickMarks(record, dc, sizes, f, tick.position);
+        if (tick.numbered)
+            drawXNumber(record, dc, sizes, f, tick.position, xAxis.label(tick.place));
+    }
+    record.firstXTick = xAxis.value(0);
+    record.lastXTick = xAxis.value(xSteps.count - 1);
+
+    {
+        graphcore::LockGuard fields(record.fieldLock);
+        convertEvenPan(panY, ySteps, record.yMin, record.yMax, -1,
+                       tickOf(ySteps, ySteps.count - 1, ySteps.count - 2));
+        record.panY = panY;
+    }
+    // Measured from the top: the top tick carries the last label.
+    PaintAxis yAxis{record.yMin, record.yMax, ySteps.wanted, ySteps.count};
+    for (const EvenTick& tick : evenAxisTicks(f.y, f.H, panY, ySteps, tw)) {
+        drawYTickMarks(record, dc, sizes, f, tick.position);
+        if (tick.numbered)
+            drawYNumber(record, dc, sizes, f, tick.position, yAxis.label(ySteps.count - 1 - tick.place));
+    }
+    record.firstYTick = yAxis.value(0);
+    record.lastYTick = yAxis.value(ySteps.count - 1);
+    return true;
+}
+
 void paintContainer(GraphRecord& record, HWND window, HDC dc)
 {
     RECT client{};
     GetClientRect(window, &client);
     const int cw = client.right, ch = client.bottom;
     const ScaledSizes sizes(record);
-    const int m = sizes.margin, tp = sizes.titlePadding, ap = sizes.axisTitlePadding, g = sizes.labelGap;
-    const int tl = sizes.tickLength, tw = sizes.tickWidth;
+    const int m = sizes.margin, tp = sizes.titlePadding, ap = sizes.axisTitlePadding;
 
     // 1. The title, centred over the plot in the band above it.
     if (!record.title.empty()) {
@@ -126,104 +305,35 @@ void paintContainer(GraphRecord& record, HWND window, HDC dc)
     const double W = box.width, H = box.height;
 
     // 6. Invalid ranges: titles and frame.
+    bool framed = true;
     if (graphRangesValid(record)) {
-        // 7. Tick counts and values.
-        PaintAxis xAxis{record.xMin, record.xMax};
-        PaintAxis yAxis{record.yMin, record.yMax};
-        xAxis.wanted = wantedTickCount(W, sizes.spacing);
-        yAxis.wanted = wantedTickCount(H, sizes.spacing);
-        xAxis.count = std::max(2, countAxisTicks(xAxis.minimum, xAxis.maximum, xAxis.wanted));
-        yAxis.count = std::max(2, countAxisTicks(yAxis.minimum, yAxis.maximum, yAxis.wanted));
-        // 8. Tick distances.
-        const auto px = [&](double v) { return W / (xAxis.maximum - xAxis.minimum) * (v - xAxis.minimum); };
-        const auto py = [&](double v) { return H / (yAxis.maximum - yAxis.minimum) * (v - yAxis.minimum); };
-        record.xTickDistance = std::abs(roundCoordinate(px(xAxis.value(1))) - roundCoordinate(px(xAxis.value(0))));
-        record.yTickDistance = std::abs(roundCoordinate(py(yAxis.value(1))) - roundCoordinate(py(yAxis.value(0))));
-        if (record.xTickDistance <= 0 || record.yTickDistance <= 0)
-            return;  // no room for two ticks: titles only
-        const int h = tw / 2 + tw % 2;  // tw / 2 rounded, halves up
-
-        // 9. X pan conversion, then 10. the X ticks and numbers. The
-        // animation thread adds to the pan meanwhile: converted under the lock.
-        {
-            graphcore::LockGuard fields(record.fieldLock);
-            convertPan(record.panX, record.xTickDistance, std::fabs(xAxis.value(1) - xAxis.value(2)), record.xMin,
-                       record.xMax, 1);
-            xAxis.minimum = record.xMin;
-            xAxis.maximum = record.xMax;
-        }
-        record.firstXTick = xAxis.value(-1);
-        record.lastXTick = xAxis.value(xAxis.count);
-        for (int i = -1; i <= xAxis.count; ++i) {
-            int p = roundCoordinate(x + px(xAxis.value(i)));
-            if (tw > 1)
-                p -= tw / 2;
-            p = roundCoordinate(p + record.panX);
-            if (record.tickMarksShown == 1 && x <= double(p) + tw && double(p) + tw <= roundCoordinate(x + W + tw)) {
-                const int saved = SaveDC(dc);
-                IntersectClipRect(dc, x, 0, roundCoordinate(x + W), ch);
-                fillVerticalLine(dc, float(p), float(y), float(tl), float(tw), record.tickColour, 0);
-                fillVerticalLine(dc, float(p), float(roundCoordinate(y + H) - tl), float(tl), float(tw),
-                                 record.tickColour, 0);
-                RestoreDC(dc, saved);
-            }
-            if (x <= double(p) + h && double(p) + h <= x + W) {
-                const std::wstring text = xAxis.label(i);
-                int a = 0, b = 0;
-                measureGraphText(dc, text, &a, &b, record.axisNumberFont);
-                drawGraphText(dc, float(p) - (float(a) / 2 - float(tw) / 2), float(roundCoordinate(y + H) + g), text,
-                              record.axisNumberColour, record.axisNumberFont, nullptr);
-            }
-        }
-
-        // 11. Y pan conversion, ticks and numbers.
-        {
-            graphcore::LockGuard fields(record.fieldLock);
-            convertPan(record.panY, record.yTickDistance,
-                       std::fabs(yAxis.value(yAxis.count - 1) - yAxis.value(yAxis.count - 2)), record.yMin,
-                       record.yMax, -1);
-            yAxis.minimum = record.yMin;
-            yAxis.maximum = record.yMax;
-        }
-        record.firstYTick = yAxis.value(-1);
-        record.lastYTick = yAxis.value(yAxis.count);
-        for (int i = -1; i <= yAxis.count; ++i) {
-            int p = roundCoordinate((y + H) - py(yAxis.value(i)));
-            if (tw > 1)
-                p -= tw / 2;
-            p = roundCoordinate(p + record.panY);
-            if (record.tickMarksShown == 1 && y <= double(p) + tw && double(p) + tw <= roundCoordinate(y + H + tw)) {
-                const int saved = SaveDC(dc);
-                IntersectClipRect(dc, 0, y, cw, roundCoordinate(y + H));
-                fillHorizontalLine(dc, float(x), float(p), float(tl), float(tw), record.tickColour, 0);
-                fillHorizontalLine(dc, float(roundCoordinate(x + W) - tl), float(p), float(tl), float(tw),
-                                   record.tickColour, 0);
-                RestoreDC(dc, saved);
-            }
-            if (y <= double(p) + h && double(p) + h <= y + H) {
-                const std::wstring text = yAxis.label(i);
-                int a = 0, b = 0;
-                measureGraphText(dc, text, &a, &b, record.axisNumberFont);
-                drawGraphText(dc, float(x - (a + g)), float(p) - (float(b) / 2 - float(tw) / 2), text,
-                              record.axisNumberColour, record.axisNumberFont, nullptr);
-            }
-        }
+        const PlotFrame frame{x, y, W, H, cw, ch};
+        if constexpr (GraphBuild::tickPlacement == TickPlacement::EvenSteps)
+            framed = paintEvenTicks(record, dc, sizes, frame);
+        else
+            framed = paintTicksAtValues(record, dc, sizes, frame);
     }
     // 12. The frame, just outside the plot box.
-    drawRectOutline(dc, float(x), float(y), float(W), float(H), float(record.frameWidth), record.frameColour, 1);
+    if (framed)
+        drawRectOutline(dc, float(x), float(y), float(W), float(H), float(record.frameWidth), record.frameColour, 1);
 }
 
 void destroyRecord(GraphRecord* record, HWND window)
 {
-    RemovePropW(window, MAKEINTATOM(graphcore::graphAtom()));
+    // The program's build takes the record out of its list and frees it under the lock.
+    GraphListGuard list;
+    forgetGraphWindow(window);
     // Owned by the top-level window, the dialogs would outlive the record.
     closeGraphDialogs(*record);
+    // So would the tooltip, a popup of the plot's page.
+    if (record->tooltipWindow)
+        DestroyWindow(record->tooltipWindow);
     endGraphInteraction(record);
     releaseGraphFont(record->titleFont);
     releaseGraphFont(record->axisTitleFont);
     releaseGraphFont(record->axisNumberFont);
     releaseGraphFont(record->seriesLabelFont);
-    graphcore::releaseNumber(record->controlNumber);
+    releaseGraphNumber(*record);
     delete record;
 }
 

@@ -25,8 +25,10 @@ using Lock = tavlin::Lock;
 using LockGuard = tavlin::LockGuard;
 using SavedOutputs = tavlin::SavedOutputs;
 
-// A reserved control number; `slot` is the registry entry whose window the
-// creator sets. False when the number cannot be reserved.
+// The library's build only (the program's keeps its numbers in the graph
+// list and its records as user data): a reserved control number; `slot` is
+// the registry entry whose window the creator sets. False when the number
+// cannot be reserved.
 struct Reservation {
     int32_t number = 0;
     void* slot = nullptr;

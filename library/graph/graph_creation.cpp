@@ -1,5 +1,6 @@
 // Creating, finding and freeing graphs: a container panel holding the plot
-// and legend panels, all three carrying one GraphRecord as a property.
+// and legend panels, all three carrying one GraphRecord (the library's build
+// as a window property, the program's as the windows' user data).
 #include "graph_internal.h"
 
 #include <algorithm>
@@ -15,7 +16,60 @@ constexpr INT_PTR crossCursor = 32515;  // IDC_CROSS
 
 void storeRecord(HWND window, GraphRecord* record)
 {
-    SetPropW(window, MAKEINTATOM(graphcore::graphAtom()), record);
+    if constexpr (graphListBuild)
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
+    else
+        SetPropW(window, MAKEINTATOM(graphcore::graphAtom()), record);
+}
+
+GraphRecord* recordOfWindow(HWND window)
+{
+    if (!window)
+        return nullptr;
+    if constexpr (graphListBuild) {
+        return reinterpret_cast<GraphRecord*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    } else {
+        const ATOM atom = graphcore::graphAtom();
+        return atom ? static_cast<GraphRecord*>(GetPropW(window, MAKEINTATOM(atom))) : nullptr;
+    }
+}
+
+bool numberInUse(int32_t number)
+{
+    return std::any_of(graphList.begin(), graphList.end(),
+                       [&](const GraphRecord* record) { return record->controlNumber == number; });
+}
+
+// The number a new graph takes; false when it cannot have it. The library's
+// build reserves it in the core's registry; the program's draws free numbers
+// from the command counter and refuses one that a graph has.
+bool takeNumber(int32_t requested, graphcore::Reservation* reservation)
+{
+    if constexpr (graphListBuild) {
+        if (requested == -1) {
+            do
+                requested = allocateGraphCommandId();
+            while (numberInUse(requested));
+        } else if (numberInUse(requested)) {
+            return false;
+        }
+        reservation->number = requested;
+        return true;
+    } else {
+        return graphcore::reserveNumber(requested, reservation);
+    }
+}
+
+void giveNumberBack(const graphcore::Reservation& reservation)
+{
+    if constexpr (!graphListBuild)
+        graphcore::releaseNumber(reservation.number);
+}
+
+void bindNumber(const graphcore::Reservation& reservation, HWND container)
+{
+    if constexpr (!graphListBuild)
+        graphcore::assignWindow(reservation, container);
 }
 
 // The parts made so far, freed when a later step fails.
@@ -43,49 +97,19 @@ HWND makePanel(HWND parent, int x, int y, int width, int height, WNDPROC callbac
     return panel;
 }
 
-}  // namespace
-
-GraphRecord* graphOfWindow(HWND window)
+// The three panels and the record, under the list's lock; the container, or
+// null with nothing left behind.
+HWND makeGraph(HWND parent, int32_t number, int x, int y, int width, int height, int32_t* takenNumber)
 {
-    if (!window)
-        return nullptr;
-    const ATOM atom = graphcore::graphAtom();
-    if (!atom)
-        return nullptr;
-    auto* record = static_cast<GraphRecord*>(GetPropW(window, MAKEINTATOM(atom)));
-    if (!record)
-        record = static_cast<GraphRecord*>(GetPropW(GetParent(window), MAKEINTATOM(atom)));
-    return record;
-}
-
-GraphRecord* findGraph(INT_PTR graph)
-{
-    // A reference that is no number is a window handle, maybe of another
-    // program, whose property value would mean nothing here.
-    HWND window = graphcore::resolveWindow(graph);
-    DWORD process = 0;
-    if (!window || !GetWindowThreadProcessId(window, &process) || process != GetCurrentProcessId() ||
-        !graphcore::graphAtom())
-        return nullptr;
-    return static_cast<GraphRecord*>(GetPropW(window, MAKEINTATOM(graphcore::graphAtom())));
-}
-
-}  // namespace tavlin
-
-using namespace tavlin;
-
-INT_PTR createGraph(HWND parent, int number, int x, int y, int width, int height)
-try {
-    if (!IsWindow(parent))
-        return 0;
+    GraphListGuard list;
     graphcore::Reservation reservation;
-    if (!graphcore::reserveNumber(number, &reservation))
-        return 0;
+    if (!takeNumber(number, &reservation))
+        return nullptr;
     GraphParts parts;
-    const auto fail = [&]() -> INT_PTR {
+    const auto fail = [&]() -> HWND {
         parts.free();
-        graphcore::releaseNumber(reservation.number);
-        return 0;
+        giveNumberBack(reservation);
+        return nullptr;
     };
     parts.container = makePanel(parent, x, y, width, height, graphCallback, 1);
     if (!parts.container)
@@ -118,27 +142,109 @@ try {
     record->barLabelFont = defaultBarLabelFont;
     record->barValueFont = defaultBarValueFont;
     record->legendFont = defaultLegendFont;
-    graphcore::assignWindow(reservation, parts.container);
+    bindNumber(reservation, parts.container);
     for (HWND window : {parts.container, parts.plot, parts.legend})
         storeRecord(window, record);
     registerLiveGraph(record);
     // The legend takes its computed size before the first paint reserves room for it.
     layoutGraphLegend(*record);
-    RefreshPanelEx(reinterpret_cast<INT_PTR>(parts.container), nullptr, 0);
-    return number == -1 ? reservation.number : reinterpret_cast<INT_PTR>(parts.container);
+    *takenNumber = reservation.number;
+    return parts.container;
+}
+
+INT_PTR createGraphAt(HWND parent, int number, int x, int y, int width, int height)
+{
+    if (!IsWindow(parent))
+        return 0;
+    int32_t taken = 0;
+    HWND container = makeGraph(parent, number, x, y, width, height, &taken);
+    if (!container)
+        return 0;
+    // After the lock: the refresh paints through the library.
+    RefreshPanelEx(reinterpret_cast<INT_PTR>(container), nullptr, 0);
+    return number == -1 ? taken : reinterpret_cast<INT_PTR>(container);
+}
+
+}  // namespace
+
+GraphRecord* graphOfWindow(HWND window)
+{
+    GraphRecord* record = recordOfWindow(window);
+    return record || !window ? record : recordOfWindow(GetParent(window));
+}
+
+void forgetGraphWindow(HWND window)
+{
+    if constexpr (graphListBuild)
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    else
+        RemovePropW(window, MAKEINTATOM(graphcore::graphAtom()));
+}
+
+void releaseGraphNumber(const GraphRecord& record)
+{
+    if constexpr (!graphListBuild)
+        graphcore::releaseNumber(record.controlNumber);
+}
+
+GraphRecord* findGraph(INT_PTR graph, const GraphListGuard&)
+{
+    if constexpr (graphListBuild) {
+        // The walk's position is its own, so a walk inside it leaves it be.
+        for (GraphRecord* record : graphList)
+            if (record->controlNumber == graph || reinterpret_cast<INT_PTR>(record->containerWindow) == graph)
+                return record;
+        return nullptr;
+    } else {
+        // A reference that is no number is a window handle, maybe of another
+        // program, whose property value would mean nothing here.
+        HWND window = graphcore::resolveWindow(graph);
+        DWORD process = 0;
+        if (!window || !GetWindowThreadProcessId(window, &process) || process != GetCurrentProcessId())
+            return nullptr;
+        return recordOfWindow(window);
+    }
+}
+
+}  // namespace tavlin
+
+using namespace tavlin;
+
+INT_PTR createGraph(HWND parent, int number, int x, int y, int width, int height)
+try {
+    return createGraphAt(parent, number, x, y, width, height);
+} TAVLIN_EXPORT_GUARD(0)
+
+INT_PTR createGraph(int number, HWND parent, int x, int y, int width, int height)
+try {
+    return createGraphAt(parent, number, x, y, width, height);
 } TAVLIN_EXPORT_GUARD(0)
 
 int freeGraph(INT_PTR graph)
 try {
-    GraphRecord* record = findGraph(graph);
-    if (!record)
-        return 0;
-    FreePanelEx(reinterpret_cast<INT_PTR>(record->containerWindow));
+    HWND container = nullptr;
+    {
+        GraphListGuard list;
+        GraphRecord* record = findGraph(graph, list);
+        if (!record)
+            return 0;
+        container = record->containerWindow;
+    }
+    FreePanelEx(reinterpret_cast<INT_PTR>(container));
     return 1;
 } TAVLIN_EXPORT_GUARD(0)
 
 HWND getGraphWindow(INT_PTR graph)
 try {
-    GraphRecord* record = findGraph(graph);
-    return record ? record->containerWindow : nullptr;
+    GraphListGuard list;
+    if constexpr (graphListBuild) {
+        // A number only: a window is not accepted.
+        for (GraphRecord* record : graphList)
+            if (record->controlNumber == graph)
+                return record->containerWindow;
+        return nullptr;
+    } else {
+        GraphRecord* record = findGraph(graph, list);
+        return record ? record->containerWindow : nullptr;
+    }
 } TAVLIN_EXPORT_GUARD(nullptr)

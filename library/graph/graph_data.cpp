@@ -3,6 +3,7 @@
 // before anything is read, so a bad call adds nothing.
 #include "graph_internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -24,12 +25,42 @@ bool pointsReadable(const void* points, int count) { return count >= 0 && (count
 
 std::wstring copied(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
 
+// How many of an adder's `count` elements are data: all in the library's
+// build, all but the spare last one in the program's, where an empty array
+// gives nothing (-1).
+int dataElements(int count)
+{
+    if constexpr (GraphBuild::adderArrays == AdderArrays::ElementCountPlusSpare)
+        return count >= 1 ? count - 1 : -1;
+    else
+        return count;
+}
+
+// A pixel distance of the program's build, truncated to 32 bits and saturated.
+int32_t wholePixels(double distance)
+{
+    if (distance >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (distance <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(distance);
+}
+
+// A whole-pixel pan plus a distance, held at the 32-bit ends.
+int32_t saturatedSum(int32_t pan, int32_t distance)
+{
+    const int64_t sum = int64_t(pan) + distance;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
 // A font setter: the new font replaces the slot's; a replaced font of the
 // graph's own is freed (the defaults are shared).
 int setFontSlot(INT_PTR graph, GraphFont* GraphRecord::*slot, const wchar_t* face, int points, int flags,
                 uint8_t noRefresh)
 {
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     if (!record)
         return 0;
     GraphFont* font = createGraphFont(face, points, flags);
@@ -45,7 +76,8 @@ int setFontSlot(INT_PTR graph, GraphFont* GraphRecord::*slot, const wchar_t* fac
 template <typename Change>
 int changeGraph(INT_PTR graph, uint8_t noRefresh, Change change)
 {
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     if (!record)
         return 0;
     change(*record);
@@ -72,7 +104,8 @@ using namespace tavlin;
 GraphRange* addGraphRange(INT_PTR graph, double x1, double x2, double y1, double y2, uint32_t colour,
                           uint8_t outline, const wchar_t* label, uint8_t noRefresh)
 try {
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     if (!record)
         return nullptr;
     GraphRange& range = record->ranges.emplace_back();
@@ -91,9 +124,10 @@ GraphPolyRange* addGraphPolyRange(INT_PTR graph, const wchar_t* label, uint32_t 
                                   int count, uint8_t filled, int lineWidth, int dashStyle, uint8_t closed,
                                   uint8_t noRefresh)
 try {
-    if (!pointsReadable(points, count))
+    if (!pointsReadable(points, count) || dataElements(count) < 0)
         return nullptr;
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     if (!record)
         return nullptr;
     GraphPolyRange range;
@@ -103,8 +137,10 @@ try {
     range.lineWidth = lineWidth;
     range.dashStyle = dashStyle;
     range.closed = closed;
+    // The program's last element is the spare slot; the library's is made here.
     range.points.assign(points, points + count);
-    range.points.push_back(GraphPoint{0, 0});
+    if (dataElements(count) == count)
+        range.points.push_back(GraphPoint{0, 0});
     record->polyRanges.push_back(std::move(range));
     refreshUnless(record, noRefresh);
     return &record->polyRanges.back();
@@ -114,13 +150,15 @@ GraphLineSeries* addGraphLine(INT_PTR graph, const GraphPoint* points, int count
                               int dashStyle, const wchar_t* name, int markerShape, int markerSize,
                               uint8_t markersOnly, uint8_t inLegend, uint8_t nameOnPlot, uint8_t noRefresh)
 try {
-    if (!pointsReadable(points, count))
+    const int taken = dataElements(count);
+    if (!pointsReadable(points, count) || taken < 0)
         return nullptr;
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     if (!record)
         return nullptr;
     GraphLineSeries series;
-    series.points.assign(points, points + count);
+    series.points.assign(points, points + taken);
     series.colour = colour;
     series.lineWidth = lineWidth == 0 ? 2 : lineWidth;
     series.dashStyle = dashStyle;
@@ -148,7 +186,8 @@ try {
     const uint64_t cells = (uint64_t(columns) + 1) * (uint64_t(rows) + 1);
     if (cells > uint64_t(std::numeric_limits<int32_t>::max()) / sizeof(double) || !values)
         return nullptr;
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     if (!record)
         return nullptr;
     GraphDensityPlot plot;
@@ -181,15 +220,19 @@ try {
 
 GraphBarSet* addGraphBars(INT_PTR graph, const GraphBar* bars, int count, uint8_t orientation, uint8_t noRefresh)
 try {
-    if (!pointsReadable(bars, count))
+    const int taken = dataElements(count);
+    if (!pointsReadable(bars, count) || taken < 0)
         return nullptr;
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     if (!record)
         return nullptr;
     GraphBarSet& set = record->barSets.emplace_back();
     set.orientation = orientation;
+    // The program's last element is the spare slot, copied as the rest; the library's is made here.
     set.bars.assign(bars, bars + count);
-    set.bars.push_back(GraphBar{});
+    if (taken == count)
+        set.bars.push_back(GraphBar{});
     set.labels.reserve(count);
     for (int i = 0; i < count; ++i)
         set.labels.push_back(copied(bars[i].label));
@@ -202,7 +245,8 @@ try {
 GraphFeature* addGraphFeature(INT_PTR graph, const wchar_t* text, uint32_t colour, GraphFont* font, float x,
                               float y, float angle, uint8_t noRefresh)
 try {
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     if (!record)
         return nullptr;
     GraphFeature& feature = record->features.emplace_back();
@@ -219,7 +263,8 @@ try {
 GraphRuler* addGraphRuler(INT_PTR graph, double value, uint8_t orientation, const wchar_t* label, uint32_t colour,
                           int width, int dashStyle, GraphFont* font, uint8_t noRefresh)
 try {
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     if (!record)
         return nullptr;
     GraphRuler& ruler = record->rulers.emplace_back();
@@ -359,15 +404,21 @@ try {
         return 0;
     return changeGraph(graph, noRefresh, [&](GraphRecord& r) {
         graphcore::LockGuard fields(r.fieldLock);
-        r.panX += dx;
-        r.panY += dy;
+        if constexpr (GraphBuild::panMotion == PanMotion::ImmediateWholePixels) {
+            r.panX = saturatedSum(r.panX, wholePixels(dx));
+            r.panY = saturatedSum(r.panY, wholePixels(dy));
+        } else {
+            r.panX += dx;
+            r.panY += dy;
+        }
     });
 } TAVLIN_EXPORT_GUARD(0)
 
 int setGraphDensityOptions(INT_PTR graph, GraphDensityPlot* plot, uint8_t cellGridShown, int cellGridWidth,
                            uint32_t cellGridColour, uint8_t noRefresh)
 try {
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     GraphDensityPlot* found = record ? findDensityPlot(*record, plot) : nullptr;
     if (!found)
         return 0;
@@ -381,7 +432,8 @@ try {
 int setGraphDensityLabels(INT_PTR graph, GraphDensityPlot* plot, uint8_t valuesShown, uint8_t tooltipValues,
                           uint8_t noRefresh)
 try {
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     GraphDensityPlot* found = record ? findDensityPlot(*record, plot) : nullptr;
     if (!found)
         return 0;
@@ -408,7 +460,8 @@ try {
 
 int resizeGraph(INT_PTR graph, int x, int y, int width, int height, uint8_t noRepaint)
 try {
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     if (!record)
         return 0;
     MoveWindow(record->containerWindow, x, y, width, height, noRepaint ? FALSE : TRUE);
@@ -417,7 +470,8 @@ try {
 
 int refreshGraph(INT_PTR graph)
 try {
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     if (!record)
         return 0;
     ++graphWorkCounters.refreshes;

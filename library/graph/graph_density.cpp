@@ -48,9 +48,10 @@ DensityPaint paintDensityPlot(const GraphRecord& record, GraphDensityPlot& plot,
 {
     DensityPaint result;
     const double s = currentScale();
-    const double xScale = W / (record.xMax - record.xMin), yScale = H / (record.yMax - record.yMin);
-    const auto px = [&](double x) { return float(xScale * (x - record.xMin) + record.panX); };
-    const auto up = [&](double y) { return float(yScale * (y - record.yMin) - record.panY); };
+    const PlotSpan span = plotSpan(record);
+    const double xScale = W / (span.xMax - span.xMin), yScale = H / (span.yMax - span.yMin);
+    const auto px = [&](double x) { return float(xScale * (x - span.xMin) + record.panX); };
+    const auto up = [&](double y) { return float(yScale * (y - span.yMin) - record.panY); };
     const float left = px(plot.x1), right = px(plot.x2);
     const float top = float(H) - up(plot.y2), bottom = float(H) - up(plot.y1);
     const int C = plot.columns, R = plot.rows;

@@ -308,11 +308,13 @@ int showAxisRangesDialog(GraphRecord& record, int, int, int width, int height)
     state.cancelButton = cancelId;
     double shown[4];
     {
+        // The ranges the user sees: at even tick steps the view snapped to its ticks.
         graphcore::LockGuard fields(record.fieldLock);
-        shown[0] = record.xMin;
-        shown[1] = record.xMax;
-        shown[2] = record.yMin;
-        shown[3] = record.yMax;
+        const PlotSpan span = plotSpan(record);
+        shown[0] = span.xMin;
+        shown[1] = span.xMax;
+        shown[2] = span.yMin;
+        shown[3] = span.yMax;
     }
     for (size_t i = 0; i < std::size(rangeFields); ++i)
         SetDlgItemTextW(dialog, rangeFields[i].id, defaultText(shown[i]).c_str());

@@ -1,6 +1,6 @@
-// The graph's mouse interaction: panning with a glide, the wheel zoom, the
-// Ctrl-drag zoom box, their animation, the wheel redirection and the plot's
-// tooltip.
+// The graph's mouse interaction: panning (with a glide, or in the program's
+// build by whole pixels at once), the wheel zoom, the Ctrl-drag zoom box,
+// their animation, the wheel redirection and the plot's tooltip.
 #include "graph_internal.h"
 
 #include <commctrl.h>
@@ -25,7 +25,7 @@ enum AnimationKind : intptr_t { KIND_PAN = 0, KIND_WHEEL_ZOOM = 1, KIND_ZOOM_BOX
 
 bool isLiveGraph(const GraphRecord* record)
 {
-    return std::find(liveGraphs.begin(), liveGraphs.end(), record) != liveGraphs.end();
+    return std::find(graphList.begin(), graphList.end(), record) != graphList.end();
 }
 
 POINT cursorInScreen()
@@ -216,7 +216,7 @@ int32_t CALLBACK graphPanZoomAnimation(int32_t, int32_t command, intptr_t kind, 
     if (command == ANIM_RENDER) {
         HWND container = nullptr;
         {
-            graphcore::LockGuard live(liveGraphLock);
+            graphcore::LockGuard live(graphListLock);
             if (isLiveGraph(wanted))
                 container = wanted->containerWindow;
         }
@@ -225,15 +225,49 @@ int32_t CALLBACK graphPanZoomAnimation(int32_t, int32_t command, intptr_t kind, 
         return 0;
     }
     // The lookup's lock stays held through the step, so the graph cannot be freed under it.
-    graphcore::LockGuard live(liveGraphLock);
+    graphcore::LockGuard live(graphListLock);
     if (!isLiveGraph(wanted))
         return command == ANIM_STEP ? 1 : 0;
     graphcore::LockGuard fields(wanted->fieldLock);
     return animateGraph(*wanted, command, kind);
 }
 
+namespace {
+
+// The program's pan: whole pixels at every move, nothing after the release.
+int panImmediately(GraphRecord& record, HWND window, int mode)
+{
+    if (mode == 1 && graphPanning == 0) {
+        panLastCursor = cursorInScreen();
+        SetCapture(window);
+        setPanCursors(record, sizeAllCursorId, sizeAllCursorId);
+        graphPanning = 1;
+        graphPanningRecord = &record;
+    } else if (mode == -1 && graphPanning == 1 && graphPanningRecord == &record) {
+        // Cleared first: the release sends WM_CAPTURECHANGED, which comes back here.
+        graphPanning = 0;
+        graphPanningRecord = nullptr;
+        ReleaseCapture();
+        setPanCursors(record, crossCursorId, arrowCursorId);
+    } else if (graphPanning == 1 && graphPanningRecord == &record) {
+        const POINT cursor = cursorInScreen();
+        {
+            graphcore::LockGuard fields(record.fieldLock);
+            record.panX += cursor.x - panLastCursor.x;
+            record.panY += cursor.y - panLastCursor.y;
+        }
+        panLastCursor = cursor;
+        refreshGraph(reinterpret_cast<INT_PTR>(record.containerWindow));
+    }
+    return 0;
+}
+
+}  // namespace
+
 int setGraphPanning(GraphRecord& record, HWND window, int mode)
 {
+    if constexpr (GraphBuild::panMotion == PanMotion::ImmediateWholePixels)
+        return panImmediately(record, window, mode);
     if (mode == 1 && graphPanning == 0) {
         SetCapture(window);
         setPanCursors(record, sizeAllCursorId, sizeAllCursorId);
@@ -345,8 +379,8 @@ int setGraphTooltip(GraphRecord& record, const wchar_t* text)
 
 void registerLiveGraph(GraphRecord* record)
 {
-    graphcore::LockGuard live(liveGraphLock);
-    liveGraphs.push_back(record);
+    graphcore::LockGuard live(graphListLock);
+    graphList.push_back(record);
 }
 
 void endGraphInteraction(GraphRecord* record)
@@ -354,8 +388,8 @@ void endGraphInteraction(GraphRecord* record)
     {
         // Once out of the registry no step can reach the record; a step in
         // progress finishes before this lock is taken.
-        graphcore::LockGuard live(liveGraphLock);
-        liveGraphs.erase(std::remove(liveGraphs.begin(), liveGraphs.end(), record), liveGraphs.end());
+        graphcore::LockGuard live(graphListLock);
+        graphList.erase(std::remove(graphList.begin(), graphList.end(), record), graphList.end());
     }
     for (int32_t id : {record->panAnimationId, record->zoomAnimationId, record->zoomBoxAnimationId})
         if (id != -1)

@@ -20,6 +20,7 @@
 
 #include "tavlin.h"
 #include "tavlin_graph.h"
+#include "graph_build.h"
 #include "graph_core.h"
 
 // The compiled range pattern (PCRE2, 8-bit code units).
@@ -145,7 +146,7 @@ struct GraphRecord {
     uint8_t tickMarksShown = 1;
     int32_t tickLength = 8;
     int32_t tickWidth = 2;
-    double minTickSpacing = 40.0;
+    GraphBuild::TickSpacing minTickSpacing = 40;
     uint32_t tickColour = 0xFF000000;
     double defaultXMin = 0, defaultYMin = 0, defaultXMax = 0, defaultYMax = 0;
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
@@ -178,7 +179,8 @@ struct GraphRecord {
     uint32_t originLineColour = 0xFF000000;
     HWND tooltipWindow = nullptr;
     int32_t panAnimationId = -1, zoomAnimationId = -1, zoomBoxAnimationId = -1;
-    double panX = 0, panY = 0;
+    // Whole pixels in the program's build, which has no glide.
+    GraphBuild::PanOffset panX = 0, panY = 0;
     double panVelocityX = 0, panVelocityY = 0;
     double panTravelX = 0, panTravelY = 0;
     int32_t panSamplesX = 0, panSamplesY = 0;
@@ -234,10 +236,35 @@ extern HHOOK wheelRedirectHookHandle;
 extern int32_t graphPanning, graphZoomBoxTracking;
 // The graphs that hold graphPanning and graphZoomBoxTracking.
 extern GraphRecord *graphPanningRecord, *graphZoomBoxRecord;
-// The graphs alive, which the animation callbacks look their record up in:
-// a step holds the lock while it runs, so a graph is freed only between steps.
-extern graphcore::Lock liveGraphLock;
-extern std::vector<GraphRecord*> liveGraphs;
+// The graphs alive, in creation order. The animation callbacks look their
+// record up here and hold the lock while a step runs, so a graph is freed
+// only between steps. In the program's build the list is where operations
+// find their graph, each under the lock from its walk to its end.
+extern graphcore::Lock graphListLock;
+extern std::vector<GraphRecord*> graphList;
+// Holds graphListLock for an operation in the program's build; nothing in the
+// library's, whose animation steps take the lock and whose stops may wait
+// for them.
+class GraphListGuard {
+public:
+    GraphListGuard()
+    {
+        if constexpr (graphListBuild)
+            graphListLock.enter();
+    }
+    ~GraphListGuard()
+    {
+        if constexpr (graphListBuild)
+            graphListLock.leave();
+    }
+    GraphListGuard(const GraphListGuard&) = delete;
+    GraphListGuard& operator=(const GraphListGuard&) = delete;
+};
+// The whole-pixel tick steps of the last container paint at even steps,
+// whichever graph it was: a step that shrinks takes the pan along. The
+// cursor in screen coordinates at the start or last step of a whole-pixel pan.
+extern int32_t previousXTickStep, previousYTickStep;
+extern POINT panLastCursor;
 extern HMENU graphContextMenu;
 extern HWND graphMenuOwner;
 // Shows the context menu modally; the choice reaches the window as a menu
@@ -330,10 +357,16 @@ inline double currentScale() { return currentPreset().scale; }
 // A size in screen pixels at the current preset, rounded to nearest (halves to even).
 int scaledSize(double size);
 
-// The record of a graph argument; null when there is none.
-GraphRecord* findGraph(INT_PTR graph);
+// The record of a graph argument, found while the caller holds the guard;
+// null when there is none. The program's build takes a number or a
+// container window only.
+GraphRecord* findGraph(INT_PTR graph, const GraphListGuard& held = GraphListGuard());
 // The record a window carries, or else its parent.
 GraphRecord* graphOfWindow(HWND window);
+// A panel window's end: it carries the record no longer.
+void forgetGraphWindow(HWND window);
+// The container's end: the record leaves the list and its number is free.
+void releaseGraphNumber(const GraphRecord& record);
 
 // Fonts (graph_fonts.cpp).
 HFONT graphFontHandle(const GraphFont* font);
@@ -346,6 +379,18 @@ LRESULT CALLBACK graphLegendCallback(HWND window, UINT message, WPARAM wParam, L
 int layoutGraphLegend(GraphRecord& record);
 // Ranges that can be shown: finite, each maximum above its minimum.
 bool graphRangesValid(const GraphRecord& record);
+// The data values at the plot's edges, which every layer maps from: the
+// ranges, or at even tick steps the first and the last tick the view snapped to.
+struct PlotSpan {
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+};
+PlotSpan plotSpan(const GraphRecord& record);
+// False when the span cannot be mapped onto a plot of that size: no size,
+// or an axis whose ends are equal or not finite.
+bool plotSpanMaps(const PlotSpan& span, double width, double height);
+// At even tick steps, the first and the last tick of each axis of the
+// ranges on a plot of that size, read back from their labels.
+void updateDisplayedRanges(GraphRecord& record, double width, double height);
 // Raises a MINMAXINFO's maximum tracking size to the current preset's page.
 void allowPresetPage(LPARAM minMaxInfo);
 

@@ -129,7 +129,7 @@ LRESULT CALLBACK graphLegendCallback(HWND window, UINT message, WPARAM wParam, L
     switch (message) {
     case WM_NCDESTROY:
         if (window == record->legendWindow)
-            RemovePropW(window, MAKEINTATOM(graphcore::graphAtom()));
+            forgetGraphWindow(window);
         break;
     case WM_GETMINMAXINFO:
         allowPresetPage(lParam);

@@ -122,6 +122,8 @@ int roundCoordinate(double value)
 
 int truncateToInt(double value) { return saturate<int>(std::trunc(value), INT_MIN, INT_MAX); }
 
+int roundAwayToInt(double value) { return saturate<int>(std::round(value), INT_MIN, INT_MAX); }
+
 int floorToInt(double value) { return saturate<int>(std::floor(value), INT_MIN, INT_MAX); }
 
 int ceilToInt(double value) { return saturate<int>(std::ceil(value), INT_MIN, INT_MAX); }

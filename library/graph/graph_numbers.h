@@ -34,6 +34,8 @@ constexpr int coordinateLimit = 1 << 24;
 constexpr int nearCoordinateLimit = 1 << 15;
 // Truncation towards zero with the same saturation.
 int truncateToInt(double value);
+// Nearest integer with halves away from zero, saturated as roundToInt.
+int roundAwayToInt(double value);
 // Floor and ceiling, saturated to int as roundToInt does (NaN gives 0).
 int floorToInt(double value);
 int ceilToInt(double value);

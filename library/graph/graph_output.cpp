@@ -440,7 +440,8 @@ using namespace tavlin;
 
 int copyGraph(INT_PTR graph, int quality)
 try {
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     // Preset 0 asks through the quality dialog, whose Okay copies again with the choice.
     if (record && quality == 0)
         showGraphQualityDialog(*record, graphCommandIds[COMMAND_COPY]);
@@ -466,7 +467,8 @@ try {
 
 int printGraph(INT_PTR graph, int quality)
 try {
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     // Preset 0 asks through the quality dialog, whose Okay prints again with the choice.
     if (record && quality == 0)
         showGraphQualityDialog(*record, graphCommandIds[COMMAND_PRINT]);
@@ -496,7 +498,8 @@ try {
 
 int saveGraphAsTiff(INT_PTR graph, const wchar_t* fileName, int quality)
 try {
-    GraphRecord* record = findGraph(graph);
+    GraphListGuard list;
+    GraphRecord* record = findGraph(graph, list);
     // Preset 0 asks through the quality dialog, whose Okay saves again with the choice.
     if (record && quality == 0)
         showGraphQualityDialog(*record, graphCommandIds[COMMAND_SAVE]);

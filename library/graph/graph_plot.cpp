@@ -8,6 +8,7 @@
 #include "graph_bars.h"
 #include "graph_core.h"
 #include "graph_density.h"
+#include "graph_even_ticks.h"
 #include "graph_numbers.h"
 #include "graph_primitives.h"
 #include "graph_series.h"
@@ -30,6 +31,32 @@ void readPlotSize(GraphRecord& record, HWND window, double& width, double& heigh
     record.plotHeight = roundToInt(height);
 }
 
+// The grid at even whole-pixel steps, one step wider than the plot on each
+// side so that it covers the plot while panned by less than a step.
+void paintEvenGrid(GraphRecord& record, HDC dc, double W, double H)
+{
+    updateDisplayedRanges(record, W, H);
+    const int spacing = scaledSize(record.minTickSpacing);
+    const int majorWidth = scaledSize(record.majorGridWidth), minorWidth = scaledSize(record.minorGridWidth);
+    const EvenSteps xSteps = evenSteps(record.xMin, record.xMax, W, spacing);
+    const EvenSteps ySteps = evenSteps(record.yMin, record.yMax, H, spacing);
+    // Below a pixel per step the lines would pile up: no grid, as no ticks.
+    if (!xSteps.drawable() || !ySteps.drawable())
+        return;
+    const int32_t panX = roundToInt(record.panX), panY = roundToInt(record.panY);
+    const bool minorShown = record.minorGridShown == 1;
+    const auto widthOf = [&](const EvenGridLine& line) { return line.major ? majorWidth : minorWidth; };
+    const auto colourOf = [&](const EvenGridLine& line) {
+        return line.major ? record.majorGridColour : record.minorGridColour;
+    };
+    const float top = float(panY) - ySteps.exact(), tall = float(H) + 2 * ySteps.exact();
+    for (const EvenGridLine& line : evenGridLines(W, panX, xSteps, minorShown, majorWidth, minorWidth))
+        fillVerticalLine(dc, float(line.position), top, tall, float(widthOf(line)), colourOf(line), 0);
+    const float left = float(panX) - xSteps.exact(), wide = float(W) + 2 * xSteps.exact();
+    for (const EvenGridLine& line : evenGridLines(H, panY, ySteps, minorShown, majorWidth, minorWidth))
+        fillHorizontalLine(dc, left, float(line.position), wide, float(widthOf(line)), colourOf(line), 0);
+}
+
 void paintGrid(GraphRecord& record, HWND window, HDC dc)
 {
     double W = 0, H = 0;
@@ -41,6 +68,10 @@ void paintGrid(GraphRecord& record, HWND window, HDC dc)
     DeleteObject(white);
     if (!record.majorGridShown || !graphRangesValid(record))
         return;
+    if constexpr (GraphBuild::tickPlacement == TickPlacement::EvenSteps) {
+        paintEvenGrid(record, dc, W, H);
+        return;
+    }
     const int spacing = scaledSize(record.minTickSpacing);
     const int majorWidth = scaledSize(record.majorGridWidth), minorWidth = scaledSize(record.minorGridWidth);
     const double xMin = record.xMin, xMax = record.xMax, yMin = record.yMin, yMax = record.yMax;
@@ -87,10 +118,14 @@ void paintLayers(GraphRecord& record, HWND window, HDC dc)
     readPlotSize(record, window, W, H);
     if (!graphRangesValid(record))
         return;
+    const PlotSpan span = plotSpan(record);
+    if constexpr (GraphBuild::tickPlacement == TickPlacement::EvenSteps)
+        if (!plotSpanMaps(span, W, H))
+            return;  // nothing to map onto, or nothing to map from
     // 2. Origin lines through data 0; none on an edge.
     if (record.originLinesShown == 1) {
-        const double ox = std::floor(W / (record.xMax - record.xMin) * (0 - record.xMin) + record.panX);
-        const double oy = std::ceil(H / (record.yMax - record.yMin) * (0 - record.yMin) - record.panY);
+        const double ox = std::floor(W / (span.xMax - span.xMin) * (0 - span.xMin) + record.panX);
+        const double oy = std::ceil(H / (span.yMax - span.yMin) * (0 - span.yMin) - record.panY);
         if (0 < oy && oy < H)
             drawHorizontalLine(dc, 0, float(H - oy), float(W), float(record.originLineWidth), record.originLineColour,
                                originDashStyle, 1);
@@ -133,6 +168,31 @@ bool graphRangesValid(const GraphRecord& record)
            std::isfinite(record.yMax) && record.xMin < record.xMax && record.yMin < record.yMax;
 }
 
+PlotSpan plotSpan(const GraphRecord& record)
+{
+    if constexpr (GraphBuild::tickPlacement == TickPlacement::EvenSteps)
+        return {record.firstXTick, record.lastXTick, record.firstYTick, record.lastYTick};
+    else
+        return {record.xMin, record.xMax, record.yMin, record.yMax};
+}
+
+bool plotSpanMaps(const PlotSpan& span, double width, double height)
+{
+    return width > 0 && height > 0 && std::isfinite(span.xMin) && std::isfinite(span.xMax) &&
+           std::isfinite(span.yMin) && std::isfinite(span.yMax) && span.xMin != span.xMax && span.yMin != span.yMax;
+}
+
+void updateDisplayedRanges(GraphRecord& record, double width, double height)
+{
+    const int spacing = scaledSize(record.minTickSpacing);
+    const DisplayedTicks x = displayedTicks(record.xMin, record.xMax, width, spacing);
+    const DisplayedTicks y = displayedTicks(record.yMin, record.yMax, height, spacing);
+    record.firstXTick = x.first;
+    record.lastXTick = x.last;
+    record.firstYTick = y.first;
+    record.lastYTick = y.last;
+}
+
 LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     GraphRecord* record = graphOfWindow(window);
@@ -142,7 +202,7 @@ LRESULT CALLBACK graphPlotCallback(HWND window, UINT message, WPARAM wParam, LPA
     switch (message) {
     case WM_NCDESTROY:
         if (window == record->plotWindow)
-            RemovePropW(window, MAKEINTATOM(graphcore::graphAtom()));
+            forgetGraphWindow(window);
         break;
     case WM_GETMINMAXINFO:
         allowPresetPage(lParam);

@@ -3,6 +3,7 @@
 #include "graph_series.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "graph_numbers.h"
@@ -68,6 +69,9 @@ bool clipSegment(const PixelBox& box, PixelPoint& a, PixelPoint& b, bool& startM
 
 RECT visibleCullRect(const GraphRecord& record, double width, double height)
 {
+    // Even tick steps keep no tick distance: the plot itself.
+    if constexpr (GraphBuild::tickPlacement == TickPlacement::EvenSteps)
+        return RECT{0, 0, roundCoordinate(width), roundCoordinate(height)};
     return RECT{-record.xTickDistance, -record.yTickDistance, roundCoordinate(width) + record.xTickDistance,
                 roundCoordinate(height) + record.yTickDistance};
 }
@@ -77,23 +81,32 @@ std::vector<SeriesLabelBox> paintLineSeries(const GraphRecord& record, HDC dc, d
     std::vector<SeriesLabelBox> boxes;
     const RECT visible = visibleCullRect(record, W, H);
     const RECT client{0, 0, roundCoordinate(W), roundCoordinate(H)};
-    const double xScale = W / (record.xMax - record.xMin), yScale = H / (record.yMax - record.yMin);
+    const PlotSpan span = plotSpan(record);
+    const double xScale = W / (span.xMax - span.xMin), yScale = H / (span.yMax - span.yMin);
     for (const GraphLineSeries& series : record.lineSeries) {
         // One slot more than there are points; an empty series keeps (0, 0) for its box.
         std::vector<Gdiplus::PointF> points(series.points.size() + 1);
         bool seen = false, farOut = false;
         const auto pixels = [&](size_t i) {
             const double x = float(series.points[i].x), y = float(series.points[i].y);
-            return PixelPoint{xScale * (x - record.xMin) + record.panX, H - yScale * (y - record.yMin) + record.panY};
+            return PixelPoint{xScale * (x - span.xMin) + record.panX, H - yScale * (y - span.yMin) + record.panY};
         };
         size_t highest = 0;
         int highestY = 16777215;
+        // At even tick steps the whole series' box decides, edges included.
+        constexpr bool wholeBox = GraphBuild::tickPlacement == TickPlacement::EvenSteps;
+        RECT extent{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
         for (size_t i = 0; i < series.points.size(); ++i) {
             const PixelPoint pixel = pixels(i);
             const double px = pixel.x, py = pixel.y;
             points[i] = Gdiplus::PointF(float(px), float(py));
             farOut = farOut || !(std::fabs(px) <= nearCoordinateLimit && std::fabs(py) <= nearCoordinateLimit);
-            if (!seen) {
+            if (wholeBox) {
+                const int x = roundCoordinate(px), y = roundCoordinate(py);
+                extent = RECT{std::min<LONG>(extent.left, x), std::min<LONG>(extent.top, y),
+                              std::max<LONG>(extent.right, x), std::max<LONG>(extent.bottom, y)};
+                seen = boxesMeet(extent, client);
+            } else if (!seen) {
                 const RECT box = i == 0 ? roundedBox(px, py, px + 1, py + 1)
                                         : roundedBox(std::min<double>(points[i - 1].X, px),
                                                      std::min<double>(points[i - 1].Y, py),

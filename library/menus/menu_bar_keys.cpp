@@ -25,6 +25,41 @@ bool isPopupMenuWindow(HWND window)
     return window && GetClassNameW(window, name, 16) && std::wstring_view(name) == L"#32768";
 }
 
+// True when the tall copy's item at a position is a scroll item or the spacer.
+bool isSpecialCopyItem(HMENU copy, int position)
+{
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA;
+    if (position < 0 || !GetMenuItemInfoW(copy, static_cast<UINT>(position), TRUE, &info))
+        return false;
+    const MenuExItem* item = menuItemOfData(info.dwItemData);
+    return item && item->value < 0;
+}
+
+// True when the message would have the system carry out a scroll item or
+// the spacer of the tall copy: Enter or Space on the highlighted one, or a
+// release of the left button over one. They are no commands of the program.
+bool choosesSpecialItem(const MSG& message)
+{
+    const bool character = message.message == WM_CHAR && (message.wParam == L'\r' || message.wParam == L' ');
+    if (!character && message.message != WM_LBUTTONUP)
+        return false;
+    LockGuard guard(menuLock);
+    const HMENU copy = tallMenuCopy;
+    if (!copy || shownMenuHandle != copy)
+        return false;
+    if (message.message == WM_LBUTTONUP)
+        return isSpecialCopyItem(copy, MenuItemFromPoint(nullptr, copy, message.pt));
+    const int count = GetMenuItemCount(copy);
+    for (int position = 0; position < count; ++position) {
+        const UINT state = GetMenuState(copy, static_cast<UINT>(position), MF_BYPOSITION);
+        if (state != static_cast<UINT>(-1) && (state & MF_HILITE))
+            return isSpecialCopyItem(copy, position);
+    }
+    return false;
+}
+
 int buttonCountOf(HWND bar) { return static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0)); }
 
 int titleIndexAt(HWND bar, POINT screen)
@@ -182,6 +217,13 @@ LRESULT CALLBACK menuBarFilterHook(int code, WPARAM wParam, LPARAM lParam)
         default:
             break;
         }
+    }
+    // Chosen by the key, a scroll item closes the menu as an item does, but
+    // carries out nothing; a click on one leaves the menu open.
+    if (code == MSGF_MENU && message && IsWindow(filteredBar) && choosesSpecialItem(*message)) {
+        if (message->message == WM_CHAR)
+            EndMenu();
+        return 1;
     }
     return CallNextHookEx(menuBarFilterHandle, code, wParam, lParam);
 }

@@ -122,7 +122,12 @@ int refreshPanel(HWND panelWindow, RECT* rectangle, int flags, bool deferred)
         if (!record || !isLiveTrackWin(record) || !record->rootWindow || !record->rootPageWindow)
             return 0;
         PanelEx* root = record->rootPanel;
-        if (!root || !isLivePanel(root) || refreshingOnThisThread(root))
+        if (!root || !isLivePanel(root))
+            return 0;
+        // A mark made while the root collects its windows' pending painting
+        // goes into the render that follows.
+        PendingPaintCollection* collection = deferred ? collectionOf(root) : nullptr;
+        if (!collection && refreshingOnThisThread(root))
             return 0;
         if ((flags & 2) || panel->redrawOff)
             return 1;
@@ -148,10 +153,11 @@ int refreshPanel(HWND panelWindow, RECT* rectangle, int flags, bool deferred)
             IntersectRect(&visible, &visible, rectangle);
         }
         IntersectRect(&area, &area, &visible);
-        if (HRGN added = CreateRectRgnIndirect(&area)) {
-            CombineRgn(state.invalidRegion, state.invalidRegion, added, RGN_OR);
-            DeleteObject(added);
+        if (collection) {
+            addRectangleToRegion(collection->region, area);
+            return 1;
         }
+        addRectangleToRegion(state.invalidRegion, area);
         queueInvalidRect(root, area);
         if (state.rendering)
             return 1;  // the region and the rectangle wait for the next frame

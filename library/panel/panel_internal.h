@@ -102,6 +102,12 @@ struct PanelEx {
     HDC alphaDC = nullptr;             // buffer for translucent pages
     HBITMAP alphaImage = nullptr;
     int32_t alphaWidth = 0, alphaHeight = 0;
+    // The serial of the background picture the alpha buffer holds over the
+    // whole of `alphaPictureBox` between renders, with nothing drawn over it
+    // (0: the buffer is transparent black, as after every other render).
+    uint64_t alphaPicture = 0;
+    RECT alphaPictureBox{};
+    uint32_t alphaBufferFills = 0;     // pictures copied and boxes cleared in the alpha buffer (tests read it)
     TrackWin* trackingRecord = nullptr;
     int32_t lastClientWidth = 0, lastClientHeight = 0;
     uint8_t redrawOff = 0;             // as a composition root: must not redraw
@@ -144,9 +150,10 @@ int refreshPanelWindow(HWND panelWindow, RECT* rectangle, int flags);
 int markPanelArea(HWND panelWindow, RECT* rectangle);
 // Renders a root's current page at once, straight into its window, over
 // `region` (root page coordinates; pending paints and what the page still
-// has invalid are added to it), without a paint message round trip. GUI
-// thread, outside compositionLock. False when the page must be painted
-// through its window instead (hidden, or already painting).
+// has invalid are added to it), without a paint message round trip; the
+// root page's own paint renders through it too. GUI thread. False when the
+// page must be painted through its window instead (hidden, or already
+// painting or collecting its windows' paints).
 bool renderRootPageNow(PanelEx* root, HRGN region);
 // ShowPanelExPage for a panel and one of its pages; GUI thread.
 int showPanelPage(PanelEx* panel, PanelExPage* page);

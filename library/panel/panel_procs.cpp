@@ -268,11 +268,40 @@ LRESULT onPageDestroyed(PanelExPage* page, PanelEx* panel, HWND window)
     return 0;
 }
 
+// Validates the page, as a paint message must.
+void endPaintMessage(HWND window)
+{
+    PAINTSTRUCT paint{};
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+}
+
 LRESULT onPagePaint(PanelExPage* page, PanelEx* panel, HWND window, LPARAM lParam)
 {
     // A root holds the lock from before its render to after its end-of-paint step.
     PanelEx* root = panel->trackingRecord ? panel->trackingRecord->rootPanel : nullptr;
     const bool isRoot = root == panel;
+    if (isRoot) {
+        LockGuard guard(compositionLock);
+        // Painted again while its windows' pending painting is collected:
+        // the render that follows draws this too.
+        if (PendingPaintCollection* collection = collectionOf(panel)) {
+            takeUpdateRegion(window, collection->region);
+            endPaintMessage(window);
+            return 0;
+        }
+        // One render for the page's area and every window with painting
+        // pending, as an immediate refresh makes.
+        if (!lParam)
+            if (HRGN region = CreateRectRgn(0, 0, 0, 0)) {
+                const bool rendered = renderRootPageNow(panel, region);
+                DeleteObject(region);
+                if (rendered) {
+                    endPaintMessage(window);
+                    return 0;
+                }
+            }
+    }
     if (isRoot) {
         compositionLock.enter();
         addPendingPaints(window, window, nullptr);
@@ -412,7 +441,7 @@ LRESULT onPageSize(HWND window)
 bool renderRootPageNow(PanelEx* root, HRGN region)
 {
     LockGuard guard(compositionLock);
-    if (!isLivePanel(root) || !root->currentPage || root->renderState.painting)
+    if (!isLivePanel(root) || !root->currentPage || root->renderState.painting || collectionOf(root))
         return false;
     PanelExPage* page = root->currentPage;
     const HWND window = page->window;
@@ -420,16 +449,15 @@ bool renderRootPageNow(PanelEx* root, HRGN region)
     if (!page->trackingRecord || page->trackingRecord->rootPanel != root || !IsWindowVisible(window) ||
         IsIconic(GetAncestor(window, GA_ROOT)))
         return false;
-    addPendingPaints(window, window, region);
     // What is still invalid on the page (earlier marks, the system's own) is
-    // drawn by this render too, and validated, as its paint would have been.
-    if (HRGN waiting = CreateRectRgn(0, 0, 0, 0)) {
-        if (GetUpdateRgn(window, waiting, FALSE) > NULLREGION) {
-            CombineRgn(region, region, waiting, RGN_OR);
-            RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_NOCHILDREN | RDW_NOFRAME);
-        }
-        DeleteObject(waiting);
-    }
+    // drawn by this render too, and validated, as its paint would have been;
+    // then the windows with painting pending paint and add their areas.
+    takeUpdateRegion(window, region);
+    if (!childWindowsInOrder(page->trackingRecord).empty())
+        collectPendingPaints(root, window, region);
+    // A paint of the pass may have freed the panel or changed its page.
+    if (!isLivePanel(root) || root->currentPage != page || !isLivePage(page))
+        return true;
     RECT box{};
     if (GetRgnBox(region, &box) == NULLREGION)
         return true;

@@ -66,14 +66,24 @@ void blendRow(uint32_t* destination, const uint32_t* source, int count, uint32_t
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i constant = _mm_set1_epi16(static_cast<short>(constantAlpha));
+    const __m128i largestByte = _mm_set1_epi16(255);
     int x = 0;
     for (; x + 4 <= count; x += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+        // Transparent black leaves the destination as it is.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF)
+            continue;
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + x));
-        const __m128i low = combineChannels(
-            blendTwoPixels(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), constant));
-        const __m128i high = combineChannels(
-            blendTwoPixels(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), constant));
+        const __m128i lowSums = blendTwoPixels(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), constant);
+        const __m128i highSums = blendTwoPixels(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), constant);
+        // Sums within a byte (every premultiplied source) pack as they are;
+        // a larger one spills into the next channel.
+        const __m128i spills = _mm_cmpgt_epi16(_mm_max_epi16(lowSums, highSums), largestByte);
+        if (!_mm_movemask_epi8(spills)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + x), _mm_packus_epi16(lowSums, highSums));
+            continue;
+        }
+        const __m128i low = combineChannels(lowSums), high = combineChannels(highSums);
         const __m128 packed = _mm_shuffle_ps(_mm_castsi128_ps(low), _mm_castsi128_ps(high), _MM_SHUFFLE(2, 0, 2, 0));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + x), _mm_castps_si128(packed));
     }

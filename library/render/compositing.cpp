@@ -375,11 +375,8 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
                 c.right += bar.right;
         }
     }
-    const HWND parentWindow = record->window;
-    // The list is taken first: compositing may re-order or destroy windows.
-    std::vector<HWND> children;
-    for (HWND child = GetWindow(parentWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        children.push_back(child);
+    // Taken first: compositing may re-order or destroy windows.
+    const std::vector<HWND> children = childWindowsInOrder(record);
 
     for (HWND window : children) {
         TrackWin* child = trackRecordOf(window);
@@ -477,7 +474,7 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
             RestoreDC(dc, state);
         }
 
-        if (!isPanelOrPage(child) && !child->refreshRequested && GetWindow(window, GW_CHILD)) {
+        if (!isPanelOrPage(child) && !child->refreshRequested && !childWindowsInOrder(child).empty()) {
             RECT inner{};
             IntersectRect(&inner, &c, &clientInTarget);
             const int state = SaveDC(dc);
@@ -507,13 +504,56 @@ void addPendingPaints(HWND pageWindow, HWND window, HRGN region)
             MapWindowPoints(child, pageWindow, reinterpret_cast<POINT*>(&pending), 2);
             if (!region) {
                 RedrawWindow(pageWindow, &pending, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_NOFRAME | RDW_NOCHILDREN);
-            } else if (HRGN added = CreateRectRgnIndirect(&pending)) {
-                CombineRgn(region, region, added, RGN_OR);
-                DeleteObject(added);
+            } else {
+                addRectangleToRegion(region, pending);
             }
         }
         addPendingPaints(pageWindow, child, region);
     }
+}
+
+PendingPaintCollection* collectionOf(const PanelEx* root)
+{
+    PendingPaintCollection* collection = pendingPaintCollection;
+    return root && collection && collection->root == root ? collection : nullptr;
+}
+
+void collectPendingPaints(PanelEx* root, HWND pageWindow, HRGN region)
+{
+    PendingPaintCollection collection{root, pageWindow, region};
+    PendingPaintCollection* outer = pendingPaintCollection;
+    pendingPaintCollection = &collection;
+    // The system finds the windows with painting pending itself, each in
+    // one round trip; nothing is asked of the others.
+    RedrawWindow(pageWindow, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pendingPaintCollection = outer;
+}
+
+void addCollectedPaint(const TrackWin* record, HWND window)
+{
+    PendingPaintCollection* collection = collectionOf(record->rootPanel);
+    // The page's own paint in the pass is taken whole by its procedure.
+    if (!collection || window == collection->pageWindow)
+        return;
+    RECT pending{};
+    if (!GetUpdateRect(window, &pending, FALSE))
+        return;
+    MapWindowPoints(window, collection->pageWindow, reinterpret_cast<POINT*>(&pending), 2);
+    addRectangleToRegion(collection->region, pending);
+}
+
+bool takeUpdateRegion(HWND pageWindow, HRGN region)
+{
+    HRGN waiting = CreateRectRgn(0, 0, 0, 0);
+    if (!waiting)
+        return false;
+    const bool pending = GetUpdateRgn(pageWindow, waiting, FALSE) > NULLREGION;
+    if (pending) {
+        CombineRgn(region, region, waiting, RGN_OR);
+        RedrawWindow(pageWindow, nullptr, nullptr, RDW_VALIDATE | RDW_NOCHILDREN | RDW_NOFRAME);
+    }
+    DeleteObject(waiting);
+    return pending;
 }
 
 // ---- 3. compositeScrollBars --------------------------------------------------------------------
@@ -529,7 +569,8 @@ int compositeScrollBars(TrackWin* panelRecord, PanelExPage* page, HWND target, H
     RECT c{};
     GetClipBox(dc, &c);
     bool redrawn = false;
-    for (HWND window = GetWindow(panelRecord->window, GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    const std::vector<HWND> children = childWindowsInOrder(panelRecord);
+    for (HWND window : children) {
         TrackWin* bar = trackRecordOf(window);
         if (!bar || bar->visible != 1 || bar->kind != KIND_SCROLLBAR)
             continue;

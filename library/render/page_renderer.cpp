@@ -154,14 +154,24 @@ HRGN saveClipRegion(HDC dc)
 
 bool isEmptyArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// The used part of an alpha buffer back to transparent black, its window
-// origin at 0 and its clipping off: FillRect leaves GDI's alpha of 0.
-void clearAlphaBox(HDC alphaDC, const RECT& alphaBox)
+// The used part of a panel's alpha buffer back to transparent black, its
+// window origin at 0 and its clipping off: FillRect leaves GDI's alpha of 0.
+void clearAlphaBox(PanelEx* panel, const RECT& alphaBox)
 {
+    HDC alphaDC = panel->alphaDC;
     SetWindowOrgEx(alphaDC, 0, 0, nullptr);
     SelectClipRgn(alphaDC, nullptr);
     const RECT used{0, 0, alphaBox.right - alphaBox.left, alphaBox.bottom - alphaBox.top};
     FillRect(alphaDC, &used, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    panel->alphaPicture = 0;
+    ++panel->alphaBufferFills;
+}
+
+// Whether the DC's clipping is exactly the box (logical coordinates).
+bool clipIsBox(HDC dc, const RECT& box)
+{
+    RECT clip{};
+    return GetClipBox(dc, &clip) == SIMPLEREGION && EqualRect(&clip, &box);
 }
 
 }  // namespace
@@ -676,6 +686,17 @@ bool drawsNoBackground(const PanelExPage* page)
     return page->background == -1 && page->secondBackground == -1 && !page->imageList && !page->secondImageList;
 }
 
+// True when steps 9 to 13 are one fill with a system brush, which costs less
+// than copying its picture.
+bool isPlainFill(const LibraryBackground& facts)
+{
+    const PanelExPage* page = facts.page;
+    const int32_t value = facts.background;
+    return !facts.borderRegion && !page->imageList && !page->secondImageList && page->secondBackground == -1 &&
+           isBuiltInBackground(value) && !facts.earlyThemed && !drawsThemed(value) && value != 1 && value != 3 &&
+           value != 4 && value < 8;
+}
+
 }  // namespace
 
 // The drawing on transparent black, and how its pixels depend on what lies
@@ -1065,9 +1086,13 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
             alphaBox.right = alphaBox.left + 1;
         if (alphaBox.bottom - alphaBox.top < 1)
             alphaBox.bottom = alphaBox.top + 1;
-        if (!ensureBuffer(dc, panel->alphaDC, panel->alphaImage, panel->alphaWidth, panel->alphaHeight,
-                          alphaBox.right - alphaBox.left, alphaBox.bottom - alphaBox.top, 0,
-                          L"setting up panelex alpha buffer in : ", panel->window)) {
+        const HBITMAP heldImage = panel->alphaImage;
+        const bool made = ensureBuffer(dc, panel->alphaDC, panel->alphaImage, panel->alphaWidth, panel->alphaHeight,
+                                       alphaBox.right - alphaBox.left, alphaBox.bottom - alphaBox.top, 0,
+                                       L"setting up panelex alpha buffer in : ", panel->window);
+        if (panel->alphaImage != heldImage)
+            panel->alphaPicture = 0;
+        if (!made) {
             if (savedAlphaClip)
                 DeleteObject(savedAlphaClip);
             if (clippedDC)
@@ -1149,21 +1174,53 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
                       !panel->bufferHandedOut && !GetWindow(page->window, GW_CHILD) && !page->horizontalShown &&
                       !page->verticalShown && !hasBorderImage(page->borderCache);
     uint64_t barePicture = 0;
-    if (PageBackgroundPicture* picture = currentBackgroundPicture(facts, area, borderFromArea)) {
+    // A translucent page's alpha buffer that holds its picture over the
+    // whole box, with nothing drawn over it since, needs no copy of it; only
+    // the callback can draw over it on such a page, which the DC's bounds tell.
+    const bool intoAlpha = alpha < 255 && drawDC == panel->alphaDC;
+    const bool alphaCanHold = intoAlpha && !GetWindow(page->window, GW_CHILD) && !page->horizontalShown &&
+                              !page->verticalShown && !hasBorderImage(page->borderCache) &&
+                              alphaBox.left >= area.left && alphaBox.top >= area.top &&
+                              alphaBox.right <= area.right && alphaBox.bottom <= area.bottom &&
+                              clipIsBox(drawDC, alphaBox);
+    uint64_t alphaPicture = 0;
+    PageBackgroundPicture* picture = currentBackgroundPicture(facts, area, borderFromArea);
+    if (intoAlpha && panel->alphaPicture &&
+        !(alphaCanHold && picture && panel->alphaPicture == picture->serial &&
+          EqualRect(&panel->alphaPictureBox, &alphaBox))) {
+        const int state = SaveDC(drawDC);
+        clearAlphaBox(panel, panel->alphaPictureBox);
+        RestoreDC(drawDC, state);
+    }
+    if (picture) {
         const bool held = bufferKept && heldPicture == picture->serial;
         if (bare && !picture->covered && (held || EqualRect(&updateBox, &area)))
             barePicture = picture->serial;
-        if (!(barePicture && held))
-            drawFromPicture(drawDC, *picture, area, alpha < 255 && drawDC == panel->alphaDC, [&] {
+        if (alphaCanHold)
+            alphaPicture = picture->serial;
+        if (!(barePicture && held) && !(alphaPicture && panel->alphaPicture == alphaPicture)) {
+            const auto drawAfresh = [&] {
                 HRGN saved = nullptr;
                 drawLibraryBackground(drawDC, facts, area, borderAt, saved);
                 if (saved)
                     DeleteObject(saved);
-            });
+            };
+            if (isPlainFill(facts)) {
+                drawAfresh();
+            } else {
+                drawFromPicture(drawDC, *picture, area, intoAlpha, drawAfresh);
+                ++page->backgroundCache.copies;
+            }
+            if (intoAlpha)
+                ++panel->alphaBufferFills;
+        }
         borderClipped = clipToRegion(drawDC, facts.borderRegion, borderAt, savedBorderClip);
     } else {
         borderClipped = drawLibraryBackground(drawDC, facts, area, borderAt, savedBorderClip);
     }
+    panel->alphaPicture = 0;
+    if (alphaPicture)
+        SetBoundsRect(drawDC, nullptr, DCB_RESET | DCB_ENABLE);
 
     // A callback that destroyed the page or its panel ends the render: what it
     // saved is given back, on the DCs that still exist.
@@ -1179,8 +1236,10 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
     const bool clippedIsCallers = clippedDC == dc;
     const auto abandon = [&] {
         const bool panelLives = isLivePanel(panel);
-        if (panelLives && alpha < 255 && panel->alphaDC)
-            clearAlphaBox(panel->alphaDC, alphaBox);
+        if (panelLives && alpha < 255 && panel->alphaDC) {
+            SetBoundsRect(panel->alphaDC, nullptr, DCB_RESET | DCB_DISABLE);
+            clearAlphaBox(panel, alphaBox);
+        }
         return giveBack(clippedIsCallers || panelLives);
     };
 
@@ -1194,10 +1253,10 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
         compositeChildren(page->trackingRecord, target, drawDC, nullptr);
 
     // 16. Nested panels, bottom of the Z order first.
-    if (alpha != 0) {
-        HWND child = GetWindow(page->window, GW_CHILD);
-        child = child ? GetWindow(child, GW_HWNDLAST) : nullptr;
-        for (; child; child = GetWindow(child, GW_HWNDPREV)) {
+    if (alpha != 0 && page->trackingRecord) {
+        const std::vector<HWND> children = childWindowsInOrder(page->trackingRecord);
+        for (auto at = children.rbegin(); at != children.rend(); ++at) {
+            const HWND child = *at;
             PanelEx* nested = panelOfWindow(child);
             if (!nested || !nested->trackingRecord || nested->trackingRecord->visible != 1 || !nested->currentPage)
                 continue;
@@ -1256,6 +1315,14 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
         BitBlt(dc, updateBox.left, updateBox.top, updateBox.right - updateBox.left, updateBox.bottom - updateBox.top,
                panel->bufferDC, updateBox.left, updateBox.top, SRCCOPY);
 
+    // The alpha buffer still holds the bare picture when nothing drew into it since.
+    if (alphaPicture) {
+        RECT drawn{};
+        if (GetBoundsRect(drawDC, &drawn, 0) != DCB_RESET || alpha == 0)
+            alphaPicture = 0;
+        SetBoundsRect(drawDC, nullptr, DCB_RESET | DCB_DISABLE);
+    }
+
     // 21. A translucent page is blended into what lies behind it.
     if (alpha > 0 && alpha < 255) {
         HDC destination = direct ? panel->bufferDC : outerDC;
@@ -1270,7 +1337,12 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
             // Without GdiAlphaBlend the page is copied opaque.
             BitBlt(destination, x, y, width, height, panel->alphaDC, 0, 0, SRCCOPY);
         }
-        clearAlphaBox(panel->alphaDC, alphaBox);
+        if (alphaPicture) {
+            panel->alphaPicture = alphaPicture;
+            panel->alphaPictureBox = alphaBox;
+        } else {
+            clearAlphaBox(panel, alphaBox);
+        }
         if (direct) {
             RECT outputBox{};
             GetClipBox(dc, &outputBox);
@@ -1284,7 +1356,7 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
     // At alpha 0 nothing is blended, but the alpha buffer is cleared all the
     // same: the next render of a translucent page expects transparent black.
     if (alpha == 0)
-        clearAlphaBox(panel->alphaDC, alphaBox);
+        clearAlphaBox(panel, alphaBox);
 
     // 22. Clipping off, saved regions freed, the direct call's saved state restored.
     SelectClipRgn(drawDC, nullptr);

@@ -122,10 +122,21 @@ struct TrackWin {
     HGDIOBJ clientDCInitialBitmap = nullptr, windowDCInitialBitmap = nullptr;
     // The records whose parentTrack is this one (kept by setParentTrack).
     std::unordered_set<TrackWin*> childTracks;
+    // The window's children from the top of the Z order down, as listed
+    // last, while `childOrderKnown` (see childWindowsInOrder).
+    std::vector<HWND> childOrder;
+    uint8_t childOrderKnown = 0;
 };
 
 // The tracking record of a window, or null.
 TrackWin* trackRecordOf(HWND window);
+// The record's child windows from the top of the Z order down. Listing them
+// costs the system a round trip per window, so the list is kept until a
+// child is created, destroyed, re-parented or moved in the Z order
+// (forgetChildOrder). It may still name a child being destroyed.
+std::vector<HWND> childWindowsInOrder(TrackWin* record);
+// The record's children have changed or changed order; null does nothing.
+void forgetChildOrder(TrackWin* record);
 // Deletes a static control's background brush and forgets what it showed.
 void releaseStaticBrush(TrackWin* record);
 
@@ -153,6 +164,14 @@ inline RECT windowRectIn(HWND window, HWND target)
     GetWindowRect(window, &rectangle);
     MapWindowPoints(nullptr, target, reinterpret_cast<POINT*>(&rectangle), 2);
     return rectangle;
+}
+// Adds a rectangle to a region.
+inline void addRectangleToRegion(HRGN region, const RECT& rectangle)
+{
+    if (HRGN added = CreateRectRgnIndirect(&rectangle)) {
+        CombineRgn(region, region, added, RGN_OR);
+        DeleteObject(added);
+    }
 }
 inline RECT clientRectIn(HWND window, HWND target)
 {
@@ -277,6 +296,7 @@ struct PageBackgroundCache {
     uint32_t serial = 0;
     std::unique_ptr<PageBackgroundPicture> picture;
     std::unique_ptr<PageBackgroundPicture> border;  // the border image, drawn over everything but the paint
+    uint32_t copies = 0;  // renders that copied the background picture (tests read it)
 };
 // The tests' seam: false draws every background afresh on every render, as
 // before the pictures were kept.
@@ -290,6 +310,29 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip);
 // painting pending: the render composites them, and they paint into their
 // buffers there instead of asking for renders of their own.
 void addPendingPaints(HWND pageWindow, HWND window, HRGN region);
+// While a root page takes its windows' pending painting before it renders:
+// the windows of its composition paint now, and the area of each paint, and
+// of each mark they make, goes into `region` (root page coordinates) instead
+// of invalidating the page. One per thread; the thread holds compositionLock.
+struct PendingPaintCollection {
+    PanelEx* root = nullptr;
+    HWND pageWindow = nullptr;
+    HRGN region = nullptr;
+};
+extern thread_local PendingPaintCollection* pendingPaintCollection;
+// The collection of the root's, when this thread is running it; else 0.
+PendingPaintCollection* collectionOf(const PanelEx* root);
+// Has every window below the root page with painting pending paint, one
+// server round trip for each of them rather than one question to every
+// window, and adds their areas to `region`: the render composites them, and
+// they paint into their buffers now instead of asking for renders of their
+// own. The page's own invalid area is the caller's to take first.
+void collectPendingPaints(PanelEx* root, HWND pageWindow, HRGN region);
+// At a window's WM_PAINT: the area it is about to paint, while its root collects.
+void addCollectedPaint(const TrackWin* record, HWND window);
+// Adds a root page's own update region to `region` and validates it (its
+// children keep theirs); false when nothing was pending.
+bool takeUpdateRegion(HWND pageWindow, HRGN region);
 // Composites the scroll bars of a panel (its record) showing the page. Returns 0.
 int compositeScrollBars(TrackWin* panelRecord, PanelExPage* page, HWND target, HDC dc);
 // Prints a group box into dc at its place in the target; opaque fills its

@@ -337,6 +337,12 @@ LRESULT onWindowPosChanged(TrackWin* record, HWND window, WPARAM wParam, LPARAM 
     }
     // SetWindowPos and DeferWindowPos show and hide without WM_SHOWWINDOW.
     if (const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam)) {
+        if (!(position->flags & SWP_NOZORDER)) {
+            forgetChildOrder(record->parentTrack);
+            // Re-parented (the record learns of it later): the new parent's too.
+            if (HWND parent = GetParent(window); parent != record->parent)
+                forgetChildOrder(trackRecordOf(parent));
+        }
         if ((position->flags & SWP_SHOWWINDOW) && !record->visible)
             noteShown(record, window, true);
         else if ((position->flags & SWP_HIDEWINDOW) && record->visible)
@@ -437,6 +443,7 @@ LRESULT CALLBACK trackWinProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             return 0;
         break;
     case WM_PAINT:
+        addCollectedPaint(record, window);
         if (inComposition(record) && record->paintSuspend > 0)
             return paintNothing(window);
         // Group boxes on pages are composited by printing them.

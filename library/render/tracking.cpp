@@ -106,6 +106,25 @@ TrackWin* trackRecordOf(HWND window)
     return found == trackRecordsByWindow.end() ? nullptr : found->second;
 }
 
+std::vector<HWND> childWindowsInOrder(TrackWin* record)
+{
+    LockGuard guard(compositionLock);
+    if (!record->childOrderKnown) {
+        record->childOrder.clear();
+        for (HWND child = GetWindow(record->window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            record->childOrder.push_back(child);
+        record->childOrderKnown = 1;
+    }
+    return record->childOrder;
+}
+
+void forgetChildOrder(TrackWin* record)
+{
+    LockGuard guard(compositionLock);
+    if (record)
+        record->childOrderKnown = 0;
+}
+
 // Frees a record at its window's WM_NCDESTROY and clears every pointer to it.
 void freeTrackWin(TrackWin* record)
 {
@@ -133,6 +152,8 @@ void setParentTrack(TrackWin* record, TrackWin* parent)
 {
     if (!record || record->parentTrack == parent)
         return;
+    forgetChildOrder(record->parentTrack);
+    forgetChildOrder(parent);
     if (record->parentTrack)
         record->parentTrack->childTracks.erase(record);
     record->parentTrack = parent;
@@ -306,6 +327,9 @@ LRESULT CALLBACK callWndProcHook(int code, WPARAM wParam, LPARAM lParam)
                 attachTrackWin(sent->hwnd);
             break;
         case WM_CREATE:
+            // The system lists a new window among its siblings only by now.
+            if (const TrackWin* record = trackRecordOf(sent->hwnd))
+                forgetChildOrder(record->parentTrack);
             onWindowCreated(sent->hwnd);
             break;
         case WM_DESTROY:

@@ -213,48 +213,6 @@ int stopAnimation(int32_t id)
 
 namespace graphcore {
 
-namespace {
-
-// The numbers of this build's graphs and their container windows.
-std::map<int32_t, HWND> graphNumbers;
-
-}  // namespace
-
-bool reserveNumber(int32_t requested, Reservation* reservation)
-{
-    if (requested == -1) {
-        // Numbers come from the command counter, skipping any still in use.
-        do
-            requested = allocateGraphCommandId();
-        while (graphNumbers.count(requested));
-    } else if (requested < 0 || graphNumbers.count(requested)) {
-        return false;
-    }
-    const auto entry = graphNumbers.emplace(requested, nullptr).first;
-    reservation->number = requested;
-    reservation->slot = &entry->second;
-    return true;
-}
-
-void assignWindow(const Reservation& reservation, HWND window) { *static_cast<HWND*>(reservation.slot) = window; }
-
-void releaseNumber(int32_t number) { graphNumbers.erase(number); }
-
-HWND resolveWindow(intptr_t reference)
-{
-    const auto found = reference >= 0 && reference <= 0x7FFFFFFF ? graphNumbers.find(static_cast<int32_t>(reference))
-                                                                  : graphNumbers.end();
-    return found != graphNumbers.end() ? found->second : reinterpret_cast<HWND>(reference);
-}
-
-ATOM graphAtom()
-{
-    // Its own name: the library's graph module, started inside Tavlin.dll,
-    // reads "Tavlin_Graph" as its own records.
-    static const ATOM atom = GlobalAddAtomW(L"Tavlin_GraphBuild");
-    return atom;
-}
-
 COLORREF blendColours(COLORREF first, COLORREF second, int weight)
 {
     return static_cast<COLORREF>(

@@ -67,7 +67,7 @@ void addLines()
 {
     int index = 0;
     for (const programs::SampleLine& line : programs::sampleLines(libraryBinding.MakeColor)) {
-        programs::addSampleLine(firstGraph, line, refresh);
+        programs::addSampleLine(firstGraph, line, refresh, programs::SampleArrays::SpareLast);
         // The shaded ranges lie between the third and the fourth line.
         if (++index == 3) {
             addGraphRange(firstGraph, 2, 8, 0, 10, 0x64FF0000, 1, L"blah", refresh);
@@ -84,14 +84,17 @@ void addBars()
     const GraphBar vertical[] = {
         bar(L"Bar 1", 0xFF0000FF, 14, 5),  bar(L"Bar 2", 0xFFFF0000, 16, 8), bar(L"Bar 3", 0xFF00FF00, 19, 10),
         bar(L"Bar 4", 0xFF00FFFF, 22, 12), bar(L"Bar 5", 0xFFFFFF00, 26, 8), bar(L"Bar 6", 0xFFFF00FF, 28, 5),
+        GraphBar{},
     };
-    addGraphBars(firstGraph, vertical, 6, 0, refresh);
+    // Each array ends in the spare element this build's adders take.
+    addGraphBars(firstGraph, vertical, 7, 0, refresh);
     const GraphBar horizontal[] = {
         bar(L"Bar 1", 0xFFF9CD82, 8, 5),
         bar(L"Bar 2", 0xFF91C9D8, 9, 8),
         bar(L"Bar 3", 0xFF92B153, 10, 10),
+        GraphBar{},
     };
-    addGraphBars(firstGraph, horizontal, 3, 1, refresh);
+    addGraphBars(firstGraph, horizontal, 4, 1, refresh);
 }
 
 void addAnnotations()
@@ -102,8 +105,8 @@ void addAnnotations()
     addGraphRuler(firstGraph, 6, 0, L"Test ruler1", 0x9BFF0000, 0, 1, nullptr, refresh);
     addGraphRuler(firstGraph, 9, 0, L"Test ruler2", 0x9B0000FF, 0, 1, nullptr, refresh);
     addGraphRuler(firstGraph, 4, 1, L"Test ruler3", 0x9B009B00, 3, 3, nullptr, refresh);
-    const GraphPoint polygon[] = {{-14, 2}, {-12, 4}, {-11, 8}, {-7, 8}, {-3, 8}, {-2, 4}, {0, 2}};
-    addGraphPolyRange(firstGraph, L"Poly Range", 0x64FF0000, polygon, 7, 1, 5, 1, 1, refresh);
+    const GraphPoint polygon[] = {{-14, 2}, {-12, 4}, {-11, 8}, {-7, 8}, {-3, 8}, {-2, 4}, {0, 2}, {0, 0}};
+    addGraphPolyRange(firstGraph, L"Poly Range", 0x64FF0000, polygon, 8, 1, 5, 1, 1, refresh);
 }
 
 void addDensityPlot()
@@ -118,13 +121,13 @@ int buildTestGraphs()
     libraryBinding.SetUIColourMode(UICOLOURMODE_DEFAULT_GREY);
     mainWindow = createMainWindow();
 
-    firstGraph = createGraph(mainWindow, -1, 10, 10, 500, 500);
+    firstGraph = createGraph(-1, mainWindow, 10, 10, 500, 500);
     setGraphTitle(firstGraph, L"Helloooooo!", colour(255, 0, 0, 0), refresh);
     setGraphRanges(firstGraph, 0, 16, 0, 10, refresh);
     setGraphAxisTitles(firstGraph, L"X Axis Test", L"Y Axis Test", refresh);
     addLines();
 
-    secondGraph = createGraph(mainWindow, -1, 510, 10, 500, 500);
+    secondGraph = createGraph(-1, mainWindow, 510, 10, 500, 500);
     setGraphTitle(secondGraph, L"Another Graph with Density Plot!", colour(255, 0, 0, 0), refresh);
     setGraphRanges(secondGraph, 0, 20, 0, 20, refresh);
     setGraphAxisTitles(secondGraph, L"X Axis Test", L"Y Axis Test", refresh);

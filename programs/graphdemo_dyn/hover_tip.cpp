@@ -52,9 +52,9 @@ void plotHovered(GraphRecord& record, HWND page)
     POINT cursor{};
     GetCursorPos(&cursor);
     ScreenToClient(page, &cursor);
-    if (client.right <= 0 || client.bottom <= 0 || !graphRangesValid(record))
-        return;
     const PlotMapping map{record, double(client.right), double(client.bottom)};
+    if (!map.maps() || !graphRangesValid(record))
+        return;
     const double x = map.dataX(cursor.x), y = map.dataY(cursor.y);
     // One decimal more than the last tick label carries.
     std::wstring text = L"X: " + fixedText(x, decimalCount(record.lastXTick) + 1) + L" , Y: " +

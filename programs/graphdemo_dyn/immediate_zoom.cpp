@@ -2,9 +2,10 @@
 // Zoom In and Zoom Out change the ranges at once by a factor of 1.5, about
 // the data point under the cursor or the page's centre, within two limits:
 // no zoom in once a tick label would need more than 4 decimals, no zoom out
-// once a range end would exceed 2^52 in magnitude. A Ctrl-drag draws a box
-// with a live tooltip of its corners and zooms to it at once on release,
-// its edges moved onto tick values.
+// once a range end would exceed 2^52 in magnitude. The view then snaps to
+// the new ticks and the pan puts the point back under its pixel. A Ctrl-drag
+// draws a box with a live tooltip of its corners and zooms to it at once on
+// release, its edges moved onto tick values.
 #include <windows.h>
 
 #include <algorithm>
@@ -25,53 +26,78 @@ constexpr int maximumDecimals = 4;
 constexpr double largestRangeEnd = 4503599627370496.0;  // 2^52
 constexpr int wheelNotch = 120;
 
-// The tick values that the first and the last label of an axis would show.
-bool labelsTooFine(double minimum, double maximum, double length, double spacing)
+// The shown view of a record: its ranges and the ticks they snapped to.
+struct ShownView {
+    double xMin, xMax, yMin, yMax, firstXTick, lastXTick, firstYTick, lastYTick;
+    explicit ShownView(const GraphRecord& r)
+        : xMin(r.xMin), xMax(r.xMax), yMin(r.yMin), yMax(r.yMax), firstXTick(r.firstXTick), lastXTick(r.lastXTick),
+          firstYTick(r.firstYTick), lastYTick(r.lastYTick)
+    {
+    }
+    void restore(GraphRecord& r) const
+    {
+        r.xMin = xMin;
+        r.xMax = xMax;
+        r.yMin = yMin;
+        r.yMax = yMax;
+        r.firstXTick = firstXTick;
+        r.lastXTick = lastXTick;
+        r.firstYTick = firstYTick;
+        r.lastYTick = lastYTick;
+    }
+};
+
+bool ticksTooFine(const GraphRecord& r)
 {
-    const int wanted = wantedTickCount(length, spacing);
-    const int count = countAxisTicks(minimum, maximum, wanted);
-    const double first = tickValue(minimum, maximum, wanted, 0);
-    const double last = tickValue(minimum, maximum, wanted, count > 1 ? count - 1 : count);
-    return decimalCount(first) > maximumDecimals || decimalCount(last) > maximumDecimals;
+    return decimalCount(r.firstXTick) > maximumDecimals || decimalCount(r.lastXTick) > maximumDecimals ||
+           decimalCount(r.firstYTick) > maximumDecimals || decimalCount(r.lastYTick) > maximumDecimals;
 }
 
 bool rangeEndTooLarge(double value) { return !std::isfinite(value) || std::fabs(value) > largestRangeEnd; }
 
-// Zooms in (direction 1) or out (-1) about the data point at pixel (x, y) of
-// a window of that client size, as the plot maps it.
+int32_t pannedBy(double pan, double pixels) { return roundToInt(pan + pixels); }
+
+// Zooms in (direction 1) or out (-1) about the data point at pixel `at` of a
+// window of that client size, as the plot maps it; the pan then puts the
+// point back under that pixel in the snapped view.
 void zoomAbout(GraphRecord& record, HWND window, POINT at, int direction)
 {
     RECT client{};
     GetClientRect(window, &client);
     const double width = client.right, height = client.bottom;
-    if (width <= 0 || height <= 0 || !graphRangesValid(record))
+    const PlotMapping before{record, width, height};
+    if (!before.maps() || !graphRangesValid(record))
         return;
     if (direction > 0 &&
         (decimalCount(record.lastXTick) > maximumDecimals || decimalCount(record.lastYTick) > maximumDecimals))
         return;
-    const PlotMapping map{record, width, height};
-    const double x = map.dataX(at.x), y = map.dataY(at.y);
-    // Scaling the ranges about the point keeps it on the same pixel, pan unchanged.
+    const double x = before.dataX(at.x), y = before.dataY(at.y);
     const double scale = direction > 0 ? 1 / zoomFactor : zoomFactor;
     const std::array<double, 4> zoomed{x + (record.xMin - x) * scale, x + (record.xMax - x) * scale,
                                        y + (record.yMin - y) * scale, y + (record.yMax - y) * scale};
-    if (direction > 0) {
-        const double spacing = scaledSize(record.minTickSpacing);
-        // The labels are those of the plot, whatever window the zoom came through.
-        if (labelsTooFine(zoomed[0], zoomed[1], record.plotWidth, spacing) ||
-            labelsTooFine(zoomed[2], zoomed[3], record.plotHeight, spacing))
+    // Beyond 2^52 at either end of either axis the ticks stop being exact.
+    for (double end : zoomed)
+        if (rangeEndTooLarge(end))
             return;
-    } else {
-        for (double end : zoomed)
-            if (rangeEndTooLarge(end))
-                return;
-    }
     if (!(zoomed[0] < zoomed[1] && zoomed[2] < zoomed[3]))
         return;
+    const ShownView kept(record);
     record.xMin = zoomed[0];
     record.xMax = zoomed[1];
     record.yMin = zoomed[2];
     record.yMax = zoomed[3];
+    updateDisplayedRanges(record, width, height);
+    const PlotMapping after{record, width, height};
+    // A refused zoom puts back the view as shown, its ticks included.
+    if ((direction > 0 && ticksTooFine(record)) || !after.maps()) {
+        kept.restore(record);
+        return;
+    }
+    const double x2 = after.dataX(at.x), y2 = after.dataY(at.y);
+    const int ax = roundToInt(after.px(x)), bx = roundToInt(after.px(x2));
+    const int ay = roundToInt(after.up(y) + record.panY), by = roundToInt(after.up(y2) + record.panY);
+    record.panX = pannedBy(record.panX, -(double(ax) - bx));
+    record.panY = pannedBy(record.panY, double(ay) - by);
     graphcore::plotHovered(record, PanelExID(reinterpret_cast<INT_PTR>(record.plotWindow), 0));
     refreshGraph(reinterpret_cast<INT_PTR>(record.containerWindow));
 }
@@ -110,9 +136,9 @@ void showZoomBoxTip(GraphRecord& record, HWND window)
 {
     RECT client{};
     GetClientRect(window, &client);
-    if (client.right <= 0 || client.bottom <= 0 || !graphRangesValid(record))
-        return;
     const PlotMapping map{record, double(client.right), double(client.bottom)};
+    if (!map.maps() || !graphRangesValid(record))
+        return;
     const int xDecimals = decimalCount(record.lastXTick) + 1, yDecimals = decimalCount(record.lastYTick) + 1;
     const std::wstring text = L"X: " + fixedText(map.dataX(record.zoomBoxStartX), xDecimals) + L" , Y: " +
                               fixedText(map.dataY(record.zoomBoxStartY), yDecimals) + L"  X2: " +
@@ -129,11 +155,11 @@ bool zoomToBox(GraphRecord& record, HWND window, POINT end)
     RECT client{};
     GetClientRect(window, &client);
     const double width = client.right, height = client.bottom;
-    if (width <= 0 || height <= 0 || !graphRangesValid(record))
+    const PlotMapping map{record, width, height};
+    if (!map.maps() || !graphRangesValid(record))
         return false;
     if (end.x == record.zoomBoxStartX || end.y == record.zoomBoxStartY)
         return false;
-    const PlotMapping map{record, width, height};
     const double x1 = map.dataX(record.zoomBoxStartX), x2 = map.dataX(end.x);
     const double y1 = map.dataY(record.zoomBoxStartY), y2 = map.dataY(end.y);
     const double spacing = scaledSize(record.minTickSpacing);

@@ -282,8 +282,8 @@ TEST_F(GraphInteraction, DestroyedWhileAnimatingLeavesNothingRunning)
         EXPECT_EQ(graphZoomBoxTracking, 0);
         EXPECT_EQ(graphMenuOwner, nullptr);
         {
-            graphcore::LockGuard live(liveGraphLock);
-            EXPECT_EQ(std::count(liveGraphs.begin(), liveGraphs.end(), gone), 0);
+            graphcore::LockGuard live(graphListLock);
+            EXPECT_EQ(std::count(graphList.begin(), graphList.end(), gone), 0);
         }
         // Steps and renders still queued find the graph gone and end.
         EXPECT_EQ(graphPanZoomAnimation(0, ANIM_STEP, 0, reinterpret_cast<intptr_t>(gone)), 1);

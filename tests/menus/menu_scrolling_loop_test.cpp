@@ -3,7 +3,8 @@
 // starts and stops the worker thread, step the copy, and close the menu in
 // the middle of a pass. The driver also ends a hung loop. On a bar with a
 // second title, Left, Right and the mouse switch titles while the worker
-// runs, and the bar's filter stays out while a stop is under way.
+// runs, the bar's filter stays out while a stop is under way, and choosing
+// a scroll item carries out nothing.
 #include "popup_loop.h"
 #include "toolbar_fixture.h"
 
@@ -304,13 +305,13 @@ TEST_F(MenuScrollingLoopTest, DemoTallTitleScrollsByMouseAndKeys)
     EXPECT_TRUE(savePng(artifactPath(L"tall-menu-scrolled"), pixels, box.right - box.left, box.bottom - box.top));
 }
 
-// A title switch while the tall first title scrolls. The bar has a short
-// second title; the run goes on after the first loop, so that the title
+// The bar's filter while the tall first title scrolls. The bar has a short
+// second title; the run goes on after the first loop, so that a title
 // switched to opens and is driven in the same run.
-class MenuScrollingSwitchTest : public MenuScrollingLoopTest {
+class MenuScrollingBarTest : public MenuScrollingLoopTest {
 protected:
     // Enough items that a hover left alone scrolls for seconds.
-    MenuScrollingSwitchTest() : MenuScrollingLoopTest(200, true) {}
+    MenuScrollingBarTest() : MenuScrollingLoopTest(200, true) {}
     void SetUp() override
     {
         MenuScrollingLoopTest::SetUp();
@@ -350,7 +351,7 @@ protected:
 };
 
 // With two titles Left and Right both lead to the second one.
-TEST_F(MenuScrollingSwitchTest, LeftOrRightDuringAHoverStopsItAndOpensTheNeighbour)
+TEST_F(MenuScrollingBarTest, LeftOrRightDuringAHoverStopsItAndOpensTheNeighbour)
 {
     runTitle([&] { pressKey(bar, VK_ESCAPE); });
     const DWORD baseline = processHandles();
@@ -380,9 +381,9 @@ TEST_F(MenuScrollingSwitchTest, LeftOrRightDuringAHoverStopsItAndOpensTheNeighbo
     EXPECT_LE(processHandles(), baseline) << "no handle left by a switch";
 }
 
-// The worker is stopped and waited for at the move itself, so that this one
-// move switches the menu.
-TEST_F(MenuScrollingSwitchTest, MouseOnTheOtherTitleDuringAHoverStopsTheWorkerAndSwitches)
+// The mouse onto the other title while the worker runs: the worker is
+// stopped and waited for, and this one move switches the menu.
+TEST_F(MenuScrollingBarTest, MouseOnTheOtherTitleDuringAHoverStopsTheWorkerAndSwitches)
 {
     runTitle([&] { pressKey(bar, VK_ESCAPE); });
     const DWORD baseline = processHandles();
@@ -414,7 +415,7 @@ TEST_F(MenuScrollingSwitchTest, MouseOnTheOtherTitleDuringAHoverStopsTheWorkerAn
 // worker has ended) the bar's filter lets the loop's input by: neither a
 // key nor the mouse switches titles, while the loop itself still moves the
 // highlight. With the stop through, Right switches again.
-TEST_F(MenuScrollingSwitchTest, InputPassesUnseenWhileTheWorkerIsBeingStopped)
+TEST_F(MenuScrollingBarTest, InputPassesUnseenWhileTheWorkerIsBeingStopped)
 {
     enum class Input { RightKey, MouseOnTheOtherTitle };
     for (const Input input : {Input::RightKey, Input::MouseOnTheOtherTitle}) {
@@ -442,6 +443,62 @@ TEST_F(MenuScrollingSwitchTest, InputPassesUnseenWhileTheWorkerIsBeingStopped)
         EXPECT_TRUE(highlighted) << "the loop itself went on";
         EXPECT_TRUE(stayed) << "the filter saw nothing while the stop was under way";
         EXPECT_TRUE(switchedAfter) << "Right switches once the stop is through";
+    }
+}
+
+// The scroll items are no commands of the program: Enter or Space on one
+// closes the menu as on an item but carries out nothing, and a click on
+// one leaves the menu open. Enter on an ordinary item still carries it out.
+TEST_F(MenuScrollingBarTest, ChoosingAScrollItemCarriesOutNothing)
+{
+    enum class Way { EnterOnTheFirstItem, EnterOnTheScrollItem, SpaceOnTheScrollItem, ClickOnTheScrollItem };
+    struct Case {
+        Way way;
+        bool closes;
+        std::vector<WPARAM> commands;
+    };
+    const Case cases[] = {{Way::EnterOnTheFirstItem, true, {100}},
+                          {Way::EnterOnTheScrollItem, true, {}},
+                          {Way::SpaceOnTheScrollItem, true, {}},
+                          {Way::ClickOnTheScrollItem, false, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.way));
+        parkPointer();
+        seenMessages().clear();
+        bool closed = false;
+        LoopResult result = runTitles([&] {
+            switch (c.way) {
+            case Way::EnterOnTheFirstItem:
+                pressKey(bar, VK_HOME);
+                pressKey(bar, VK_RETURN);
+                break;
+            case Way::EnterOnTheScrollItem:
+            case Way::SpaceOnTheScrollItem:
+                pressKey(bar, VK_END);
+                pressKey(bar, c.way == Way::SpaceOnTheScrollItem ? VK_SPACE : VK_RETURN);
+                break;
+            case Way::ClickOnTheScrollItem: {
+                RECT box{};
+                GetWindowRect(visiblePopup(), &box);
+                clickAt({(box.left + box.right) / 2, box.bottom - 3 - scrollItemHeight / 2});
+                break;
+            }
+            }
+            // The dropped copy tells the loop ended: the popup looks hidden
+            // whenever the worker turns its redraw off.
+            closed = driverWait([] { return !tallMenuCopy; }, c.closes ? 200 : 30);
+            if (!closed)
+                pressKey(bar, VK_ESCAPE);
+        });
+        // The owner's commands, and those the toolbar passed on to the host.
+        for (const SeenMessage& seen : seenMessages())
+            if (seen.window == host->handle() && seen.message == WM_COMMAND)
+                result.commands.push_back(LOWORD(seen.wParam));
+        EXPECT_FALSE(result.rescued);
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(result.commands, c.commands);
+        EXPECT_EQ(tallMenuCopy, nullptr);
+        EXPECT_EQ(scrollThread, nullptr);
     }
 }
 

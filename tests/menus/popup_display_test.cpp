@@ -1,6 +1,7 @@
 // DisplayPopupMenuEx's loop, driven by keys a second thread posts to the
 // owner once the popup is on screen; that thread also ends a loop the keys
 // did not close (Escape, then WM_CANCELMODE). Calls that show nothing.
+#include "menu_fixture.h"
 #include "popup_loop.h"
 
 using namespace tavlin;

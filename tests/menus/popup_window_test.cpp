@@ -1,6 +1,7 @@
 // The popup windows of a real DisplayPopupMenuEx loop: where the top popup
 // and its sub-menus go, their shadows, clicks on and off the popups, a
 // nested call, the selection fade; and the demo of the four looks.
+#include "menu_fixture.h"
 #include "popup_loop.h"
 
 #include <algorithm>

@@ -116,6 +116,35 @@ TEST_F(GraphDemoDyn, ArrowKeysPanTheFirstGraphAndEscapeEnds)
     expectArrowKeysPanAndEscapeEnds(run, window, plotOf(graphs[0]), firstSampleDrawn);
 }
 
+// A drag pans by whole pixels at every move and stops with the button: a
+// quick release, which the library's build turns into a glide, moves nothing more.
+TEST_F(GraphDemoDyn, ADragPansAtEachMoveAndNothingMovesAfterTheRelease)
+{
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    const int width = plot.right - plot.left;
+    const int top = plot.top + (plot.bottom - plot.top) / 4, height = (plot.bottom - plot.top) / 2;
+    const RECT band{plot.left, top, plot.right, top + height};
+    readScreenUntil(band, firstSampleDrawn, 20000);
+    const auto before = settledRead(band);
+    const auto shift = [&] { return bestShift(before, settledRead(band), width, height); };
+
+    const POINT start{(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2};
+    movePointerTo(start);
+    pressLeftButton(true);
+    movePointerTo(POINT{start.x + 6, start.y});
+    // Shown while the button is still down.
+    waitUntil([&] { return shift() == 6; }, 5000);
+    EXPECT_EQ(shift(), 6);
+    movePointerTo(POINT{start.x + 12, start.y});
+    movePointerTo(POINT{start.x + 16, start.y});
+    pressLeftButton(false);
+    waitUntil([&] { return shift() == 16; }, 5000);
+    EXPECT_EQ(shift(), 16);
+    pumpMessages(500);
+    EXPECT_EQ(shift(), 16) << "moved after the release";
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
 // The text of the program's tooltip once it satisfies `wanted`; the last
 // text read past the bound.
 template <class Wanted>
@@ -231,17 +260,127 @@ TEST_F(GraphDemoDyn, TheWheelZoomsOnceAboutTheCursorAndOnlyForWholeNotches)
     EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
 
     // Two notches in one message zoom once: the span is divided by 1.5 and
-    // the point under the cursor stays.
+    // the point under the cursor stays; the view shows up to the next tick,
+    // so the right edge reads 14, not 8 + 8 / 1.5.
     wheelAt(centreX, centreY, 240);
-    const double zoomedEdge = centre + (16.0 - centre) / 1.5;
+    const double zoomedEdge = 14;
     EXPECT_NEAR(rightEdge(zoomedEdge), zoomedEdge, 0.15);
     hoverAt(centreX, centreY);
     EXPECT_NEAR(hoverX(waitForTip(run.processId(), xNear(centre))), centre, 0.15);
 
-    // One notch out gives the span back.
+    // One notch out gives the span back, shown up to a tick again (the
+    // range may end just past 16, and so the view at 18), the point under
+    // the cursor kept.
     wheelAt(centreX, centreY, -120);
-    EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
+    hoverAt(plot.right - 1, centreY);
+    const auto atLeast16 = [](const std::wstring& tip) { return hoverX(tip) >= 16.0 - 0.15; };
+    EXPECT_GE(hoverX(waitForTip(run.processId(), atLeast16)), 16.0 - 0.15);
+    hoverAt(centreX, centreY);
+    EXPECT_NEAR(hoverX(waitForTip(run.processId(), xNear(centre))), centre, 0.15);
 
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
+// The centre columns of the axis numbers under a plot, left to right: runs
+// of dark pixels in a band of their rows, digits of one number joined.
+std::vector<int> numberCentresUnder(const RECT& plot)
+{
+    // Below the frame and the last Y number, above the axis title.
+    const RECT band{plot.left - 20, plot.bottom + 9, plot.right + 20, plot.bottom + 15};
+    const int width = band.right - band.left, height = band.bottom - band.top;
+    const std::vector<uint32_t> pixels = settledRead(band);
+    std::vector<bool> dark(width, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t pixel = pixels[y * width + x];
+            dark[x] = dark[x] || ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) < 3 * 128;
+        }
+    std::vector<int> centres;
+    int start = -1, end = -1;
+    for (int x = 0; x <= width; ++x) {
+        if (x < width && dark[x]) {
+            if (start < 0 || x - end > 4) {
+                if (start >= 0)
+                    centres.push_back(band.left + (start + end) / 2);
+                start = x;
+            }
+            end = x;
+        }
+    }
+    if (start >= 0)
+        centres.push_back(band.left + (start + end) / 2);
+    return centres;
+}
+
+// The columns of a row where the first ruler (X 6, translucent red) lies
+// over the range "blah", in the second quarter of the plot, where no series
+// crosses low rows.
+std::vector<int> rulerColumns(const RECT& plot, int y)
+{
+    const int quarter = (plot.right - plot.left) / 4;
+    const std::vector<uint32_t> row = settledRead(RECT{plot.left + quarter, y, plot.left + 2 * quarter, y + 1});
+    std::vector<int> columns;
+    for (size_t x = 0; x < row.size(); ++x)
+        if (closeTo(row[x], 0xF33131, 30))
+            columns.push_back(plot.left + quarter + int(x));
+    return columns;
+}
+
+TEST_F(GraphDemoDyn, TheViewSnapsToTicksAtEvenStepsAndAPixelPanMovesThem)
+{
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    readScreenUntil(plot, firstSampleDrawn, 20000);
+    const int width = plot.right - plot.left;
+    // One notch at the centre: X 0..16 becomes 2.67..13.33, shown from tick 2 to tick 14.
+    wheelAt(plot.left + width / 2, (plot.top + plot.bottom) / 2, 120);
+    std::vector<int> centres;
+    waitUntil([&] { return (centres = numberCentresUnder(plot)).size() == 7; }, 5000);
+    ASSERT_EQ(centres.size(), 7u) << "the numbers 2, 4, ..., 14";
+    // The first and the last number sit on the plot's edges, the others at even steps.
+    for (size_t i = 0; i < centres.size(); ++i)
+        EXPECT_NEAR(centres[i], plot.left + width * double(i) / 6, 2.0) << "number " << i;
+    // The content is mapped from tick 2 to tick 14 too: the ruler at X 6 lies a
+    // third across (from the ranges it would lie 12 pixels further left).
+    // Above the tick marks, one of which covers it.
+    const std::vector<int> ruler = rulerColumns(plot, plot.bottom - 20);
+    ASSERT_FALSE(ruler.empty());
+    for (int column : ruler)
+        EXPECT_NEAR(column, plot.left + width / 3.0, 2.0);
+
+    // A pixel to the right: every number follows, the last one off the plot loses its number.
+    postKey(window, WM_KEYDOWN, VK_LEFT);
+    std::vector<int> moved;
+    waitUntil([&] { return (moved = numberCentresUnder(plot)).size() == 6; }, 5000);
+    ASSERT_EQ(moved.size(), 6u);
+    for (size_t i = 0; i < moved.size(); ++i)
+        EXPECT_EQ(moved[i], centres[i] + 1) << "number " << i;
+
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
+TEST_F(GraphDemoDyn, TheRangeDialogShowsTheSnappedView)
+{
+    const RECT plot = clientOnScreen(plotOf(graphs[0]));
+    readScreenUntil(plot, firstSampleDrawn, 20000);
+    const int width = plot.right - plot.left;
+    wheelAt(plot.left + width / 2, (plot.top + plot.bottom) / 2, 120);
+    waitUntil([&] { return numberCentresUnder(plot).size() == 7; }, 5000);
+    // Set ranges (65533, drawn second at start-up) opens the modeless dialog.
+    PostMessageW(GetWindow(plotOf(graphs[0]), GW_CHILD), WM_COMMAND, MAKEWPARAM(65533, 0), 0);
+    HWND dialog = nullptr;
+    waitUntil([&] {
+        for (HWND candidate : visibleWindowsOf(run.processId()))
+            if (classOf(candidate) == L"#32770")
+                dialog = candidate;
+        return dialog != nullptr;
+    }, 5000);
+    ASSERT_TRUE(dialog);
+    // The X fields hold the ticks the view snapped to, not the range 2.67..13.33.
+    wchar_t minimum[64] = L"", maximum[64] = L"";
+    GetDlgItemTextW(dialog, 102, minimum, 64);
+    GetDlgItemTextW(dialog, 104, maximum, 64);
+    EXPECT_EQ(std::wstring(minimum), L"2");
+    EXPECT_EQ(std::wstring(maximum), L"14");
     EXPECT_EQ(run.closeAndWait(), 0);
 }
 
@@ -294,9 +433,12 @@ TEST_F(GraphDemoDyn, ZoomingInStopsBeforeLabelsNeedFiveDecimalsAndTheTipShowsThe
     // A further notch is refused: the tip still describes the view shown.
     wheelAt(centreX, centreY, 120);
     pumpMessages(300);
+    // The X parts: under Wine the pointer may land a pixel off in Y, which
+    // the finely zoomed Y part shows.
+    const auto xPart = [](const std::wstring& tip) { return tip.substr(0, tip.find(L" , Y: ")); };
     const std::wstring leftAgain = tipAt(plot.left + 3, tipAt(centreX, right));
-    EXPECT_EQ(leftAgain, left);
-    EXPECT_EQ(tipAt(plot.right - 1, leftAgain), right);
+    EXPECT_EQ(xPart(leftAgain), xPart(left));
+    EXPECT_EQ(xPart(tipAt(plot.right - 1, leftAgain)), xPart(right));
 
     EXPECT_EQ(run.closeAndWait(), 0);
 }
@@ -321,7 +463,8 @@ TEST_F(GraphDemoDyn, MenuCommandsZoomAboutTheCentreAndDefaultRangesRestore)
     };
     EXPECT_NEAR(rightEdge(16.0), 16.0, 0.15);
     command(65529);
-    const double zoomedEdge = 8.0 + 8.0 / 1.5;
+    // The range ends near 8 + 8 / 1.5; the view shows up to its tick 14.
+    const double zoomedEdge = 14;
     EXPECT_NEAR(rightEdge(zoomedEdge), zoomedEdge, 0.15);
     // The unused number and a notification change nothing.
     command(65527);

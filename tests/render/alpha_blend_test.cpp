@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -70,6 +71,22 @@ std::vector<uint32_t> randomPixels(std::mt19937& random, size_t count, bool prem
     return values;
 }
 
+// Runs of 1 to 9 pixels, each transparent black, opaque, premultiplied or
+// not: groups of four pixels of one kind and of mixed kinds.
+std::vector<uint32_t> pixelRuns(std::mt19937& random, size_t count)
+{
+    std::vector<uint32_t> values;
+    while (values.size() < count) {
+        const size_t length = std::min<size_t>(1 + random() % 9, count - values.size());
+        const uint32_t kind = random() % 4;
+        std::vector<uint32_t> run = randomPixels(random, length, kind == 3);
+        for (uint32_t& value : run)
+            value = kind == 0 ? 0u : kind == 1 ? value | 0xFF000000u : value;
+        values.insert(values.end(), run.begin(), run.end());
+    }
+    return values;
+}
+
 class AlphaBlend : public testing::Test {
 protected:
     void SetUp() override { Tavlin_Init(); }
@@ -110,11 +127,12 @@ TEST_F(AlphaBlend, RandomImagesAndConstantAlphasGiveGdiAlphaBlendsPixels)
     std::mt19937 random(30);
     // An odd width leaves a tail after the groups of four pixels.
     const int width = 203, height = 61;
-    for (const bool premultiplied : {true, false}) {
+    for (const int kind : {0, 1, 2}) {  // premultiplied, not premultiplied, runs of kinds
         for (const int constantAlpha : {0, 1, 127, 128, 254, 255, -1, -1, -1}) {
             const BYTE constant = static_cast<BYTE>(constantAlpha < 0 ? random() % 256 : constantAlpha);
             Surface source(width, height), reference(width, height), fast(width, height);
-            source.fill(randomPixels(random, size_t(width) * height, premultiplied));
+            const size_t count = size_t(width) * height;
+            source.fill(kind == 2 ? pixelRuns(random, count) : randomPixels(random, count, kind == 0));
             const std::vector<uint32_t> background = randomPixels(random, size_t(width) * height, false);
             reference.fill(background);
             fast.fill(background);

@@ -191,6 +191,30 @@ TEST_F(BackgroundPictureTest, GradientsAndImageLayersMatchDrawingAfresh)
 // Without a callback or windows on the page, a buffer that still holds the
 // picture is shown as it is: whatever changes what the page shows (its
 // values, a window on it, the program drawing into the buffer) is drawn.
+// A background that is one fill with a system brush is filled again on
+// every render, which costs less than a copy; others (themed parts too) are
+// copied.
+TEST_F(BackgroundPictureTest, APlainFillIsDrawnAfreshAndOtherBackgroundsAreCopied)
+{
+    const INT_PTR opaque = CreateGradient(0, static_cast<int>(0xFF102030), static_cast<int>(0xFFF0E0D0));
+    test::TestWindow window(400, 300);
+    auto panel = test::makePanel(window.handle(), 0, 0, pageWidth, pageHeight, markingCallback);
+    const struct {
+        int value;
+        bool copied;
+    } cases[] = {{2, themesActive == 1 && explorerBarTheme}, {7, themesActive == 1 && rebarTheme},
+                 {static_cast<int>(opaque), true}, {3, true}, {9, true}};
+    for (const auto& entry : cases) {
+        setBackground(panel.panel, entry.value);
+        const uint32_t before = panelOfWindow(panel.panel)->currentPage->backgroundCache.copies;
+        for (int i = 0; i < 4; ++i)
+            refreshWhole(panel.panel);
+        EXPECT_EQ(panelOfWindow(panel.panel)->currentPage->backgroundCache.copies - before, entry.copied ? 3u : 0u)
+            << "background " << entry.value;
+    }
+    FreeGradient(opaque);
+}
+
 TEST_F(BackgroundPictureTest, ABufferHoldingTheBarePictureIsShownOnlyWhileNothingChanged)
 {
     const INT_PTR opaque = CreateGradient(0, static_cast<int>(0xFF102030), static_cast<int>(0xFFF0E0D0));
@@ -452,6 +476,129 @@ TEST_F(BackgroundPictureTest, ChangedValuesLeaveNoStalePixels)
 
 namespace {
 
+// What the translucent page's callback draws on its next renders: nothing,
+// or one kind of drawing on its erase.
+enum class CallbackDrawing { Nothing, Fill, Text, Copy, Blend };
+CallbackDrawing translucentDrawing = CallbackDrawing::Nothing;
+
+LRESULT CALLBACK translucentCallback(HWND, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message != WM_ERASEBKGND)
+        return 0;
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    const RECT spot{20, 15, 70, 45};
+    switch (translucentDrawing) {
+    case CallbackDrawing::Nothing:
+        break;
+    case CallbackDrawing::Fill:
+        FillRect(dc, &spot, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+        break;
+    case CallbackDrawing::Text:
+        TextOutW(dc, 20, 15, L"drawn", 5);
+        break;
+    case CallbackDrawing::Copy:
+    case CallbackDrawing::Blend: {
+        HBITMAP image = makeSoftImage(30);
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ previous = SelectObject(source, image);
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        if (translucentDrawing == CallbackDrawing::Copy)
+            BitBlt(dc, 20, 15, 30, 30, source, 0, 0, SRCCOPY);
+        else
+            GdiAlphaBlend(dc, 20, 15, 30, 30, source, 0, 0, 30, 30, blend);
+        SelectObject(source, previous);
+        DeleteDC(source);
+        DeleteObject(image);
+        break;
+    }
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A translucent page whose alpha buffer keeps its picture between renders
+// gives the pixels of drawing it afresh whatever its callback draws, its
+// refreshed part, its alpha and its values; while nothing changes the picture
+// is neither copied into the buffer again nor cleared out of it.
+TEST_F(BackgroundPictureTest, ATranslucentPageKeepsItsPictureOnlyWhileNothingIsDrawnOverIt)
+{
+    INT_PTR gradient = 0;
+    HBITMAP tile = makeSoftImage(17);
+    static HWND inner;
+    const auto drawing = [](CallbackDrawing kind) {
+        return [kind](HWND r) {
+            translucentDrawing = kind;
+            refreshWhole(r);
+            refreshWhole(r);
+            translucentDrawing = CallbackDrawing::Nothing;
+            refreshWhole(r);
+        };
+    };
+    const auto alpha = [](int value) {
+        return [value](HWND r) {
+            SetPanelExPageAlpha(ref(inner), 0, value, 1);
+            refreshWhole(r);
+            refreshWhole(r);
+        };
+    };
+    for (const bool nested : {true, false}) {
+        const Scenario scenario{
+            nested ? "a translucent nested page" : "a translucent root page",
+            [&, nested](HWND r, HWND) {
+                if (gradient)
+                    FreeGradient(gradient);
+                gradient = CreateGradient(0, static_cast<int>(0xFF102030), static_cast<int>(0xFFF0E0D0));
+                setBackground(r, 2, tile, 0x300);
+                inner = nested ? test::makePanel(panelOfWindow(r)->currentPage->window, 30, 20, 200, 150,
+                                                 translucentCallback).panel
+                               : r;
+                setBackground(inner, static_cast<int>(gradient));
+                SetPanelExPageAlpha(ref(inner), 0, 128, 1);
+            },
+            {refreshWhole, refreshWhole, refreshWhole, drawing(CallbackDrawing::Fill), refreshPart, refreshWhole,
+             drawing(CallbackDrawing::Text), drawing(CallbackDrawing::Copy), drawing(CallbackDrawing::Blend),
+             alpha(0), alpha(200), alpha(255), alpha(60),
+             [&](HWND r) {
+                 SetGradientColour(gradient, 0.5f, static_cast<int>(0x8000FF00));
+                 refreshWhole(r);
+                 refreshWhole(r);
+             },
+             [](HWND r) {
+                 setBackground(inner, 4);
+                 refreshPart(r);
+                 refreshWhole(r);
+                 refreshWhole(r);
+             }}};
+        expectSamePixels(scenario, nested ? markingCallback : translucentCallback);
+    }
+    FreeGradient(gradient);
+    DeleteObject(tile);
+
+    // The cost: unchanged renders neither copy the picture nor clear the buffer.
+    test::TestWindow window(400, 300);
+    auto root = test::makePanel(window.handle(), 0, 0, pageWidth, pageHeight, markingCallback);
+    const INT_PTR opaque = CreateGradient(0, static_cast<int>(0xFF102030), static_cast<int>(0xFFF0E0D0));
+    auto translucent = test::makePanel(root.page, 30, 20, 200, 150, translucentCallback);
+    setBackground(translucent.panel, static_cast<int>(opaque));
+    SetPanelExPageAlpha(ref(translucent.panel), 0, 128, 1);
+    for (int i = 0; i < 3; ++i)
+        refreshWhole(root.panel);
+    const uint32_t fills = translucent.record()->alphaBufferFills;
+    for (int i = 0; i < 3; ++i)
+        refreshWhole(root.panel);
+    EXPECT_EQ(translucent.record()->alphaBufferFills, fills);
+    translucentDrawing = CallbackDrawing::Fill;
+    refreshWhole(root.panel);
+    translucentDrawing = CallbackDrawing::Nothing;
+    EXPECT_EQ(translucent.record()->alphaBufferFills, fills + 1) << "the drawing over the picture is cleared";
+    refreshWhole(root.panel);
+    EXPECT_EQ(translucent.record()->alphaBufferFills, fills + 2) << "the picture is copied again";
+    FreeGradient(opaque);
+}
+
+namespace {
+
 HWND panelToDestroy = nullptr;
 LRESULT CALLBACK destroyingCallback(HWND, UINT message, WPARAM, LPARAM)
 {
@@ -563,6 +710,7 @@ TEST_F(BackgroundPictureTest, DISABLED_TimingsOfKeptBackgrounds)
     } kinds[] = {
         {"gradient", [&] { setBackground(panel.panel, static_cast<int>(gradient)); }},
         {"tab pane", [&] { setBackground(panel.panel, 0); }},
+        {"plain colour", [&] { setBackground(panel.panel, 2); }},
         {"translucent gradient over the parent", [&] { setBackground(panel.panel, static_cast<int>(translucent)); }},
         {"gradient with a border", [&] {
              setBackground(panel.panel, static_cast<int>(gradient));

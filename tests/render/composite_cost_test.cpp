@@ -403,3 +403,59 @@ TEST_F(CompositeCostTest, RepaintsOfEveryCompositeAreClippedToTheRefreshedArea)
     EXPECT_EQ(at(changed, 205, 55), at(changed, 215, 55));
     EXPECT_NE(trackRecordOf(windows[0])->staticBrush, brush);
 }
+
+// A small refresh, and the render that a control's own repaint brings at the
+// next turn of the loop, ask the system about the windows they reach and
+// those with painting pending, not about every window on the page: 400
+// windows away from the area cost no more questions than 3.
+TEST_F(CompositeCostTest, ASmallRefreshAsksTheSystemNothingAboutWindowsAwayFromIt)
+{
+    HWND nearby = CreateWindowExW(0, L"Static", L"Nearby", WS_CHILD | WS_VISIBLE, 10, 10, 80, 20, panel.page,
+                                  nullptr, nullptr, nullptr);
+    std::vector<HWND> distant;
+    const auto addDistant = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const int at = static_cast<int>(distant.size());
+            const wchar_t* className = (at % 3 == 0) ? L"Static" : (at % 3 == 1) ? L"Button" : L"Edit";
+            distant.push_back(CreateWindowExW(0, className, L"x", WS_CHILD | WS_VISIBLE, 200 + (at % 20) * 23,
+                                              200 + (at / 20) * 16, 20, 14, panel.page, nullptr, nullptr, nullptr));
+        }
+        settle();
+        RefreshPanelEx(ref(panel.panel), nullptr, 0);
+    };
+    struct Questions {
+        int refresh = 0, repaint = 0;
+    };
+    const auto ask = [&](const wchar_t* text) {
+        Questions questions;
+        const uint32_t renders = panel.renders();
+        test::WindowQuestionCounter counter;
+        RECT corner{0, 0, 120, 60};
+        RefreshPanelEx(ref(panel.panel), &corner, 0);
+        questions.refresh = counter.count();
+        SetWindowTextW(nearby, text);
+        counter.reset();
+        settle();
+        questions.repaint = counter.count();
+        EXPECT_EQ(panel.renders() - renders, 2u);
+        return questions;
+    };
+    addDistant(3);
+    const Questions few = ask(L"Changed");
+    addDistant(397);
+    const Questions many = ask(L"Nearby");
+    EXPECT_EQ(many.refresh, few.refresh);
+    EXPECT_EQ(many.repaint, few.repaint);
+
+    // A window with painting pending away from the area is still painted by
+    // that render, which is widened to it.
+    HWND pending = distant.front();
+    test::ProcedureSpy spy(pending);
+    InvalidateRect(pending, nullptr, TRUE);
+    test::WindowQuestionCounter counter;
+    RECT corner{0, 0, 120, 60};
+    RefreshPanelEx(ref(panel.panel), &corner, 0);
+    EXPECT_EQ(spy.count(WM_PAINT), 1);
+    EXPECT_FALSE(GetUpdateRect(pending, nullptr, FALSE));
+    EXPECT_LE(counter.count(), many.refresh + 4);
+}

@@ -241,3 +241,52 @@ TEST_F(TrackingTest, WindowsOfOtherThreadsAreNotTracked)
     CloseHandle(thread);
     EXPECT_EQ(tracked, 0u);
 }
+
+// The child list a record keeps follows the system's through every change
+// of the children: creation, every way of re-ordering them, showing and
+// hiding, re-parenting away and back, and destruction.
+TEST_F(TrackingTest, AKeptChildListFollowsTheSystemsOrder)
+{
+    test::TestWindow window;
+    test::TestWindow elsewhere;
+    TrackWin* parent = trackRecordOf(window.handle());
+    ASSERT_NE(parent, nullptr);
+    const auto systemOrder = [&] {
+        std::vector<HWND> order;
+        for (HWND at = GetWindow(window.handle(), GW_CHILD); at; at = GetWindow(at, GW_HWNDNEXT))
+            order.push_back(at);
+        return order;
+    };
+    std::vector<HWND> children;
+    for (const wchar_t* className : {L"Static", L"Button", L"Edit", L"ListBox"}) {
+        children.push_back(child(className, window.handle()));
+        EXPECT_EQ(childWindowsInOrder(parent), systemOrder()) << "after creating " << children.size();
+    }
+    using Change = std::pair<const char*, std::function<void()>>;
+    const Change changes[] = {
+        {"to the top", [&] { SetWindowPos(children[3], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+        {"to the bottom", [&] { SetWindowPos(children[0], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+        {"after a sibling",
+         [&] { SetWindowPos(children[1], children[2], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }},
+        {"brought to the top", [&] { BringWindowToTop(children[2]); }},
+        {"deferred", [&] {
+             HDWP batch = BeginDeferWindowPos(1);
+             batch = DeferWindowPos(batch, children[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+             EndDeferWindowPos(batch);
+         }},
+        {"hidden and shown", [&] {
+             ShowWindow(children[1], SW_HIDE);
+             ShowWindow(children[1], SW_SHOW);
+         }},
+        {"moved elsewhere", [&] { SetParent(children[3], elsewhere.handle()); }},
+        {"moved back", [&] { SetParent(children[3], window.handle()); }},
+        {"destroyed", [&] { DestroyWindow(children[2]); }},
+        {"another created", [&] { child(L"Static", window.handle()); }},
+    };
+    for (const auto& [what, change] : changes) {
+        childWindowsInOrder(parent);
+        change();
+        EXPECT_EQ(childWindowsInOrder(parent), systemOrder()) << what;
+    }
+    EXPECT_EQ(childWindowsInOrder(trackRecordOf(elsewhere.handle())).size(), 0u);
+}

@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <cstdlib>
@@ -201,6 +202,85 @@ int clientHeight(HWND window)
     GetClientRect(window, &client);
     return client.bottom;
 }
+
+namespace {
+
+std::atomic<int> windowQuestions{0};
+decltype(&GetWindow) systemGetWindow = nullptr;
+decltype(&GetUpdateRect) systemGetUpdateRect = nullptr;
+decltype(&GetUpdateRgn) systemGetUpdateRgn = nullptr;
+
+HWND WINAPI countedGetWindow(HWND window, UINT relation)
+{
+    ++windowQuestions;
+    return systemGetWindow(window, relation);
+}
+
+BOOL WINAPI countedGetUpdateRect(HWND window, RECT* rectangle, BOOL erase)
+{
+    ++windowQuestions;
+    return systemGetUpdateRect(window, rectangle, erase);
+}
+
+int WINAPI countedGetUpdateRgn(HWND window, HRGN region, BOOL erase)
+{
+    ++windowQuestions;
+    return systemGetUpdateRgn(window, region, erase);
+}
+
+// Points every import-table entry of this program that holds `from` at `to`.
+void replaceImports(const void* from, const void* to)
+{
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!imports.VirtualAddress)
+        return;
+    for (auto* module = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         module->Name; ++module)
+        for (auto* entry = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk); entry->u1.Function;
+             ++entry) {
+            if (reinterpret_cast<const void*>(entry->u1.Function) != from)
+                continue;
+            DWORD protection = 0;
+            VirtualProtect(&entry->u1.Function, sizeof entry->u1.Function, PAGE_READWRITE, &protection);
+            entry->u1.Function = reinterpret_cast<ULONG_PTR>(to);
+            VirtualProtect(&entry->u1.Function, sizeof entry->u1.Function, protection, &protection);
+        }
+}
+
+template <typename Function>
+void countCalls(Function& system, const char* name, Function counted, bool on)
+{
+    if (!system)
+        system = reinterpret_cast<Function>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name));
+    if (on)
+        replaceImports(reinterpret_cast<const void*>(system), reinterpret_cast<const void*>(counted));
+    else
+        replaceImports(reinterpret_cast<const void*>(counted), reinterpret_cast<const void*>(system));
+}
+
+void countWindowQuestions(bool on)
+{
+    countCalls(systemGetWindow, "GetWindow", &countedGetWindow, on);
+    countCalls(systemGetUpdateRect, "GetUpdateRect", &countedGetUpdateRect, on);
+    countCalls(systemGetUpdateRgn, "GetUpdateRgn", &countedGetUpdateRgn, on);
+}
+
+}  // namespace
+
+WindowQuestionCounter::WindowQuestionCounter()
+{
+    countWindowQuestions(true);
+    reset();
+}
+
+WindowQuestionCounter::~WindowQuestionCounter() { countWindowQuestions(false); }
+
+int WindowQuestionCounter::count() const { return windowQuestions.load(); }
+
+void WindowQuestionCounter::reset() { windowQuestions = 0; }
 
 size_t liveGdiObjects()
 {

@@ -114,6 +114,21 @@ std::vector<SeenMessage>& seenMessages();
 // GDI objects of this process.
 size_t liveGdiObjects();
 
+// Counts this program's questions to the system about windows that cost a
+// round trip to the Wine server each (GetWindow, GetUpdateRect,
+// GetUpdateRgn), by pointing their entries in the program's import table at
+// counting stubs while it lives. One at a time.
+class WindowQuestionCounter {
+public:
+    WindowQuestionCounter();
+    ~WindowQuestionCounter();
+    WindowQuestionCounter(const WindowQuestionCounter&) = delete;
+    WindowQuestionCounter& operator=(const WindowQuestionCounter&) = delete;
+    // The questions asked since it was made or last reset.
+    int count() const;
+    void reset();
+};
+
 // A child window's rectangle in its parent's client coordinates.
 RECT placeInParent(HWND window);
 // The height of a window's client area.

@@ -3,11 +3,15 @@
 // its actions did not close (Escape, then WM_CANCELMODE).
 #pragma once
 
-#include "menu_fixture.h"
+#include <windows.h>
 
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
+
+#include "tavlin.h"
+#include "test_support.h"
 
 namespace tavlin::test {
 
