@@ -165,16 +165,9 @@ void buildTallCopy(Opening& opening, const RECT& work, int styleOffset)
         state.fMask = MIIM_STATE;
         state.fState = info.fState;
         SetMenuItemInfoW(tallMenuCopy, info.wID, FALSE, &state);
-        if (item && item->images) {
-            if (MenuExItem* made = itemOfCommand(copy, command)) {
-                made->images = ImageList_Duplicate(item->images);
-                made->hasImage = item->hasImage;
-                made->hasHotImage = item->hasHotImage;
-                made->hasDisabledImage = item->hasDisabledImage;
-                made->imageWidth = item->imageWidth;
-                made->imageHeight = item->imageHeight;
-            }
-        }
+        if (item && item->images)
+            if (MenuExItem* made = itemOfCommand(copy, command))
+                copyMenuItemImages(*made, *item);
     }
     if (measuring)
         DeleteDC(measuring);

@@ -183,14 +183,8 @@ bool copySourceItem(const Scroller& scroller, int index, int position)
     state.fState = info.fState;
     SetMenuItemInfoW(scroller.copy, static_cast<UINT>(made), TRUE, &state);
     MENUITEMINFOW madeInfo;
-    if (MenuExItem* copied = itemAtPosition(scroller.copy, made, madeInfo); copied && item->images) {
-        copied->images = ImageList_Duplicate(item->images);
-        copied->hasImage = item->hasImage;
-        copied->hasHotImage = item->hasHotImage;
-        copied->hasDisabledImage = item->hasDisabledImage;
-        copied->imageWidth = item->imageWidth;
-        copied->imageHeight = item->imageHeight;
-    }
+    if (MenuExItem* copied = itemAtPosition(scroller.copy, made, madeInfo))
+        copyMenuItemImages(*copied, *item);
     return true;
 }
 
@@ -586,6 +580,18 @@ void postSelectionMove(int from, int to)
 }
 
 }  // namespace
+
+void copyMenuItemImages(MenuExItem& copy, const MenuExItem& source)
+{
+    if (!source.images)
+        return;
+    copy.images = ImageList_Duplicate(source.images);
+    copy.hasImage = source.hasImage;
+    copy.hasHotImage = source.hasHotImage;
+    copy.hasDisabledImage = source.hasDisabledImage;
+    copy.imageWidth = source.imageWidth;
+    copy.imageHeight = source.imageHeight;
+}
 
 // ---- 4. The worker and its thread ---------------------------------------------------------
 

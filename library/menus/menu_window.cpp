@@ -104,6 +104,8 @@ PopupMenuWindow& createRecord(HWND window)
             setSelectionFade(FALSE);
         }
     }
+    if (!tallMenuWindow && tallMenuCopy && !made.parent)
+        tallMenuWindow = window;
     ++openPopupWindowCount;
     shadowsBlocked = 0;
     return made;
@@ -388,6 +390,8 @@ LRESULT onDestroy(PopupMenuWindow& record, HWND window, WPARAM wParam, LPARAM lP
     }
     if (firstPopupWindow == window)
         firstPopupWindow = nullptr;
+    if (tallMenuWindow == window)
+        tallMenuWindow = nullptr;
     for (auto& other : popupMenuWindowList)
         if (other->parent == &record)
             other->parent = record.parent;
@@ -450,9 +454,22 @@ LRESULT onSelectItem(PopupMenuWindow& record, HWND window, WPARAM wParam, LPARAM
     return passOn(window, 0x1E5, menuScrollActive ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(position), lParam);
 }
 
+// While the tall copy scrolls its popup keeps its place, size and order:
+// the system may size a shown popup to its changed items. Showing and
+// hiding still go through, and so does the change that first shows it.
+bool keepsScrollingPopup(const PopupMenuWindow& record, HWND window, WINDOWPOS& position)
+{
+    if (window != tallMenuWindow || !record.placed || (menuScrollActive != 1 && scrollHoverActive != 1))
+        return false;
+    position.flags |= SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    return !(position.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW));
+}
+
 LRESULT onPositionChanging(PopupMenuWindow& record, HWND window, WPARAM wParam, LPARAM lParam, PopupLook look)
 {
     auto& position = *reinterpret_cast<WINDOWPOS*>(lParam);
+    if (keepsScrollingPopup(record, window, position))
+        return 0;
     if (position.flags & SWP_HIDEWINDOW)
         for (const auto& set : menuShadowSets)
             if (set->menuWindow == window)

@@ -574,6 +574,8 @@ bool startScrollHover(ScrollType type);
 void stopScrollWorker();
 // A keyboard step: the worker stopped first, then one pass or a layout here.
 void keyboardScroll(ScrollType type);
+// Gives a copied item duplicates of the source item's images.
+void copyMenuItemImages(MenuExItem& copy, const MenuExItem& source);
 // The arrow key the bar's filter saw last (0: none since the last selection).
 extern WPARAM lastScrollArrowKey;
 // A selection in the tall copy (the owner's WM_MENUSELECT): after an arrow

@@ -242,6 +242,41 @@ TEST_F(MenuScrollingLoopTest, EscapeStopsAHoverWithinOnePass)
     EXPECT_LE(processHandles(), baseline) << "no handle left by a stopped hover";
 }
 
+// While a hover scrolls, the popup keeps its place and size; once it ended,
+// the popup can be moved again.
+TEST_F(MenuScrollingLoopTest, ScrollingPopupKeepsItsPlaceAndSize)
+{
+    RECT before{}, during{}, after{};
+    bool running = false;
+    const LoopResult result = runTitle([&] {
+        GetWindowRect(visiblePopup(), &before);
+        pressKey(bar, VK_END);
+        running = waitWorker(true);
+        // The move counts on a window that lived through it while the hover went on.
+        for (int attempt = 0; attempt < 50 && IsRectEmpty(&during); ++attempt) {
+            HWND popup = visiblePopup();
+            if (!popup) {
+                Sleep(5);
+                continue;
+            }
+            SetWindowPos(popup, nullptr, before.left + 40, before.top + 30, before.right - before.left + 20,
+                         before.bottom - before.top - 50, SWP_NOZORDER | SWP_NOACTIVATE);
+            if (!GetWindowRect(popup, &during) || !IsWindowVisible(popup) || scrollHoverActive != 1)
+                during = RECT{};
+        }
+        pressKey(bar, VK_UP);
+        waitWorker(false, 100);
+        driverWait([] { return scrollHoverActive == 0; });
+        SetWindowPos(visiblePopup(), nullptr, before.left + 40, before.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GetWindowRect(visiblePopup(), &after);
+        pressKey(bar, VK_ESCAPE);
+    });
+    EXPECT_FALSE(result.rescued);
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(EqualRect(&during, &before)) << during.left << "," << during.top << " " << during.right << "," << during.bottom;
+    EXPECT_EQ(after.left, before.left + 40) << "not scrolling, the popup moves";
+}
+
 // Demo: the mouse resting on the bottom scroll item scrolls the title's
 // copy, the arrow keys step it further; the popup after scrolling is kept.
 TEST_F(MenuScrollingLoopTest, DemoTallTitleScrollsByMouseAndKeys)
