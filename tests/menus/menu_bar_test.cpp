@@ -111,6 +111,11 @@ LRESULT CALLBACK watchMenuSelect(int code, WPARAM wParam, LPARAM lParam)
 
 class MenuBarTest : public ToolBarTest {
 protected:
+    void SetUp() override
+    {
+        ToolBarTest::SetUp();
+        parkPointer();
+    }
     void TearDown() override
     {
         SetMenuExImageSize(16, 16);

@@ -95,8 +95,6 @@ protected:
         host.reset();
         ToolBarTest::TearDown();
     }
-    // The pointer goes where no popup opens.
-    static void parkPointer() { movePointerTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2}); }
     // Opens the first title as its dropdown notification does, and runs its loop.
     int openFirstTitle()
     {

@@ -103,9 +103,7 @@ protected:
     {
         MenuTest::SetUp();
         shadows.emplace(TRUE);
-        // A pointer left over a popup's place by an earlier test would
-        // highlight the item under it.
-        movePointerTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
+        parkPointer();
     }
     std::optional<DropShadowSetting> shadows;
 };

@@ -77,6 +77,8 @@ void movePointerTo(POINT screen, const MessageObserver& observe)
     pumpMessages(30, observe);
 }
 
+void parkPointer() { movePointerTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2}); }
+
 void pressLeftButton(bool down)
 {
     INPUT input{};

@@ -81,6 +81,10 @@ void clickAt(POINT screen);
 // SendInput (a relative move is undone by the X pointer under Wine), with the
 // messages pumped (each seen by `observe` first, when given).
 void movePointerTo(POINT screen, const MessageObserver& observe = nullptr);
+// Moves the pointer to the screen's lower right corner, where no test puts a
+// window: a pointer left over a bar title or a popup by an earlier test
+// would make the item under it hot.
+void parkPointer();
 // Presses (true) or releases the left button where the pointer is, through
 // SendInput, with the messages pumped.
 void pressLeftButton(bool down);
