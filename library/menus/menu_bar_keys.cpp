@@ -142,7 +142,10 @@ void onFilterKeyDown(HWND bar, WPARAM key)
     case VK_UP:
         menuKeyState = 1;
         menuArrowKeyNavigation = 1;
-        lastScrollArrowKey = key;
+        if (ownHighlightKeysPending > 0)
+            --ownHighlightKeysPending;
+        else
+            lastScrollArrowKey = key;
         break;
     case VK_LEFT:
         if (menuKeyState == -2)
@@ -275,7 +278,7 @@ bool runMnemonic(WPARAM key)
         if (MenuExMenu* source = menuRecordOfHandle(tallMenuSource))
             source->openedFromButton = 0;
     }
-    const HWND bar = menuBarToolbar;
+    const HWND bar = activeMenuBar;
     SendMessageW(host, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
     leaveBar(bar);
     return true;
@@ -315,7 +318,7 @@ LRESULT CALLBACK menuKeyboardHook(int code, WPARAM wParam, LPARAM lParam)
     const bool f10 = wParam == VK_F10 && scanCodeOf(lParam) == 0x44 && !menuF10Disabled;
     if ((leftAlt || f10) && isFirstPress(lParam) && !shownMenuHandle) {
         if (menuKeyState != 0) {
-            leaveBar(menuBarToolbar);
+            leaveBar(activeMenuBar);
             return 1;
         }
         const HWND bar = keyboardBar();
@@ -323,7 +326,7 @@ LRESULT CALLBACK menuKeyboardHook(int code, WPARAM wParam, LPARAM lParam)
             return next;
         menuKeyState = 1;
         barKeyboardMode = 1;
-        menuBarToolbar = bar;
+        activeMenuBar = bar;
         savedFocus = GetFocus();
         SetFocus(bar);
         SendMessageW(bar, TB_SETHOTITEM, 0, 0);
@@ -331,13 +334,13 @@ LRESULT CALLBACK menuKeyboardHook(int code, WPARAM wParam, LPARAM lParam)
     }
     const bool released = (lParam & (1u << 31)) != 0;
     if (leftAlt && released && menuBarHotTitle == -2) {
-        leaveBar(menuBarToolbar);
+        leaveBar(activeMenuBar);
         return 1;
     }
     if (released)
         return next;
     if (wParam == VK_ESCAPE && barKeyboardMode == 1) {
-        leaveBar(menuBarToolbar);
+        leaveBar(activeMenuBar);
         return next;
     }
     if (tallMenuCopy && shownMenuHandle == tallMenuCopy && runMnemonic(wParam))

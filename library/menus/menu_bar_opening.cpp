@@ -218,6 +218,7 @@ void dropTallCopy()
     stopScrollWorker();
     tallMenuWindow = nullptr;
     scrollHoverActive = 0;
+    ownHighlightKeysPending = 0;
     if (MenuExMenu* copy = menuRecordOfHandle(tallMenuCopy)) {
         copy->barWindow = reinterpret_cast<HWND>(-1);
         FreeMenuEx(copy->number);
@@ -423,7 +424,7 @@ void openTitleAt(HWND host, HWND bar, int index)
     opening.fromDropdown = false;
     if (!opening.menu.title() || !opening.menu.shown)
         return;
-    menuBarToolbar = bar;
+    activeMenuBar = bar;
     menuBarHotTitle = index;
     nextTitleIndex = -1;
     SendMessageW(bar, TB_SETHOTITEM, static_cast<WPARAM>(index), 0);
@@ -452,7 +453,7 @@ bool onButtonDropdown(HWND host, const NMTOOLBARW& notification, bool fromKeyboa
 {
     const HWND bar = notification.hdr.hwndFrom;
     LockGuard guard(menuLock);
-    menuBarToolbar = bar;
+    activeMenuBar = bar;
     Opening opening;
     opening.bar = bar;
     opening.host = host;

@@ -129,7 +129,7 @@ try {
     placeholder->style = normalisedStyle(style);
     menuList.push_back(std::move(placeholder));
     currentMenuNumber = id;
-    menuBarToolbar = bar;
+    activeMenuBar = bar;
 
     subclassHostWindow(host, true);
     installMenuHooks(host);

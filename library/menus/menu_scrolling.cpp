@@ -573,10 +573,14 @@ void postSelectionMove(int from, int to)
 {
     if (!activeMenuBar || from < 0)
         return;
-    for (int step = from; step < to; ++step)
+    for (int step = from; step < to; ++step) {
+        ++ownHighlightKeysPending;
         postSimulatedKey(activeMenuBar, VK_DOWN);
-    for (int step = from; step > to; --step)
+    }
+    for (int step = from; step > to; --step) {
+        ++ownHighlightKeysPending;
         postSimulatedKey(activeMenuBar, VK_UP);
+    }
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ int measurePopupMenuHeight(HMENU menu);
 extern HMENU shownMenuHandle;   // the MenuEx menu being shown, 0 when none
 extern int menuBarTracking;     // non-zero while a menu bar's title menu is tracked
 extern int menuBarHotTitle;     // hot title of that menu bar, -1 or -2 when none
-extern HWND menuBarToolbar;     // the active menu bar's toolbar window
+extern HWND activeMenuBar;      // the active menu bar's toolbar window
 
 // The three shadow windows of a shown popup menu window.
 struct MenuShadowSet {
@@ -395,11 +395,10 @@ extern int itemSelected;
 void trackMenuSelect(WPARAM wParam, LPARAM lParam);
 
 // What the opener of a title's or dropdown button's menu tells the popup
-// windows (0 for DisplayPopupMenuEx): the bar, the title's width, height and
-// screen left and bottom, the distance from the popup's left edge to the
-// title's, -1 when the popup opens above it, and for a dropdown button 1 with
-// a brush of its border colour.
-extern HWND activeMenuBar;
+// windows (0 for DisplayPopupMenuEx), beside the bar in `activeMenuBar`: the
+// title's width, height and screen left and bottom, the distance from the
+// popup's left edge to the title's, -1 when the popup opens above it, and for
+// a dropdown button 1 with a brush of its border colour.
 extern int titleWidth, titleHeight, titleGapOffset, titleScreenLeft, titleScreenBottom;
 extern int popupOpensUpward;
 extern int dropdownMenuOpen;
@@ -578,6 +577,10 @@ void keyboardScroll(ScrollType type);
 void copyMenuItemImages(MenuExItem& copy, const MenuExItem& source);
 // The arrow key the bar's filter saw last (0: none since the last selection).
 extern WPARAM lastScrollArrowKey;
+// Highlight keys the library itself posted after a keyboard step and the
+// loop has not read yet: they move the highlight but are no arrow of the user,
+// so they start no further step.
+extern int ownHighlightKeysPending;
 // A selection in the tall copy (the owner's WM_MENUSELECT): after an arrow
 // key it scrolls one step or wraps; otherwise a scroll item starts the hover
 // and an ordinary item ends it.

@@ -22,7 +22,7 @@ std::vector<std::unique_ptr<SubclassedHost>> subclassedHosts;
 HMENU shownMenuHandle = nullptr;
 int menuBarTracking = 0;
 int menuBarHotTitle = -1;
-HWND menuBarToolbar = nullptr;
+HWND activeMenuBar = nullptr;
 std::vector<std::unique_ptr<MenuShadowSet>> menuShadowSets;
 std::vector<std::unique_ptr<TitleShadow>> titleShadowList;
 
@@ -51,6 +51,7 @@ int scrollLeadIndex = 0, scrollTrailIndex = 0;
 std::atomic<int32_t> scrollHoverActive{0}, scrollStopRequest{0};
 HANDLE scrollThread = nullptr;
 WPARAM lastScrollArrowKey = 0;
+int ownHighlightKeysPending = 0;
 bool menuInsertionFails = false;
 bool popupCreationFails = false;
 

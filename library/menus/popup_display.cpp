@@ -26,7 +26,6 @@ HMENU selectedSubmenu = nullptr;
 HMENU activeMenuHandle = nullptr;
 int lastMenuSelectFlags = 0;
 int itemSelected = 0;
-HWND activeMenuBar = nullptr;
 int titleWidth = 0, titleHeight = 0, titleGapOffset = 0, titleScreenLeft = 0, titleScreenBottom = 0;
 int popupOpensUpward = 0;
 int dropdownMenuOpen = 0;

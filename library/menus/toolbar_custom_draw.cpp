@@ -533,7 +533,7 @@ void drawOfficeLook(Item& item)
     const bool dropdown = item.dropdown != Dropdown::None;
     // The menu of this very button is open when it is drawn pressed while a
     // dropdown menu runs.
-    const bool menuOpen = dropdown && open && menuBarToolbar == item.toolBar->window && (pressed(item) || hot(item));
+    const bool menuOpen = dropdown && open && activeMenuBar == item.toolBar->window && (pressed(item) || hot(item));
     if (gradient[0] >= 0) {
         fillVerticalGradient(item.dc, {r.left, r.top + 1, r.right, r.bottom - 1}, officeColour(style, gradient[0]),
                              officeColour(style, gradient[1]));

@@ -279,10 +279,10 @@ void preparePopupMenuWindow(HWND window)
     popupMenuSavedProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(menuWindowProc)));
     if (menuBarTracking) {
-        SendMessageW(menuBarToolbar, TB_SETHOTITEM, static_cast<WPARAM>(menuBarHotTitle), 0);
-        SendMessageW(menuBarToolbar, WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(menuBarToolbar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASENOW);
-        SendMessageW(menuBarToolbar, WM_SETREDRAW, FALSE, 0);
+        SendMessageW(activeMenuBar, TB_SETHOTITEM, static_cast<WPARAM>(menuBarHotTitle), 0);
+        SendMessageW(activeMenuBar, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(activeMenuBar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASENOW);
+        SendMessageW(activeMenuBar, WM_SETREDRAW, FALSE, 0);
         lastPopupTitle = menuBarHotTitle;
     }
 }

@@ -504,7 +504,7 @@ TEST_F(MenuBarTest, ButtonsWithoutAMenuOpenNothing)
         EXPECT_LT(GetTickCount() - start, 1000u) << id;
         EXPECT_EQ(visiblePopup(), nullptr);
         EXPECT_EQ(dropdownMenuOpen, 0);
-        EXPECT_EQ(menuBarToolbar, toolBar);
+        EXPECT_EQ(activeMenuBar, toolBar);
     }
 }
 
