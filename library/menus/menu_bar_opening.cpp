@@ -216,6 +216,7 @@ void dropTallCopy()
         return;
     // The worker edits the copy: it ends before the copy goes.
     stopScrollWorker();
+    forgetTallMenuRetrack();
     tallMenuWindow = nullptr;
     scrollHoverActive = 0;
     ownHighlightKeysPending = 0;
@@ -355,6 +356,21 @@ void runButtonMenu(Opening& opening)
         MenuLockRelease release;
         TrackPopupMenuEx(opening.shownHandle, flags, opening.x, opening.y, opening.bar, nullptr);
     }
+    dropUnreadHighlightKeys();
+    // The library ended the loop because the shown copy changed and the
+    // system keeps a shown popup's first layout: the same copy is tracked
+    // again at the same place, without the opening's effects.
+    while (takeTallMenuRetrack()) {
+        firstPopupWindow = nullptr;
+        lastMenuSelectFlags = 0;
+        activeMenuHandle = nullptr;
+        {
+            MenuLockRelease release;
+            TrackPopupMenuEx(opening.shownHandle, TPM_NOANIMATION | TPM_VERTICAL, opening.x, opening.y, opening.bar,
+                             nullptr);
+        }
+        dropUnreadHighlightKeys();
+    }
     shownMenuHandle = nullptr;
     openMenuRecord = nullptr;
     if (isLiveRecord(shown)) {
@@ -439,12 +455,12 @@ void openTitleAt(HWND host, HWND bar, int index)
 
 }  // namespace
 
-void postSimulatedKey(HWND target, WPARAM key)
+void postSimulatedKey(HWND target, WPARAM key, LPARAM mark)
 {
     const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC)) << 16;
     const LPARAM extended = (key >= VK_PRIOR && key <= VK_DOWN) ? (1 << 24) : 0;
-    PostMessageW(target, WM_KEYDOWN, key, 1 | scan | extended);
-    PostMessageW(target, WM_KEYUP, key, 1 | scan | extended | (1u << 30) | (1u << 31));
+    PostMessageW(target, WM_KEYDOWN, key, 1 | scan | extended | mark);
+    PostMessageW(target, WM_KEYUP, key, 1 | scan | extended | mark | (1u << 30) | (1u << 31));
 }
 
 // ---- 4. The notifications ---------------------------------------------------------------------

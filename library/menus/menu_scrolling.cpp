@@ -8,8 +8,9 @@
 //   1. Items of the copy
 //   2. Fresh layouts
 //   3. Scrolling passes
-//   4. The worker and its thread
-//   5. Following the selection
+//   4. The shown copy
+//   5. The worker and its thread
+//   6. Following the selection
 #include "menus_internal.h"
 
 #include "core/core_internal.h"
@@ -31,6 +32,8 @@ constexpr int FRESH_SPACER_HEIGHT = 7;
 constexpr int PIXEL_STEP = 3;
 constexpr DWORD STEP_DELAY_MS = 10;
 constexpr DWORD STOP_WAIT_MS = 2000;
+// Marks the library's own highlight keys (a reserved bit of a key's lParam).
+constexpr LPARAM OWN_KEY_MARK = 1 << 25;
 
 // ---- 1. Items of the copy ------------------------------------------------------------------
 
@@ -239,11 +242,42 @@ void beginPass(const Scroller& scroller)
     menuScrollActive = 1;
 }
 
+// After a change of the shown copy the GUI thread checks whether the
+// system laid it out again: at once inside the loop (a keyboard step), by a
+// posted message from the worker, which the loop dispatches only while it
+// runs, so that no input that ended it has been read before.
+void askForShownCheck(const Scroller& scroller)
+{
+    if (!scroller.window)
+        return;
+    if (GetWindowThreadProcessId(scroller.window, nullptr) == GetCurrentThreadId()) {
+        checkShownTallCopy(scroller.window, false);
+        return;
+    }
+    tallMenuShowState = 1;
+    if (!PostMessageW(scroller.window, tallMenuCheckMessage(), 0, 0))
+        tallMenuShowState = 0;
+}
+
 void endPass(const Scroller& scroller)
 {
     menuScrollActive = 0;
     setRedraw(scroller, TRUE);
     redraw(scroller);
+    askForShownCheck(scroller);
+}
+
+// Before its next pass the worker waits for the check and, when it ended
+// the loop, for the copy tracked again; that pass scrolls the new window.
+void awaitShownCopy(Scroller& scroller)
+{
+    for (DWORD waited = 0; tallMenuShowState != 0 && waited < STOP_WAIT_MS; waited += STEP_DELAY_MS) {
+        if (scrollStopRequest == 1 || scrollHoverActive != 1 || !scroller.current())
+            return;
+        Sleep(STEP_DELAY_MS);
+    }
+    LockGuard guard(menuLock);
+    scroller.window = tallMenuWindow && IsWindow(tallMenuWindow) ? tallMenuWindow : nullptr;
 }
 
 // ---- 2. Fresh layouts ----------------------------------------------------------------------
@@ -567,20 +601,66 @@ int positionOfSelection(const Scroller& scroller, WORD selection)
     return -1;
 }
 
+bool retrackUnderWay() { return tallMenuShowState == 2; }
+
+// A key that moves the highlight, posted to the active bar whose loop reads
+// it; kept while the copy is being tracked again, for the new popup.
+void postHighlightKey(WPARAM key)
+{
+    if (retrackUnderWay()) {
+        retrackHighlightKeys.push_back(key);
+        return;
+    }
+    if (!activeMenuBar)
+        return;
+    if (key == VK_DOWN || key == VK_UP)
+        ++ownHighlightKeysPending;
+    postSimulatedKey(activeMenuBar, key, OWN_KEY_MARK);
+}
+
 // The highlight moves from one position to another by posted arrow keys:
-// the menu loop answers no selection request sent to its window.
+// the menu loop answers no selection request sent to its window. From -1
+// (no highlight) the first Down takes item 0; from the count the first Up
+// takes the last item.
 void postSelectionMove(int from, int to)
 {
-    if (!activeMenuBar || from < 0)
+    if (from < -1)
         return;
-    for (int step = from; step < to; ++step) {
-        ++ownHighlightKeysPending;
-        postSimulatedKey(activeMenuBar, VK_DOWN);
+    for (int step = from; step < to; ++step)
+        postHighlightKey(VK_DOWN);
+    for (int step = from; step > to; --step)
+        postHighlightKey(VK_UP);
+}
+
+// The highlighted position of a menu, -1 when none.
+int highlightedPosition(HMENU menu)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int position = 0; position < count; ++position) {
+        const UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
+        if (state != static_cast<UINT>(-1) && (state & MF_HILITE))
+            return position;
     }
-    for (int step = from; step > to; --step) {
-        ++ownHighlightKeysPending;
-        postSimulatedKey(activeMenuBar, VK_UP);
+    return -1;
+}
+
+// True when the system's rectangles of the shown copy's items stack them
+// in order, each as tall as it measures.
+bool systemLaidOutCopy(HMENU copy)
+{
+    const int count = GetMenuItemCount(copy);
+    RECT previous{};
+    for (int position = 0; position < count; ++position) {
+        RECT box{};
+        if (!GetMenuItemRect(nullptr, copy, static_cast<UINT>(position), &box))
+            return false;
+        if (box.bottom - box.top != itemHeightAt(copy, position))
+            return false;
+        if (position > 0 && box.top != previous.bottom)
+            return false;
+        previous = box;
     }
+    return true;
 }
 
 }  // namespace
@@ -597,7 +677,80 @@ void copyMenuItemImages(MenuExItem& copy, const MenuExItem& source)
     copy.imageHeight = source.imageHeight;
 }
 
-// ---- 4. The worker and its thread ---------------------------------------------------------
+// ---- 4. The shown copy --------------------------------------------------------------------
+
+UINT tallMenuCheckMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"Tavlin_TallMenuCheck");
+    return message;
+}
+
+void checkShownTallCopy(HWND window, bool restoreHighlight)
+{
+    LockGuard guard(menuLock);
+    const bool shown = tallMenuCopy && shownMenuHandle == tallMenuCopy && window == tallMenuWindow;
+    if (!shown || retrackUnderWay() || systemLaidOutCopy(tallMenuCopy)) {
+        if (tallMenuShowState == 1)
+            tallMenuShowState = 0;
+        return;
+    }
+    tallMenuShowState = 2;
+    // The new popup has no highlight: the keys give it the one of this
+    // popup, so that the arrow keys go on from there.
+    const int highlighted = restoreHighlight ? highlightedPosition(tallMenuCopy) : -1;
+    if (highlighted >= 0) {
+        const int count = GetMenuItemCount(tallMenuCopy);
+        postSelectionMove(highlighted < count / 2 ? -1 : count, highlighted);
+    }
+    tallMenuRetrackRequested = true;
+    EndMenu();
+}
+
+void tallCopyPopupShown(HWND window)
+{
+    if (window != tallMenuWindow || !retrackUnderWay())
+        return;
+    tallMenuShowState = 0;
+    const std::vector<WPARAM> keys = std::move(retrackHighlightKeys);
+    retrackHighlightKeys.clear();
+    restoreSelectionsPending = static_cast<int>(keys.size());
+    for (WPARAM key : keys)
+        postHighlightKey(key);
+}
+
+bool takeTallMenuRetrack()
+{
+    const bool requested = tallMenuRetrackRequested;
+    tallMenuRetrackRequested = false;
+    return requested && tallMenuCopy && nextTitleIndex == -1 && !titlePressEnded;
+}
+
+void dropUnreadHighlightKeys()
+{
+    HWND bar = activeMenuBar;
+    if (!bar)
+        return;
+    // Presses and releases apart: the release of the key that ended the
+    // loop may still wait before the releases of these.
+    for (const UINT kind : {UINT{WM_KEYDOWN}, UINT{WM_KEYUP}}) {
+        MSG message{};
+        while (PeekMessageW(&message, bar, kind, kind, PM_NOREMOVE) && (message.lParam & OWN_KEY_MARK)) {
+            PeekMessageW(&message, bar, kind, kind, PM_REMOVE);
+            if (kind == WM_KEYDOWN && (message.wParam == VK_DOWN || message.wParam == VK_UP) && ownHighlightKeysPending > 0)
+                --ownHighlightKeysPending;
+        }
+    }
+}
+
+void forgetTallMenuRetrack()
+{
+    restoreSelectionsPending = 0;
+    tallMenuShowState = 0;
+    tallMenuRetrackRequested = false;
+    retrackHighlightKeys.clear();
+}
+
+// ---- 5. The worker and its thread ---------------------------------------------------------
 
 int menuScrollWorker(ScrollType type)
 {
@@ -620,6 +773,7 @@ int menuScrollWorker(ScrollType type)
         else
             scrollUp(scroller);
         endPass(scroller);
+        awaitShownCopy(scroller);
     } while (scrollHoverActive == 1 && scrollStopRequest != 1 && scroller.current());
     scrollStopRequest = 0;
     return 0;
@@ -667,7 +821,7 @@ void keyboardScroll(ScrollType type)
     menuScrollWorker(type);
 }
 
-// ---- 5. Following the selection ----------------------------------------------------------
+// ---- 6. Following the selection ----------------------------------------------------------
 
 void followTallMenuSelect(WPARAM wParam, LPARAM lParam)
 {
@@ -681,23 +835,26 @@ void followTallMenuSelect(WPARAM wParam, LPARAM lParam)
     scroller.copy = tallMenuCopy;
     const int position = positionOfSelection(scroller, LOWORD(wParam));
     const int value = valueAt(scroller, position);
+    // From no highlight the first key takes an end item, often a scroll
+    // item: the highlight passing on the way to its place starts nothing.
+    if (restoreSelectionsPending > 0 && --restoreSelectionsPending > 0)
+        return;
     if (key == VK_DOWN || key == VK_UP) {
         const int count = countOf(scroller);
         const bool down = key == VK_DOWN;
         if (down && value == TOP_SCROLL_VALUE && valueAt(scroller, count - 1) != BOTTOM_SCROLL_VALUE) {
             keyboardScroll(ScrollType::FromTop);
-            if (activeMenuBar)
-                postSimulatedKey(activeMenuBar, VK_HOME);
+            postHighlightKey(VK_HOME);
         } else if (!down && value == BOTTOM_SCROLL_VALUE && valueAt(scroller, 0) != TOP_SCROLL_VALUE) {
             keyboardScroll(ScrollType::FromEnd);
-            if (activeMenuBar)
-                postSimulatedKey(activeMenuBar, VK_END);
+            postHighlightKey(VK_END);
         } else if (!down && (value == SPACER_VALUE || value == TOP_SCROLL_VALUE)) {
             keyboardScroll(ScrollType::Up);
-            postSelectionMove(position, 1);
+            postSelectionMove(retrackUnderWay() ? -1 : position, 1);
         } else if (down && (value == SPACER_VALUE || value == BOTTOM_SCROLL_VALUE)) {
             keyboardScroll(ScrollType::Down);
-            postSelectionMove(position, countOf(scroller) - 3);
+            const int shown = countOf(scroller);
+            postSelectionMove(retrackUnderWay() ? shown : position, shown - 3);
         } else if (value == 0) {
             scrollHoverActive = 0;
         }

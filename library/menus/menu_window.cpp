@@ -631,7 +631,15 @@ LRESULT CALLBACK menuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return onDestroy(*record, window, wParam, lParam);
     case 0x1E5:  // MN_SELECTITEM, which Wine's loop never sends
         return onSelectItem(*record, window, wParam, lParam);
+    case WM_WINDOWPOSCHANGED:
+        if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW)
+            tallCopyPopupShown(window);
+        return handleLook(*record, window, message, wParam, lParam);
     default:
+        if (message == tallMenuCheckMessage()) {
+            checkShownTallCopy(window, true);
+            return 0;
+        }
         return handleLook(*record, window, message, wParam, lParam);
     }
 }

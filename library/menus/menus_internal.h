@@ -581,6 +581,38 @@ extern WPARAM lastScrollArrowKey;
 // loop has not read yet: they move the highlight but are no arrow of the user,
 // so they start no further step.
 extern int ownHighlightKeysPending;
+// A shown popup keeps the item places of its show on some systems: after a
+// change of the copy the library ends the loop and tracks the copy again.
+// tallMenuShowState is 1 while a worker's pass waits for the GUI thread to
+// check the shown copy, 2 from the end of the loop until the popup tracked
+// again is up, else 0; the worker makes its next pass at 0.
+// tallMenuRetrackRequested is set just before the library's own EndMenu and
+// read and cleared where the loop returns; retrackHighlightKeys are the keys
+// that move the highlight once the new popup shows.
+extern std::atomic<int32_t> tallMenuShowState;
+extern bool tallMenuRetrackRequested;
+extern std::vector<WPARAM> retrackHighlightKeys;
+// Selections the keys posted for the new popup make before the highlight
+// reaches its place: they start no hover and no step.
+extern int restoreSelectionsPending;
+// The message a worker's pass posts to the popup showing the copy.
+UINT tallMenuCheckMessage();
+// On the GUI thread, inside the loop: when the system's item rectangles of
+// the copy do not stack its items as they measure, the loop is ended so
+// that the copy is tracked again, with the highlight restored there when
+// asked.
+void checkShownTallCopy(HWND window, bool restoreHighlight);
+// The popup showing the copy is up: after a re-track the kept keys go.
+void tallCopyPopupShown(HWND window);
+// Where the loop returns: true when the library ended it to track the copy
+// again (the request is cleared either way).
+bool takeTallMenuRetrack();
+// No re-track is under way any more, and no key is kept for one.
+void forgetTallMenuRetrack();
+// Where a loop returns: the highlight keys posted for it that it did not
+// read go, so that none reaches the bar (whose Down opens a title) or a
+// popup tracked again, which has a highlight of its own.
+void dropUnreadHighlightKeys();
 // A selection in the tall copy (the owner's WM_MENUSELECT): after an arrow
 // key it scrolls one step or wraps; otherwise a scroll item starts the hover
 // and an ordinary item ends it.
@@ -592,8 +624,9 @@ bool onButtonDropdown(HWND host, const NMTOOLBARW& notification, bool fromKeyboa
 LRESULT onHotItemChange(HWND host, const NMTBHOTITEM& change);
 bool onBarKeyDown(HWND host, const NMKEY& key);
 bool onAfterTitleLoop(HWND host, UINT message, WPARAM wParam, LPARAM lParam);
-// A key press and its release posted to a window: no key stays held.
-void postSimulatedKey(HWND target, WPARAM key);
+// A key press and its release posted to a window: no key stays held. The
+// mark goes into the reserved bits of both lParams.
+void postSimulatedKey(HWND target, WPARAM key, LPARAM mark = 0);
 // The bar's message filter around a title's menu loop.
 void installMenuBarFilter(HWND bar);
 void removeMenuBarFilter();

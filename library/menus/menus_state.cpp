@@ -52,6 +52,10 @@ std::atomic<int32_t> scrollHoverActive{0}, scrollStopRequest{0};
 HANDLE scrollThread = nullptr;
 WPARAM lastScrollArrowKey = 0;
 int ownHighlightKeysPending = 0;
+std::atomic<int32_t> tallMenuShowState{0};
+bool tallMenuRetrackRequested = false;
+std::vector<WPARAM> retrackHighlightKeys;
+int restoreSelectionsPending = 0;
 bool menuInsertionFails = false;
 bool popupCreationFails = false;
 

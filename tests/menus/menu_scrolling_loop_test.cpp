@@ -40,6 +40,15 @@ bool copyItemHighlighted(int position)
     return state != static_cast<UINT>(-1) && (state & MF_HILITE) != 0;
 }
 
+int highlightedPosition()
+{
+    HMENU copy = tallMenuCopy;
+    for (int position = 0; copy && position < GetMenuItemCount(copy); ++position)
+        if (copyItemHighlighted(position))
+            return position;
+    return -1;
+}
+
 DWORD processHandles()
 {
     DWORD count = 0;
@@ -111,6 +120,18 @@ protected:
     static bool waitWorker(bool running, int bound = 200)
     {
         return driverWait([&] { return scrollWorkerRunning() == running; }, bound);
+    }
+    // Down, one key at a time, until the highlight passes the spacer and the
+    // copy steps: true when it did.
+    bool stepDownByKeys() const
+    {
+        const std::vector<int> before = leadingCommands();
+        for (int press = 0; press < 80 && leadingCommands() == before; ++press) {
+            const int highlight = highlightedPosition();
+            pressKey(bar, VK_DOWN);
+            driverWait([&] { return highlightedPosition() != highlight || leadingCommands() != before; }, 100);
+        }
+        return leadingCommands() != before;
     }
 
     std::unique_ptr<TestWindow> host;
@@ -273,6 +294,242 @@ TEST_F(MenuScrollingLoopTest, ScrollingPopupKeepsItsPlaceAndSize)
     EXPECT_TRUE(running);
     EXPECT_TRUE(EqualRect(&during, &before)) << during.left << "," << during.top << " " << during.right << "," << during.bottom;
     EXPECT_EQ(after.left, before.left + 40) << "not scrolling, the popup moves";
+}
+
+// The system's rectangles of the copy's items in the popup's coordinates;
+// empty when they do not stack the items from the popup's top in order.
+std::vector<RECT> stackedItemRects(HWND popup)
+{
+    HMENU copy = tallMenuCopy;
+    RECT box{};
+    if (!copy || !GetWindowRect(popup, &box))
+        return {};
+    std::vector<RECT> rects;
+    for (int position = 0; position < GetMenuItemCount(copy); ++position) {
+        RECT item{};
+        if (!GetMenuItemRect(nullptr, copy, static_cast<UINT>(position), &item))
+            return {};
+        OffsetRect(&item, -box.left, -box.top);
+        const bool follows = rects.empty() ? item.top > 0 && item.top < 8 : item.top == rects.back().bottom;
+        if (!follows || (copyCommand(position) != SPACER && item.bottom <= item.top))
+            return {};
+        rects.push_back(item);
+    }
+    return rects;
+}
+
+// Whether the screen shows the copy where the system laid it out: the
+// scroll items and every item with text carry drawn pixels in their
+// rectangles, and no blank band of two items lies between the scroll items.
+bool showsLaidOutCopy(const std::vector<uint32_t>& pixels, int width, const std::vector<RECT>& rects)
+{
+    if (rects.size() < 3 || pixels.size() < static_cast<size_t>(width) * rects.back().bottom)
+        return false;
+    const uint32_t background = pixels[static_cast<size_t>(rects[1].top) * width + width - 5];
+    auto rowBlank = [&](int y) {
+        for (int x = 3; x < width - 3; ++x)
+            if (pixels[static_cast<size_t>(y) * width + x] != background)
+                return false;
+        return true;
+    };
+    auto drawn = [&](const RECT& rect) {
+        for (int y = rect.top; y < rect.bottom; ++y)
+            if (!rowBlank(y))
+                return true;
+        return false;
+    };
+    HMENU copy = tallMenuCopy;
+    for (size_t position = 0; position < rects.size(); ++position) {
+        const int command = copyCommand(static_cast<int>(position));
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA;
+        GetMenuItemInfoW(copy, static_cast<UINT>(position), TRUE, &info);
+        const MenuExItem* item = menuItemOfData(info.dwItemData);
+        const bool hasText = item && !item->text.empty();
+        if ((command == TOP_SCROLL || command == BOTTOM_SCROLL || hasText) && !drawn(rects[position]))
+            return false;
+    }
+    int blankRun = 0, longest = 0;
+    for (int y = rects.front().bottom; y < rects.back().top; ++y) {
+        blankRun = rowBlank(y) ? blankRun + 1 : 0;
+        longest = std::max(longest, blankRun);
+    }
+    return longest < 2 * scrollItemHeight;
+}
+
+// The copy is up in a popup that shows it as it now is: no re-track under
+// way and the system's rectangles stacked. The popup, or 0 after the bound.
+HWND settledPopup(std::vector<RECT>* rects = nullptr, int bound = 400)
+{
+    HWND popup = nullptr;
+    std::vector<RECT> stacked;
+    driverWait([&] {
+        popup = tallMenuShowState == 0 && !scrollWorkerRunning() ? visiblePopup() : nullptr;
+        stacked = popup ? stackedItemRects(popup) : std::vector<RECT>{};
+        return !stacked.empty();
+    }, bound);
+    if (rects)
+        *rects = stacked;
+    return stacked.empty() ? nullptr : popup;
+}
+
+// The menu messages the system sends to the windows of the test's thread
+// during a run, as a program's window procedure would see them.
+class MenuMessageRecorder {
+public:
+    MenuMessageRecorder()
+    {
+        recorded().clear();
+        hook = SetWindowsHookExW(WH_CALLWNDPROC, record, nullptr, GetCurrentThreadId());
+    }
+    ~MenuMessageRecorder() { UnhookWindowsHookEx(hook); }
+    MenuMessageRecorder(const MenuMessageRecorder&) = delete;
+    MenuMessageRecorder& operator=(const MenuMessageRecorder&) = delete;
+    // How often a window received a message.
+    int count(HWND window, UINT message) const
+    {
+        return static_cast<int>(std::count_if(recorded().begin(), recorded().end(), [&](const SeenMessage& seen) {
+            return seen.window == window && seen.message == message;
+        }));
+    }
+
+private:
+    static std::vector<SeenMessage>& recorded()
+    {
+        static std::vector<SeenMessage> messages;
+        return messages;
+    }
+    static LRESULT CALLBACK record(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent &&
+            (sent->message == WM_ENTERMENULOOP || sent->message == WM_EXITMENULOOP ||
+             sent->message == WM_INITMENUPOPUP || sent->message == WM_UNINITMENUPOPUP || sent->message == WM_COMMAND))
+            recorded().push_back({sent->hwnd, sent->message, sent->wParam, sent->lParam});
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook = nullptr;
+};
+
+// After a pass the popup shows the copy where the system's rectangles put
+// its items: the top scroll item at the top and no blank band, after a
+// hover as after a keyboard step.
+TEST_F(MenuScrollingLoopTest, ScrolledCopyIsDrawnWhereTheSystemPlacesItsItems)
+{
+    enum class Way { Hover, KeyboardStep };
+    for (const Way way : {Way::Hover, Way::KeyboardStep}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        bool scrolled = false, laidOut = false, shown = false;
+        const LoopResult result = runTitle([&] {
+            if (way == Way::Hover) {
+                pressKey(bar, VK_END);
+                scrolled = driverWait([] { return copyCommand(0) == TOP_SCROLL && copyCommand(2) > 106; });
+                pressKey(bar, VK_UP);  // an ordinary item ends the hover
+                waitWorker(false, 100);
+            } else {
+                scrolled = stepDownByKeys();
+            }
+            std::vector<RECT> rects;
+            HWND popup = settledPopup(&rects);
+            laidOut = popup != nullptr;
+            if (laidOut) {
+                RECT box{};
+                GetWindowRect(popup, &box);
+                const int width = box.right - box.left;
+                const std::vector<uint32_t> pixels = readScreenUntil(
+                    box, [&](const std::vector<uint32_t>& read) { return showsLaidOutCopy(read, width, rects); });
+                shown = showsLaidOutCopy(pixels, width, rects);
+                if (!shown)
+                    savePng(artifactPath(L"tall-menu-laid-out-failed"), pixels, width, box.bottom - box.top);
+            }
+            pressKey(bar, VK_ESCAPE);
+        });
+        EXPECT_FALSE(result.rescued);
+        EXPECT_TRUE(scrolled);
+        EXPECT_TRUE(laidOut) << "the system's rectangles stack the scrolled items from the top";
+        EXPECT_TRUE(shown) << "the items and the top scroll item are drawn there";
+    }
+}
+
+// Escape in a popup tracked again ends the menu at once: no further loop,
+// and the program hears of one ended loop per track and of no command.
+TEST_F(MenuScrollingLoopTest, EscapeAfterARetrackEndsTheMenuAtOnce)
+{
+    MenuMessageRecorder recorder;
+    int loopsBeforeEscape = 0;
+    bool settled = false, endedAtOnce = false;
+    const LoopResult result = runTitle([&] {
+        pressKey(bar, VK_END);
+        waitWorker(true);
+        pressKey(bar, VK_UP);
+        waitWorker(false, 100);
+        settled = settledPopup() != nullptr;
+        loopsBeforeEscape = recorder.count(bar, WM_ENTERMENULOOP);
+        pressKey(bar, VK_ESCAPE);
+        endedAtOnce = driverWait([] { return !tallMenuCopy; }, 30);
+    });
+    EXPECT_FALSE(result.rescued);
+    EXPECT_TRUE(settled);
+    EXPECT_TRUE(endedAtOnce) << "Escape ends the menu within 300 ms";
+    EXPECT_GE(loopsBeforeEscape, 2) << "the scrolled copy was tracked again";
+    EXPECT_EQ(recorder.count(bar, WM_ENTERMENULOOP), loopsBeforeEscape) << "no loop after Escape";
+    EXPECT_EQ(recorder.count(bar, WM_EXITMENULOOP), loopsBeforeEscape);
+    EXPECT_EQ(recorder.count(bar, WM_INITMENUPOPUP), loopsBeforeEscape);
+    EXPECT_EQ(recorder.count(bar, WM_UNINITMENUPOPUP), loopsBeforeEscape);
+    EXPECT_EQ(recorder.count(host->handle(), WM_COMMAND), 0);
+    EXPECT_TRUE(result.commands.empty());
+    EXPECT_EQ(tallMenuShowState, 0);
+    EXPECT_FALSE(tallMenuRetrackRequested);
+}
+
+// A command chosen in a popup tracked again, after a hover and after a
+// keyboard step, reaches the owner once. The new popup gets a highlight:
+// the one of the popup before after a hover, the item before the last two
+// after a step down.
+TEST_F(MenuScrollingLoopTest, CommandChosenAfterARetrackReachesTheOwnerOnce)
+{
+    enum class Way { Hover, KeyboardStep };
+    for (const Way way : {Way::Hover, Way::KeyboardStep}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        MenuMessageRecorder recorder;
+        seenMessages().clear();
+        int chosen = 0, highlight = -2, expectedHighlight = -1;
+        const LoopResult result = runTitle([&] {
+            if (way == Way::Hover) {
+                pressKey(bar, VK_END);
+                waitWorker(true);
+                driverWait([] { return copyCommand(0) == TOP_SCROLL; });
+                pressKey(bar, VK_UP);  // off the scroll item
+                waitWorker(false, 100);
+                settledPopup();
+            } else {
+                stepDownByKeys();
+                settledPopup();
+                expectedHighlight = GetMenuItemCount(tallMenuCopy) - 3;
+            }
+            driverWait([&] {
+                const int now = highlightedPosition();
+                return now >= 0 && copyCommand(now) >= 100 && (expectedHighlight < 0 || now == expectedHighlight);
+            });
+            highlight = highlightedPosition();
+            if (way == Way::Hover)
+                expectedHighlight = highlight;
+            chosen = copyCommand(highlight);
+            pressKey(bar, VK_RETURN);
+            driverWait([] { return !tallMenuCopy; }, 100);
+        });
+        std::vector<WPARAM> commands = result.commands;
+        for (const SeenMessage& seen : seenMessages())
+            if (seen.window == host->handle() && seen.message == WM_COMMAND)
+                commands.push_back(LOWORD(seen.wParam));
+        EXPECT_FALSE(result.rescued);
+        EXPECT_EQ(highlight, expectedHighlight);
+        EXPECT_GT(chosen, 100);
+        EXPECT_EQ(commands, std::vector<WPARAM>{static_cast<WPARAM>(chosen)}) << "the command once, nothing else";
+        EXPECT_GE(recorder.count(bar, WM_ENTERMENULOOP), 2);
+        EXPECT_EQ(recorder.count(bar, WM_EXITMENULOOP), recorder.count(bar, WM_ENTERMENULOOP));
+    }
 }
 
 // Demo: the mouse resting on the bottom scroll item scrolls the title's
