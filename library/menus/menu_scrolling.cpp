@@ -644,6 +644,22 @@ int highlightedPosition(HMENU menu)
     return -1;
 }
 
+// Takes the highlight state off every item: a popup tracked again starts
+// with none, and items the steps moved may still carry it.
+void clearHighlights(HMENU menu)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int position = 0; position < count; ++position) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_STATE;
+        if (GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info) && (info.fState & MFS_HILITE)) {
+            info.fState &= ~static_cast<UINT>(MFS_HILITE);
+            SetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info);
+        }
+    }
+}
+
 // True when the system's rectangles of the shown copy's items stack them
 // in order, each as tall as it measures.
 bool systemLaidOutCopy(HMENU copy)
@@ -702,6 +718,7 @@ void checkShownTallCopy(HWND window, bool restoreHighlight)
         const int count = GetMenuItemCount(tallMenuCopy);
         postSelectionMove(highlighted < count / 2 ? -1 : count, highlighted);
     }
+    clearHighlights(tallMenuCopy);
     tallMenuRetrackRequested = true;
     EndMenu();
 }

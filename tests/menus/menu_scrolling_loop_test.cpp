@@ -508,10 +508,13 @@ TEST_F(MenuScrollingLoopTest, CommandChosenAfterARetrackReachesTheOwnerOnce)
                 settledPopup();
                 expectedHighlight = GetMenuItemCount(tallMenuCopy) - 3;
             }
+            // The keys that move the highlight have all been read.
             driverWait([&] {
                 const int now = highlightedPosition();
-                return now >= 0 && copyCommand(now) >= 100 && (expectedHighlight < 0 || now == expectedHighlight);
+                return restoreSelectionsPending == 0 && ownHighlightKeysPending == 0 && now >= 0 &&
+                       copyCommand(now) >= 100 && (expectedHighlight < 0 || now == expectedHighlight);
             });
+            Sleep(50);
             highlight = highlightedPosition();
             if (way == Way::Hover)
                 expectedHighlight = highlight;
@@ -525,7 +528,7 @@ TEST_F(MenuScrollingLoopTest, CommandChosenAfterARetrackReachesTheOwnerOnce)
                 commands.push_back(LOWORD(seen.wParam));
         EXPECT_FALSE(result.rescued);
         EXPECT_EQ(highlight, expectedHighlight);
-        EXPECT_GT(chosen, 100);
+        EXPECT_GE(chosen, 100) << "an ordinary item";
         EXPECT_EQ(commands, std::vector<WPARAM>{static_cast<WPARAM>(chosen)}) << "the command once, nothing else";
         EXPECT_GE(recorder.count(bar, WM_ENTERMENULOOP), 2);
         EXPECT_EQ(recorder.count(bar, WM_EXITMENULOOP), recorder.count(bar, WM_ENTERMENULOOP));
