@@ -5,6 +5,7 @@
 // second title, Left, Right and the mouse switch titles while the worker
 // runs, the bar's filter stays out while a stop is under way, and choosing
 // a scroll item carries out nothing.
+#include "menu_scrolling_fixture.h"
 #include "popup_loop.h"
 #include "toolbar_fixture.h"
 
@@ -12,40 +13,6 @@ using namespace tavlin;
 using namespace tavlin::test;
 
 namespace {
-
-constexpr int SPACER = -13370, BOTTOM_SCROLL = -13373, TOP_SCROLL = -13374;
-
-int copyCommand(int position)
-{
-    HMENU copy = tallMenuCopy;
-    return copy ? static_cast<short>(GetMenuItemID(copy, position)) : 0;
-}
-
-// The copy as the driver sees it: a scroll item at one end at least and one spacer.
-bool copyInALayout()
-{
-    HMENU copy = tallMenuCopy;
-    const int count = copy ? GetMenuItemCount(copy) : 0;
-    int spacers = 0;
-    for (int position = 0; position < count; ++position)
-        spacers += copyCommand(position) == SPACER;
-    return count >= 2 && spacers == 1 && (copyCommand(0) == TOP_SCROLL || copyCommand(count - 1) == BOTTOM_SCROLL);
-}
-
-// True while the loop highlights the copy's item at a position.
-bool copyItemHighlighted(int position)
-{
-    HMENU copy = tallMenuCopy;
-    const UINT state = copy ? GetMenuState(copy, static_cast<UINT>(position), MF_BYPOSITION) : static_cast<UINT>(-1);
-    return state != static_cast<UINT>(-1) && (state & MF_HILITE) != 0;
-}
-
-DWORD processHandles()
-{
-    DWORD count = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &count);
-    return count;
-}
 
 std::vector<int> leadingCommands()
 {

@@ -1,0 +1,193 @@
+// Tall menus of toolbar dropdown buttons in a real loop, and where the
+// highlight lands after a keyboard step. A dropdown whose menu fits on
+// neither side of its button shows a copy as a bar title does: its scroll
+// items carry out nothing, the mouse resting on one scrolls and the arrow
+// keys step and wrap. After each keyboard step the library moves the
+// highlight with keys of its own, which must start no further step. Keys
+// are posted to the toolbar from a second thread, which also ends a hung loop.
+#include "menu_scrolling_fixture.h"
+#include "popup_loop.h"
+#include "toolbar_fixture.h"
+
+using namespace tavlin;
+using namespace tavlin::test;
+
+namespace {
+
+constexpr int FIRST_COMMAND = 100;
+constexpr int SOURCE_ITEMS = 200;
+
+class TallDropdownTest : public ToolBarTest {
+protected:
+    // A toolbar whose dropdown button shows 200 items, with a separator
+    // every ninth when `separators`.
+    explicit TallDropdownTest(bool separators = true) : separators(separators) {}
+    void SetUp() override
+    {
+        ToolBarTest::SetUp();
+        parkPointer();
+        host = std::make_unique<TestWindow>(400, 200);
+        SetWindowPos(host->handle(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        source = CreatePopupMenuEx(-1, 0);
+        ASSERT_NE(source, nullptr);
+        for (int item = 0; item < SOURCE_ITEMS; ++item) {
+            if (separators && item % 9 == 4)
+                MenuBarEx();
+            else
+                MenuItemEx(FIRST_COMMAND + item, L"Item", nullptr, nullptr, nullptr, 0);
+        }
+        const INT_PTR number = CreateToolBarEx(-1, host->handle(), 16, 16, 0);
+        toolBar = ToolBarExID(static_cast<int>(number));
+        ASSERT_NE(toolBar, nullptr);
+        button = ToolBarDropdownImageButtonEx(-1, reinterpret_cast<INT_PTR>(source), L"Tall", icon(0x3060C0), nullptr,
+                                              nullptr, 0x18);
+        ASSERT_NE(button, 0);
+        SetForegroundWindow(host->handle());
+        pumpMessages(200);
+    }
+    void TearDown() override
+    {
+        parkPointer();
+        host.reset();
+        ToolBarTest::TearDown();
+    }
+    // The press on the button's arrow: the toolbar's notification to its parent.
+    int openDropdown()
+    {
+        NMTOOLBARW notification{};
+        notification.hdr = {toolBar, static_cast<UINT_PTR>(GetDlgCtrlID(toolBar)), static_cast<UINT>(TBN_DROPDOWN)};
+        notification.iItem = button;
+        SendMessageW(GetParent(toolBar), WM_NOTIFY, notification.hdr.idFrom, reinterpret_cast<LPARAM>(&notification));
+        return 1;
+    }
+    LoopResult runDropdown(const std::function<void()>& drive)
+    {
+        return runLoop(toolBar, [&] { return openDropdown(); }, drive);
+    }
+    static bool waitWorker(bool running, int bound = 200)
+    {
+        return driverWait([&] { return scrollWorkerRunning() == running; }, bound);
+    }
+    // The commands of a run: those posted to the toolbar and those it passed on to the program.
+    std::vector<WPARAM> commandsOf(LoopResult result) const
+    {
+        for (const SeenMessage& seen : seenMessages())
+            if (seen.window == host->handle() && seen.message == WM_COMMAND)
+                result.commands.push_back(LOWORD(seen.wParam));
+        return result.commands;
+    }
+
+    const bool separators;
+    std::unique_ptr<TestWindow> host;
+    HMENU source = nullptr;
+    HWND toolBar = nullptr;
+    int button = 0;
+};
+
+TEST_F(TallDropdownTest, OpensAsACopyOfTheLeadingItems)
+{
+    bool copyShown = false;
+    const LoopResult result = runDropdown([&] {
+        copyShown = shownMenuHandle == tallMenuCopy && copyCommand(0) == FIRST_COMMAND && copyInALayout() &&
+                    copyCommand(copyCount() - 1) == BOTTOM_SCROLL;
+        pressKey(toolBar, VK_ESCAPE);
+    });
+    EXPECT_FALSE(result.rescued);
+    EXPECT_TRUE(copyShown);
+    EXPECT_EQ(tallMenuCopy, nullptr);
+    EXPECT_EQ(GetMenuItemCount(source), SOURCE_ITEMS) << "the source is unchanged";
+}
+
+// Enter or Space on a scroll item closes the menu and carries out nothing; a
+// click on one leaves it open. Enter on an ordinary item carries it out once.
+TEST_F(TallDropdownTest, ChoosingAScrollItemCarriesOutNothing)
+{
+    enum class Way { EnterOnTheFirstItem, EnterOnTheScrollItem, SpaceOnTheScrollItem, ClickOnTheScrollItem };
+    struct Case {
+        Way way;
+        bool closes;
+        std::vector<WPARAM> commands;
+    };
+    const Case cases[] = {{Way::EnterOnTheFirstItem, true, {FIRST_COMMAND}},
+                          {Way::EnterOnTheScrollItem, true, {}},
+                          {Way::SpaceOnTheScrollItem, true, {}},
+                          {Way::ClickOnTheScrollItem, false, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.way));
+        parkPointer();
+        seenMessages().clear();
+        bool closed = false;
+        const LoopResult result = runDropdown([&] {
+            switch (c.way) {
+            case Way::EnterOnTheFirstItem:
+                pressKey(toolBar, VK_HOME);
+                pressKey(toolBar, VK_RETURN);
+                break;
+            case Way::EnterOnTheScrollItem:
+            case Way::SpaceOnTheScrollItem:
+                pressKey(toolBar, VK_END);
+                pressKey(toolBar, c.way == Way::SpaceOnTheScrollItem ? VK_SPACE : VK_RETURN);
+                break;
+            case Way::ClickOnTheScrollItem: {
+                RECT box{};
+                GetWindowRect(visiblePopup(), &box);
+                clickAt({(box.left + box.right) / 2, box.bottom - 3 - scrollItemHeight / 2});
+                break;
+            }
+            }
+            closed = driverWait([] { return !tallMenuCopy; }, c.closes ? 200 : 30);
+            if (!closed)
+                pressKey(toolBar, VK_ESCAPE);
+        });
+        EXPECT_FALSE(result.rescued);
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(commandsOf(result), c.commands);
+        EXPECT_EQ(tallMenuCopy, nullptr);
+        EXPECT_EQ(scrollThread, nullptr);
+    }
+}
+
+TEST_F(TallDropdownTest, HoverOnTheBottomScrollItemScrolls)
+{
+    bool started = false, advanced = false, stopped = false;
+    const LoopResult result = runDropdown([&] {
+        pressKey(toolBar, VK_END);  // the bottom scroll item, by no arrow key
+        started = waitWorker(true);
+        advanced = driverWait([] { return copyCommand(0) == TOP_SCROLL && copyCommand(2) > FIRST_COMMAND + 1; });
+        pressKey(toolBar, VK_UP);  // the last shown item
+        stopped = waitWorker(false, 100);
+        pressKey(toolBar, VK_ESCAPE);
+    });
+    EXPECT_FALSE(result.rescued);
+    EXPECT_TRUE(started) << "the hover starts the worker";
+    EXPECT_TRUE(advanced) << "the first items scroll out";
+    EXPECT_TRUE(stopped) << "an ordinary item ends it within a pass";
+    EXPECT_EQ(tallMenuCopy, nullptr);
+    EXPECT_EQ(scrollThread, nullptr);
+}
+
+// Up on the first item wraps to the end layout, Down on the last item back
+// to the top layout; neither starts the worker.
+TEST_F(TallDropdownTest, ArrowKeyPastAnEndWraps)
+{
+    constexpr int LAST_COMMAND = FIRST_COMMAND + SOURCE_ITEMS - 1;
+    bool atEnd = false, atTop = false, workerStarted = false;
+    const LoopResult result = runDropdown([&] {
+        pressKey(toolBar, VK_DOWN);  // the first item
+        pressKey(toolBar, VK_UP);
+        atEnd = driverWait([] { return copyCommand(0) == TOP_SCROLL && copyCommand(copyCount() - 1) == LAST_COMMAND; },
+                           100);
+        workerStarted |= scrollWorkerRunning();
+        pressKey(toolBar, VK_DOWN);
+        atTop = driverWait(
+            [] { return copyCommand(0) == FIRST_COMMAND && copyCommand(copyCount() - 1) == BOTTOM_SCROLL; }, 100);
+        workerStarted |= scrollWorkerRunning();
+        pressKey(toolBar, VK_ESCAPE);
+    });
+    EXPECT_FALSE(result.rescued);
+    EXPECT_TRUE(atEnd) << "Up on the first item shows the end";
+    EXPECT_TRUE(atTop) << "Down on the last item shows the top";
+    EXPECT_FALSE(workerStarted);
+}
+
+}  // namespace
