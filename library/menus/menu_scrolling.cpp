@@ -567,6 +567,31 @@ int positionOfSelection(const Scroller& scroller, WORD selection)
     return -1;
 }
 
+// The loop keeps the highlighted position through a step, while the
+// highlight state went with the items that moved or went: the item now at
+// that position takes it alone, so that the keys after a step move it from
+// there and no other item stays highlighted.
+void keepHighlightAt(const Scroller& scroller, int position)
+{
+    LockGuard guard(menuLock);
+    bool changed = false;
+    for (int at = 0, count = countOf(scroller); at < count; ++at) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_STATE;
+        if (!GetMenuItemInfoW(scroller.copy, static_cast<UINT>(at), TRUE, &info))
+            continue;
+        const UINT wanted = at == position ? MFS_HILITE : 0;
+        if ((info.fState & MFS_HILITE) == wanted)
+            continue;
+        info.fState = (info.fState & ~MFS_HILITE) | wanted;
+        SetMenuItemInfoW(scroller.copy, static_cast<UINT>(at), TRUE, &info);
+        changed = true;
+    }
+    if (changed && tallMenuWindow)
+        InvalidateRect(tallMenuWindow, nullptr, FALSE);
+}
+
 // The highlight moves from one position to another by posted arrow keys:
 // the menu loop answers no selection request sent to its window.
 void postSelectionMove(int from, int to)
@@ -686,17 +711,21 @@ void followTallMenuSelect(WPARAM wParam, LPARAM lParam)
         const bool down = key == VK_DOWN;
         if (down && value == TOP_SCROLL_VALUE && valueAt(scroller, count - 1) != BOTTOM_SCROLL_VALUE) {
             keyboardScroll(ScrollType::FromTop);
+            keepHighlightAt(scroller, position);
             if (activeMenuBar)
                 postSimulatedKey(activeMenuBar, VK_HOME);
         } else if (!down && value == BOTTOM_SCROLL_VALUE && valueAt(scroller, 0) != TOP_SCROLL_VALUE) {
             keyboardScroll(ScrollType::FromEnd);
+            keepHighlightAt(scroller, position);
             if (activeMenuBar)
                 postSimulatedKey(activeMenuBar, VK_END);
         } else if (!down && (value == SPACER_VALUE || value == TOP_SCROLL_VALUE)) {
             keyboardScroll(ScrollType::Up);
+            keepHighlightAt(scroller, position);
             postSelectionMove(position, 1);
         } else if (down && (value == SPACER_VALUE || value == BOTTOM_SCROLL_VALUE)) {
             keyboardScroll(ScrollType::Down);
+            keepHighlightAt(scroller, position);
             postSelectionMove(position, countOf(scroller) - 3);
         } else if (value == 0) {
             scrollHoverActive = 0;
