@@ -205,8 +205,8 @@ void onFilterKeyDown(HWND bar, WPARAM key)
     }
 }
 
-// A dropdown's loop has no titles to switch to: the filter follows only the
-// keys and moves the scrolling of its tall copy reads.
+// A dropdown's loop has no titles to switch to: the filter notes only the
+// keys and moves that the scrolling of its tall copy reads.
 void onDropdownFilterInput(const MSG& message)
 {
     switch (message.message) {

@@ -709,23 +709,23 @@ void followTallMenuSelect(WPARAM wParam, LPARAM lParam)
     if (key == VK_DOWN || key == VK_UP) {
         const int count = countOf(scroller);
         const bool down = key == VK_DOWN;
-        if (down && value == TOP_SCROLL_VALUE && valueAt(scroller, count - 1) != BOTTOM_SCROLL_VALUE) {
-            keyboardScroll(ScrollType::FromTop);
+        const auto step = [&](ScrollType type) {
+            keyboardScroll(type);
             keepHighlightAt(scroller, position);
+        };
+        if (down && value == TOP_SCROLL_VALUE && valueAt(scroller, count - 1) != BOTTOM_SCROLL_VALUE) {
+            step(ScrollType::FromTop);
             if (activeMenuBar)
                 postSimulatedKey(activeMenuBar, VK_HOME);
         } else if (!down && value == BOTTOM_SCROLL_VALUE && valueAt(scroller, 0) != TOP_SCROLL_VALUE) {
-            keyboardScroll(ScrollType::FromEnd);
-            keepHighlightAt(scroller, position);
+            step(ScrollType::FromEnd);
             if (activeMenuBar)
                 postSimulatedKey(activeMenuBar, VK_END);
         } else if (!down && (value == SPACER_VALUE || value == TOP_SCROLL_VALUE)) {
-            keyboardScroll(ScrollType::Up);
-            keepHighlightAt(scroller, position);
+            step(ScrollType::Up);
             postSelectionMove(position, 1);
         } else if (down && (value == SPACER_VALUE || value == BOTTOM_SCROLL_VALUE)) {
-            keyboardScroll(ScrollType::Down);
-            keepHighlightAt(scroller, position);
+            step(ScrollType::Down);
             postSelectionMove(position, countOf(scroller) - 3);
         } else if (value == 0) {
             scrollHoverActive = 0;

@@ -68,15 +68,6 @@ protected:
     {
         return driverWait([&] { return scrollWorkerRunning() == running; }, bound);
     }
-    // The commands of a run: those posted to the toolbar and those it passed on to the program.
-    std::vector<WPARAM> commandsOf(LoopResult result) const
-    {
-        for (const SeenMessage& seen : seenMessages())
-            if (seen.window == host->handle() && seen.message == WM_COMMAND)
-                result.commands.push_back(LOWORD(seen.wParam));
-        return result.commands;
-    }
-
     const bool separators;
     std::unique_ptr<TestWindow> host;
     HMENU source = nullptr;
@@ -98,50 +89,18 @@ TEST_F(TallDropdownTest, OpensAsACopyOfTheLeadingItems)
     EXPECT_EQ(GetMenuItemCount(source), SOURCE_ITEMS) << "the source is unchanged";
 }
 
-// Enter or Space on a scroll item closes the menu and carries out nothing; a
-// click on one leaves it open. Enter on an ordinary item carries it out once.
+// As on a bar title's copy, the scroll items carry out nothing.
 TEST_F(TallDropdownTest, ChoosingAScrollItemCarriesOutNothing)
 {
-    enum class Way { EnterOnTheFirstItem, EnterOnTheScrollItem, SpaceOnTheScrollItem, ClickOnTheScrollItem };
-    struct Case {
-        Way way;
-        bool closes;
-        std::vector<WPARAM> commands;
-    };
-    const Case cases[] = {{Way::EnterOnTheFirstItem, true, {FIRST_COMMAND}},
-                          {Way::EnterOnTheScrollItem, true, {}},
-                          {Way::SpaceOnTheScrollItem, true, {}},
-                          {Way::ClickOnTheScrollItem, false, {}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.way));
+    for (const CopyChoiceCase& choice : copyChoiceCases(FIRST_COMMAND)) {
+        SCOPED_TRACE(static_cast<int>(choice.way));
         parkPointer();
         seenMessages().clear();
         bool closed = false;
-        const LoopResult result = runDropdown([&] {
-            switch (c.way) {
-            case Way::EnterOnTheFirstItem:
-                pressKey(toolBar, VK_HOME);
-                pressKey(toolBar, VK_RETURN);
-                break;
-            case Way::EnterOnTheScrollItem:
-            case Way::SpaceOnTheScrollItem:
-                pressKey(toolBar, VK_END);
-                pressKey(toolBar, c.way == Way::SpaceOnTheScrollItem ? VK_SPACE : VK_RETURN);
-                break;
-            case Way::ClickOnTheScrollItem: {
-                RECT box{};
-                GetWindowRect(visiblePopup(), &box);
-                clickAt({(box.left + box.right) / 2, box.bottom - 3 - scrollItemHeight / 2});
-                break;
-            }
-            }
-            closed = driverWait([] { return !tallMenuCopy; }, c.closes ? 200 : 30);
-            if (!closed)
-                pressKey(toolBar, VK_ESCAPE);
-        });
+        const LoopResult result = runDropdown([&] { closed = chooseInCopy(toolBar, choice); });
         EXPECT_FALSE(result.rescued);
-        EXPECT_EQ(closed, c.closes);
-        EXPECT_EQ(commandsOf(result), c.commands);
+        EXPECT_EQ(closed, choice.closes);
+        EXPECT_EQ(commandsOfRun(result, host->handle()), choice.commands);
         EXPECT_EQ(tallMenuCopy, nullptr);
         EXPECT_EQ(scrollThread, nullptr);
     }
@@ -194,9 +153,10 @@ TEST_F(TallDropdownTest, ArrowKeyPastAnEndWraps)
 // the item before the last two, a step up item 1, a wrap down item 0 and a
 // wrap up the last item. The highlight keys the library posts for that
 // start no further step. A source without separators, whose highlighted
-// separator would move on by itself.
+// separator would move on by itself; the table's rows drive the fixture
+// through its public steps.
 class HighlightAfterKeyStepTest : public TallDropdownTest {
-protected:
+public:
     HighlightAfterKeyStepTest() : TallDropdownTest(false) {}
 
     // The one highlighted position, -1 for none, -2 for more than one.
@@ -205,7 +165,6 @@ protected:
         const std::vector<int> found = highlightedCopyItems();
         return found.empty() ? -1 : found.size() == 1 ? found.front() : -2;
     }
-public:
     // Moves the highlight to a position with the arrow keys, going through
     // no special item: none highlighted counts as before item 0.
     bool walkTo(int position)

@@ -411,57 +411,19 @@ TEST_F(MenuScrollingBarTest, InputPassesUnseenWhileTheWorkerIsBeingStopped)
     }
 }
 
-// The scroll items are no commands of the program: Enter or Space on one
-// closes the menu as on an item but carries out nothing, and a click on
-// one leaves the menu open. Enter on an ordinary item still carries it out.
+// The scroll items carry out nothing; Enter on an ordinary item still
+// carries it out.
 TEST_F(MenuScrollingBarTest, ChoosingAScrollItemCarriesOutNothing)
 {
-    enum class Way { EnterOnTheFirstItem, EnterOnTheScrollItem, SpaceOnTheScrollItem, ClickOnTheScrollItem };
-    struct Case {
-        Way way;
-        bool closes;
-        std::vector<WPARAM> commands;
-    };
-    const Case cases[] = {{Way::EnterOnTheFirstItem, true, {100}},
-                          {Way::EnterOnTheScrollItem, true, {}},
-                          {Way::SpaceOnTheScrollItem, true, {}},
-                          {Way::ClickOnTheScrollItem, false, {}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.way));
+    for (const CopyChoiceCase& choice : copyChoiceCases(100)) {
+        SCOPED_TRACE(static_cast<int>(choice.way));
         parkPointer();
         seenMessages().clear();
         bool closed = false;
-        LoopResult result = runTitles([&] {
-            switch (c.way) {
-            case Way::EnterOnTheFirstItem:
-                pressKey(bar, VK_HOME);
-                pressKey(bar, VK_RETURN);
-                break;
-            case Way::EnterOnTheScrollItem:
-            case Way::SpaceOnTheScrollItem:
-                pressKey(bar, VK_END);
-                pressKey(bar, c.way == Way::SpaceOnTheScrollItem ? VK_SPACE : VK_RETURN);
-                break;
-            case Way::ClickOnTheScrollItem: {
-                RECT box{};
-                GetWindowRect(visiblePopup(), &box);
-                clickAt({(box.left + box.right) / 2, box.bottom - 3 - scrollItemHeight / 2});
-                break;
-            }
-            }
-            // The dropped copy tells the loop ended: the popup looks hidden
-            // whenever the worker turns its redraw off.
-            closed = driverWait([] { return !tallMenuCopy; }, c.closes ? 200 : 30);
-            if (!closed)
-                pressKey(bar, VK_ESCAPE);
-        });
-        // The owner's commands, and those the toolbar passed on to the host.
-        for (const SeenMessage& seen : seenMessages())
-            if (seen.window == host->handle() && seen.message == WM_COMMAND)
-                result.commands.push_back(LOWORD(seen.wParam));
+        const LoopResult result = runTitles([&] { closed = chooseInCopy(bar, choice); });
         EXPECT_FALSE(result.rescued);
-        EXPECT_EQ(closed, c.closes);
-        EXPECT_EQ(result.commands, c.commands);
+        EXPECT_EQ(closed, choice.closes);
+        EXPECT_EQ(commandsOfRun(result, host->handle()), choice.commands);
         EXPECT_EQ(tallMenuCopy, nullptr);
         EXPECT_EQ(scrollThread, nullptr);
     }
