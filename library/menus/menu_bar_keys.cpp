@@ -1,8 +1,9 @@
 // Keyboard and mouse access of menu bars from outside the system's menu
 // loop: the message filter around a title's loop follows the mouse along
-// the bar and the arrow keys between titles; the thread's keyboard hook
-// gives the bar the keyboard on Alt or F10 and carries out the mnemonics of
-// a tall menu's copy.
+// the bar and the arrow keys between titles; around a dropdown button's
+// tall copy it keeps only what the copy's scrolling needs. The thread's
+// keyboard hook gives the bar the keyboard on Alt or F10 and carries out
+// the mnemonics of a tall menu's copy.
 #include "menus_internal.h"
 
 #include "core/core_internal.h"
@@ -17,6 +18,7 @@ namespace {
 
 HHOOK menuBarFilterHandle = nullptr;
 HWND filteredBar = nullptr;
+MenuBarFilterRole filterRole = MenuBarFilterRole::Title;
 POINT lastFilterPoint{-32768, -32768};
 
 bool isPopupMenuWindow(HWND window)
@@ -110,13 +112,32 @@ void leaveBar(HWND bar)
     }
 }
 
-void onFilterMouseMove(HWND bar, POINT screen)
+// A move to a new point ends the keyboard's navigation; false for the same point.
+bool noteMouseMove(POINT screen)
 {
     if (screen.x == lastFilterPoint.x && screen.y == lastFilterPoint.y)
-        return;
+        return false;
     lastFilterPoint = screen;
     menuArrowKeyNavigation = 0;
     menuKeyboardNavigation = 0;
+    return true;
+}
+
+// Up or Down: the last arrow key of the user, which the tall copy's
+// keyboard rows read; the library's own highlight keys are counted off.
+void noteArrowKey(WPARAM key)
+{
+    menuArrowKeyNavigation = 1;
+    if (ownHighlightKeysPending > 0)
+        --ownHighlightKeysPending;
+    else
+        lastScrollArrowKey = key;
+}
+
+void onFilterMouseMove(HWND bar, POINT screen)
+{
+    if (!noteMouseMove(screen))
+        return;
     if (isPopupMenuWindow(WindowFromPoint(screen)))
         return;
     const int index = titleIndexAt(bar, screen);
@@ -141,11 +162,7 @@ void onFilterKeyDown(HWND bar, WPARAM key)
     case VK_DOWN:
     case VK_UP:
         menuKeyState = 1;
-        menuArrowKeyNavigation = 1;
-        if (ownHighlightKeysPending > 0)
-            --ownHighlightKeysPending;
-        else
-            lastScrollArrowKey = key;
+        noteArrowKey(key);
         break;
     case VK_LEFT:
         if (menuKeyState == -2)
@@ -188,38 +205,66 @@ void onFilterKeyDown(HWND bar, WPARAM key)
     }
 }
 
+// A dropdown's loop has no titles to switch to: the filter notes only the
+// keys and moves that the scrolling of its tall copy reads.
+void onDropdownFilterInput(const MSG& message)
+{
+    switch (message.message) {
+    case WM_MOUSEMOVE:
+        noteMouseMove(message.pt);
+        break;
+    case WM_KEYDOWN:
+        menuKeyboardNavigation = 1;
+        if (message.wParam == VK_DOWN || message.wParam == VK_UP)
+            noteArrowKey(message.wParam);
+        else if (message.wParam == VK_ESCAPE || message.wParam == VK_RETURN)
+            scrollHoverActive = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void onTitleFilterInput(const MSG& message)
+{
+    switch (message.message) {
+    case WM_MOUSEMOVE:
+        onFilterMouseMove(filteredBar, message.pt);
+        break;
+    case WM_KEYDOWN:
+        onFilterKeyDown(filteredBar, message.wParam);
+        break;
+    case WM_SYSKEYDOWN:
+        if (message.wParam == VK_MENU) {
+            EndMenu();
+            resetBarState();
+            menuBarHotTitle = -2;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        if (savedFocus && IsWindow(savedFocus))
+            SetFocus(savedFocus);
+        menuKeyState = 0;
+        // A press on the open title closes its menu for good.
+        if (message.message == WM_LBUTTONDOWN && titleIndexAt(filteredBar, message.pt) == menuBarHotTitle &&
+            menuBarHotTitle >= 0)
+            titlePressEnded = true;
+        break;
+    default:
+        break;
+    }
+}
+
 LRESULT CALLBACK menuBarFilterHook(int code, WPARAM wParam, LPARAM lParam)
 {
     const auto* message = reinterpret_cast<const MSG*>(lParam);
     // While the worker is being stopped the loop's input goes by unseen.
     if (code == MSGF_MENU && message && IsWindow(filteredBar) && scrollStopRequest != 1) {
-        switch (message->message) {
-        case WM_MOUSEMOVE:
-            onFilterMouseMove(filteredBar, message->pt);
-            break;
-        case WM_KEYDOWN:
-            onFilterKeyDown(filteredBar, message->wParam);
-            break;
-        case WM_SYSKEYDOWN:
-            if (message->wParam == VK_MENU) {
-                EndMenu();
-                resetBarState();
-                menuBarHotTitle = -2;
-            }
-            break;
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-            if (savedFocus && IsWindow(savedFocus))
-                SetFocus(savedFocus);
-            menuKeyState = 0;
-            // A press on the open title closes its menu for good.
-            if (message->message == WM_LBUTTONDOWN && titleIndexAt(filteredBar, message->pt) == menuBarHotTitle &&
-                menuBarHotTitle >= 0)
-                titlePressEnded = true;
-            break;
-        default:
-            break;
-        }
+        if (filterRole == MenuBarFilterRole::Dropdown)
+            onDropdownFilterInput(*message);
+        else
+            onTitleFilterInput(*message);
     }
     // Chosen by the key, a scroll item closes the menu as an item does, but
     // carries out nothing; a click on one leaves the menu open.
@@ -290,10 +335,11 @@ bool isExtended(LPARAM data) { return (data & (1 << 24)) != 0; }
 
 }  // namespace
 
-void installMenuBarFilter(HWND bar)
+void installMenuBarFilter(HWND bar, MenuBarFilterRole role)
 {
     removeMenuBarFilter();
     filteredBar = bar;
+    filterRole = role;
     lastFilterPoint = {-32768, -32768};
     submenuDepth = 0;
     titlePressEnded = false;

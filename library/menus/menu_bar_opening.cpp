@@ -323,9 +323,13 @@ void runButtonMenu(Opening& opening)
     if (opening.fromDropdown)
         titleScreenBottom = opening.screen.bottom;
     if (title)
-        installMenuBarFilter(opening.bar);
+        installMenuBarFilter(opening.bar, MenuBarFilterRole::Title);
 
     placePopup(opening);
+    // A dropdown's tall copy scrolls as a title's does, through the same filter.
+    const bool filtered = title || (tallMenuCopy && opening.shownHandle == tallMenuCopy);
+    if (!title && filtered)
+        installMenuBarFilter(opening.bar, MenuBarFilterRole::Dropdown);
     MenuExMenu* shown = opening.shownRecord;
     openPopupWidth = opening.width;
     shown->popupWidth = opening.width;
@@ -383,7 +387,7 @@ void runButtonMenu(Opening& opening)
     dropdownMenuOpen = 0;
     popupPaintPhase = 0;
     dropTallCopy();
-    if (title)
+    if (filtered)
         removeMenuBarFilter();
     redrawSavedPopupArea();
 }

@@ -601,6 +601,31 @@ int positionOfSelection(const Scroller& scroller, WORD selection)
     return -1;
 }
 
+// The loop keeps the highlighted position through a step, while the
+// highlight state went with the items that moved or went: the item now at
+// that position takes it alone, so that the keys after a step move it from
+// there and no other item stays highlighted.
+void keepHighlightAt(const Scroller& scroller, int position)
+{
+    LockGuard guard(menuLock);
+    bool changed = false;
+    for (int at = 0, count = countOf(scroller); at < count; ++at) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_STATE;
+        if (!GetMenuItemInfoW(scroller.copy, static_cast<UINT>(at), TRUE, &info))
+            continue;
+        const UINT wanted = at == position ? MFS_HILITE : 0;
+        if ((info.fState & MFS_HILITE) == wanted)
+            continue;
+        info.fState = (info.fState & ~MFS_HILITE) | wanted;
+        SetMenuItemInfoW(scroller.copy, static_cast<UINT>(at), TRUE, &info);
+        changed = true;
+    }
+    if (changed && tallMenuWindow)
+        InvalidateRect(tallMenuWindow, nullptr, FALSE);
+}
+
 bool retrackUnderWay() { return tallMenuShowState == 2; }
 
 // A key that moves the highlight, posted to the active bar whose loop reads
@@ -642,22 +667,6 @@ int highlightedPosition(HMENU menu)
             return position;
     }
     return -1;
-}
-
-// Takes the highlight state off every item: a popup tracked again starts
-// with none, and items the steps moved may still carry it.
-void clearHighlights(HMENU menu)
-{
-    const int count = GetMenuItemCount(menu);
-    for (int position = 0; position < count; ++position) {
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_STATE;
-        if (GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info) && (info.fState & MFS_HILITE)) {
-            info.fState &= ~static_cast<UINT>(MFS_HILITE);
-            SetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info);
-        }
-    }
 }
 
 // True when the system's rectangles of the shown copy's items stack them
@@ -718,7 +727,10 @@ void checkShownTallCopy(HWND window, bool restoreHighlight)
         const int count = GetMenuItemCount(tallMenuCopy);
         postSelectionMove(highlighted < count / 2 ? -1 : count, highlighted);
     }
-    clearHighlights(tallMenuCopy);
+    // The popup tracked again starts with no item highlighted.
+    Scroller scroller;
+    scroller.copy = tallMenuCopy;
+    keepHighlightAt(scroller, -1);
     tallMenuRetrackRequested = true;
     EndMenu();
 }
@@ -859,17 +871,23 @@ void followTallMenuSelect(WPARAM wParam, LPARAM lParam)
     if (key == VK_DOWN || key == VK_UP) {
         const int count = countOf(scroller);
         const bool down = key == VK_DOWN;
+        const auto step = [&](ScrollType type) {
+            keyboardScroll(type);
+            // A copy being tracked again gets its highlight in the new popup.
+            if (!retrackUnderWay())
+                keepHighlightAt(scroller, position);
+        };
         if (down && value == TOP_SCROLL_VALUE && valueAt(scroller, count - 1) != BOTTOM_SCROLL_VALUE) {
-            keyboardScroll(ScrollType::FromTop);
+            step(ScrollType::FromTop);
             postHighlightKey(VK_HOME);
         } else if (!down && value == BOTTOM_SCROLL_VALUE && valueAt(scroller, 0) != TOP_SCROLL_VALUE) {
-            keyboardScroll(ScrollType::FromEnd);
+            step(ScrollType::FromEnd);
             postHighlightKey(VK_END);
         } else if (!down && (value == SPACER_VALUE || value == TOP_SCROLL_VALUE)) {
-            keyboardScroll(ScrollType::Up);
+            step(ScrollType::Up);
             postSelectionMove(retrackUnderWay() ? -1 : position, 1);
         } else if (down && (value == SPACER_VALUE || value == BOTTOM_SCROLL_VALUE)) {
-            keyboardScroll(ScrollType::Down);
+            step(ScrollType::Down);
             const int shown = countOf(scroller);
             postSelectionMove(retrackUnderWay() ? shown : position, shown - 3);
         } else if (value == 0) {

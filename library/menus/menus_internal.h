@@ -627,8 +627,10 @@ bool onAfterTitleLoop(HWND host, UINT message, WPARAM wParam, LPARAM lParam);
 // A key press and its release posted to a window: no key stays held. The
 // mark goes into the reserved bits of both lParams.
 void postSimulatedKey(HWND target, WPARAM key, LPARAM mark = 0);
-// The bar's message filter around a title's menu loop.
-void installMenuBarFilter(HWND bar);
+// The bar's message filter around a title's menu loop, or around a
+// dropdown button's loop showing a tall copy (no title switching there).
+enum class MenuBarFilterRole { Title, Dropdown };
+void installMenuBarFilter(HWND bar, MenuBarFilterRole role);
 void removeMenuBarFilter();
 
 // Combo boxes embedded in toolbar buttons; 1 when it painted the window.

@@ -5,6 +5,7 @@
 // second title, Left, Right and the mouse switch titles while the worker
 // runs, the bar's filter stays out while a stop is under way, and choosing
 // a scroll item carries out nothing.
+#include "menu_scrolling_fixture.h"
 #include "popup_loop.h"
 #include "toolbar_fixture.h"
 
@@ -13,47 +14,11 @@ using namespace tavlin::test;
 
 namespace {
 
-constexpr int SPACER = -13370, BOTTOM_SCROLL = -13373, TOP_SCROLL = -13374;
-
-int copyCommand(int position)
-{
-    HMENU copy = tallMenuCopy;
-    return copy ? static_cast<short>(GetMenuItemID(copy, position)) : 0;
-}
-
-// The copy as the driver sees it: a scroll item at one end at least and one spacer.
-bool copyInALayout()
-{
-    HMENU copy = tallMenuCopy;
-    const int count = copy ? GetMenuItemCount(copy) : 0;
-    int spacers = 0;
-    for (int position = 0; position < count; ++position)
-        spacers += copyCommand(position) == SPACER;
-    return count >= 2 && spacers == 1 && (copyCommand(0) == TOP_SCROLL || copyCommand(count - 1) == BOTTOM_SCROLL);
-}
-
-// True while the loop highlights the copy's item at a position.
-bool copyItemHighlighted(int position)
-{
-    HMENU copy = tallMenuCopy;
-    const UINT state = copy ? GetMenuState(copy, static_cast<UINT>(position), MF_BYPOSITION) : static_cast<UINT>(-1);
-    return state != static_cast<UINT>(-1) && (state & MF_HILITE) != 0;
-}
-
+// The first highlighted position of the copy, -1 when none.
 int highlightedPosition()
 {
-    HMENU copy = tallMenuCopy;
-    for (int position = 0; copy && position < GetMenuItemCount(copy); ++position)
-        if (copyItemHighlighted(position))
-            return position;
-    return -1;
-}
-
-DWORD processHandles()
-{
-    DWORD count = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &count);
-    return count;
+    const std::vector<int> highlighted = highlightedCopyItems();
+    return highlighted.empty() ? -1 : highlighted.front();
 }
 
 std::vector<int> leadingCommands()
@@ -522,10 +487,7 @@ TEST_F(MenuScrollingLoopTest, CommandChosenAfterARetrackReachesTheOwnerOnce)
             pressKey(bar, VK_RETURN);
             driverWait([] { return !tallMenuCopy; }, 100);
         });
-        std::vector<WPARAM> commands = result.commands;
-        for (const SeenMessage& seen : seenMessages())
-            if (seen.window == host->handle() && seen.message == WM_COMMAND)
-                commands.push_back(LOWORD(seen.wParam));
+        const std::vector<WPARAM> commands = commandsOfRun(result, host->handle());
         EXPECT_FALSE(result.rescued);
         EXPECT_EQ(highlight, expectedHighlight);
         EXPECT_GE(chosen, 100) << "an ordinary item";
@@ -704,57 +666,19 @@ TEST_F(MenuScrollingBarTest, InputPassesUnseenWhileTheWorkerIsBeingStopped)
     }
 }
 
-// The scroll items are no commands of the program: Enter or Space on one
-// closes the menu as on an item but carries out nothing, and a click on
-// one leaves the menu open. Enter on an ordinary item still carries it out.
+// The scroll items carry out nothing; Enter on an ordinary item still
+// carries it out.
 TEST_F(MenuScrollingBarTest, ChoosingAScrollItemCarriesOutNothing)
 {
-    enum class Way { EnterOnTheFirstItem, EnterOnTheScrollItem, SpaceOnTheScrollItem, ClickOnTheScrollItem };
-    struct Case {
-        Way way;
-        bool closes;
-        std::vector<WPARAM> commands;
-    };
-    const Case cases[] = {{Way::EnterOnTheFirstItem, true, {100}},
-                          {Way::EnterOnTheScrollItem, true, {}},
-                          {Way::SpaceOnTheScrollItem, true, {}},
-                          {Way::ClickOnTheScrollItem, false, {}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.way));
+    for (const CopyChoiceCase& choice : copyChoiceCases(100)) {
+        SCOPED_TRACE(static_cast<int>(choice.way));
         parkPointer();
         seenMessages().clear();
         bool closed = false;
-        LoopResult result = runTitles([&] {
-            switch (c.way) {
-            case Way::EnterOnTheFirstItem:
-                pressKey(bar, VK_HOME);
-                pressKey(bar, VK_RETURN);
-                break;
-            case Way::EnterOnTheScrollItem:
-            case Way::SpaceOnTheScrollItem:
-                pressKey(bar, VK_END);
-                pressKey(bar, c.way == Way::SpaceOnTheScrollItem ? VK_SPACE : VK_RETURN);
-                break;
-            case Way::ClickOnTheScrollItem: {
-                RECT box{};
-                GetWindowRect(visiblePopup(), &box);
-                clickAt({(box.left + box.right) / 2, box.bottom - 3 - scrollItemHeight / 2});
-                break;
-            }
-            }
-            // The dropped copy tells the loop ended: the popup looks hidden
-            // whenever the worker turns its redraw off.
-            closed = driverWait([] { return !tallMenuCopy; }, c.closes ? 200 : 30);
-            if (!closed)
-                pressKey(bar, VK_ESCAPE);
-        });
-        // The owner's commands, and those the toolbar passed on to the host.
-        for (const SeenMessage& seen : seenMessages())
-            if (seen.window == host->handle() && seen.message == WM_COMMAND)
-                result.commands.push_back(LOWORD(seen.wParam));
+        const LoopResult result = runTitles([&] { closed = chooseInCopy(bar, choice); });
         EXPECT_FALSE(result.rescued);
-        EXPECT_EQ(closed, c.closes);
-        EXPECT_EQ(result.commands, c.commands);
+        EXPECT_EQ(closed, choice.closes);
+        EXPECT_EQ(commandsOfRun(result, host->handle()), choice.commands);
         EXPECT_EQ(tallMenuCopy, nullptr);
         EXPECT_EQ(scrollThread, nullptr);
     }
