@@ -188,9 +188,14 @@ public:
         pressKey(toolBar, key);
         if (!driverWait([&] { return copyCommands() != before && layout(); }, 100))
             return false;
-        // The loop answers a sent message once the step has returned to it.
+        // The loop answers a sent message once the step has returned to it;
+        // a copy tracked again is up once its popup shows and its keys are read.
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(toolBar, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &answer);
+        driverWait([] {
+            return tallMenuShowState == 0 && !tallMenuRetrackRequested && restoreSelectionsPending == 0 &&
+                   ownHighlightKeysPending == 0 && visiblePopup();
+        }, 200);
         settledHighlight();
         return true;
     }
