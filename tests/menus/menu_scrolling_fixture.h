@@ -3,8 +3,11 @@
 // handle count, and the ways of choosing in a copy with what each gives.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 #include "menus/menus_internal.h"
@@ -133,6 +136,25 @@ inline std::vector<WPARAM> commandsOfRun(LoopResult result, HWND program)
         if (seen.window == program && seen.message == WM_COMMAND)
             result.commands.push_back(LOWORD(seen.wParam));
     return result.commands;
+}
+
+// Runs each way of choosing in a loop `run` starts and `owner` owns: what
+// closes it and the commands reaching the loop's owner and `program`.
+inline void expectCopyChoices(HWND owner, HWND program, WPARAM firstCommand,
+                              const std::function<LoopResult(const std::function<void()>&)>& run)
+{
+    for (const CopyChoiceCase& choice : copyChoiceCases(firstCommand)) {
+        SCOPED_TRACE(static_cast<int>(choice.way));
+        parkPointer();
+        seenMessages().clear();
+        bool closed = false;
+        const LoopResult result = run([&] { closed = chooseInCopy(owner, choice); });
+        EXPECT_FALSE(result.rescued);
+        EXPECT_EQ(closed, choice.closes);
+        EXPECT_EQ(commandsOfRun(result, program), choice.commands);
+        EXPECT_EQ(tallMenuCopy, nullptr);
+        EXPECT_EQ(scrollThread, nullptr);
+    }
 }
 
 }  // namespace tavlin::test

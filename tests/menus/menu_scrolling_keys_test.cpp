@@ -92,18 +92,8 @@ TEST_F(MenuScrollingDropdownTest, OpensAsACopyOfTheLeadingItems)
 // As on a bar title's copy, the scroll items carry out nothing.
 TEST_F(MenuScrollingDropdownTest, ChoosingAScrollItemCarriesOutNothing)
 {
-    for (const CopyChoiceCase& choice : copyChoiceCases(FIRST_COMMAND)) {
-        SCOPED_TRACE(static_cast<int>(choice.way));
-        parkPointer();
-        seenMessages().clear();
-        bool closed = false;
-        const LoopResult result = runDropdown([&] { closed = chooseInCopy(toolBar, choice); });
-        EXPECT_FALSE(result.rescued);
-        EXPECT_EQ(closed, choice.closes);
-        EXPECT_EQ(commandsOfRun(result, host->handle()), choice.commands);
-        EXPECT_EQ(tallMenuCopy, nullptr);
-        EXPECT_EQ(scrollThread, nullptr);
-    }
+    expectCopyChoices(toolBar, host->handle(), FIRST_COMMAND,
+                      [&](const std::function<void()>& drive) { return runDropdown(drive); });
 }
 
 TEST_F(MenuScrollingDropdownTest, HoverOnTheBottomScrollItemScrolls)

@@ -670,18 +670,8 @@ TEST_F(MenuScrollingBarTest, InputPassesUnseenWhileTheWorkerIsBeingStopped)
 // carries it out.
 TEST_F(MenuScrollingBarTest, ChoosingAScrollItemCarriesOutNothing)
 {
-    for (const CopyChoiceCase& choice : copyChoiceCases(100)) {
-        SCOPED_TRACE(static_cast<int>(choice.way));
-        parkPointer();
-        seenMessages().clear();
-        bool closed = false;
-        const LoopResult result = runTitles([&] { closed = chooseInCopy(bar, choice); });
-        EXPECT_FALSE(result.rescued);
-        EXPECT_EQ(closed, choice.closes);
-        EXPECT_EQ(commandsOfRun(result, host->handle()), choice.commands);
-        EXPECT_EQ(tallMenuCopy, nullptr);
-        EXPECT_EQ(scrollThread, nullptr);
-    }
+    expectCopyChoices(bar, host->handle(), 100,
+                      [&](const std::function<void()>& drive) { return runTitles(drive); });
 }
 
 }  // namespace
