@@ -286,6 +286,7 @@ int forceAlphaOpaque(HWND window, HDC dc, const RECT& rect);
 // drawn from differs: size, values, gradients, theme, system colours, the
 // border and the page's own changes (`invalidate`).
 struct PageBackgroundPicture;
+struct KeptBlend;
 struct PageBackgroundCache {
     PageBackgroundCache();
     ~PageBackgroundCache();
@@ -297,6 +298,9 @@ struct PageBackgroundCache {
     std::unique_ptr<PageBackgroundPicture> picture;
     std::unique_ptr<PageBackgroundPicture> border;  // the border image, drawn over everything but the paint
     uint32_t copies = 0;  // renders that copied the background picture (tests read it)
+    // A translucent page's last blend over its root's unchanged picture.
+    std::unique_ptr<KeptBlend> blend;
+    uint32_t blends = 0;  // renders that blended the page's alpha buffer (tests read it)
 };
 // The tests' seam: false draws every background afresh on every render, as
 // before the pictures were kept.
