@@ -1,8 +1,8 @@
 // Full redraws of a root page for each background kind with 0, 20, 100 and 400
 // controls, a 200x200 refresh of each, a translucent nested page, and what the
 // hosted repaints of every composite and the Office backgrounds' passes cost
-// alone. Each timed redraw must be one
-// render, and the screen must show the panel's buffer afterwards.
+// alone. Each timed redraw must be one render, and the screen must show the
+// panel's buffer afterwards.
 
 #include <algorithm>
 #include <cstdio>
