@@ -135,14 +135,16 @@ SectionPixels bufferPixelsOf(const TrackWin* record, HDC dc)
 // of which only v (client coordinates) was drawn again. Remaking the brush
 // is a bitmap and a brush on every composite: one made by an earlier
 // composite is kept while that part shows what the brush already holds.
-void refreshStaticBrush(TrackWin* record, HWND window, HDC dc, const RECT& v, const RECT& clientInTarget)
+// True when the brush was made again: what the window painted with the old
+// one no longer shows the drawing behind it.
+bool refreshStaticBrush(TrackWin* record, HWND window, HDC dc, const RECT& v, const RECT& clientInTarget)
 {
     RECT client{};
     GetClientRect(window, &client);
     RECT part{};
     // Outside the drawn part the brush would be remade from itself.
     if (widthOf(client) <= 0 || heightOf(client) <= 0 || !IntersectRect(&part, &v, &client))
-        return;
+        return false;
     const int width = client.right;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(client.bottom);
     std::vector<uint32_t>& kept = record->staticBrushPixels;
@@ -161,18 +163,20 @@ void refreshStaticBrush(TrackWin* record, HWND window, HDC dc, const RECT& v, co
         for (int y = part.top; same && y < part.bottom; ++y)
             same = std::memcmp(drawnRow(y), keptRow(y), rowBytes) == 0;
         if (same)
-            return;
+            return false;
     }
     // What the new brush holds is known when it is all drawing read now, or
     // the kept drawing with the part read now.
-    if (!remakeStaticBrush(record, window, dc, v, clientInTarget) || !readable ||
-        (!wasKept && !EqualRect(&part, &client))) {
+    if (!remakeStaticBrush(record, window, dc, v, clientInTarget))
+        return false;
+    if (!readable || (!wasKept && !EqualRect(&part, &client))) {
         kept.clear();
-        return;
+        return true;
     }
     kept.resize(count);
     for (int y = part.top; y < part.bottom; ++y)
         std::memcpy(keptRow(y), drawnRow(y), rowBytes);
+    return true;
 }
 
 // A region's copy, or an empty region for none.
@@ -396,8 +400,10 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
         const POINT byWindow{windowInTarget.left, windowInTarget.top};
         const POINT byClient{clientInTarget.left, clientInTarget.top};
 
-        if (child->staticBrush)
-            refreshStaticBrush(child, window, dc, v, clientInTarget);
+        // A window that painted itself over the old brush paints again.
+        if (child->staticBrush && refreshStaticBrush(child, window, dc, v, clientInTarget) &&
+            child->kind == KIND_STATIC)
+            child->refreshRequested = 0;
 
         switch (child->kind) {
         case KIND_GROUPBOX:
