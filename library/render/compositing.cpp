@@ -19,6 +19,8 @@
 
 namespace tavlin {
 
+bool composeRepaintsDirectly = true;
+
 namespace {
 
 // ---- 1. Helpers ---------------------------------------------------------------------------
@@ -242,7 +244,12 @@ bool paintedWhatShows(const TrackWin* record, HWND window, const RECT& v)
 bool redrawDue(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
 {
     const bool pending = GetUpdateRect(window, nullptr, FALSE) != FALSE;
-    RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+    // A static text with nothing pending and no children has nothing to
+    // validate: the round trip is saved.
+    const bool nothingToValidate = composeRepaintsDirectly && record->kind == KIND_STATIC && !pending &&
+                                   childWindowsInOrder(record).empty();
+    if (!nothingToValidate)
+        RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
     if (record->refreshRequested) {
         record->refreshRequested = 0;
         if (!pending && paintedWhatShows(record, window, v))
@@ -260,10 +267,94 @@ void redrawVisiblePart(TrackWin* parent, TrackWin* record, HWND window, const RE
                          RDW_NOCHILDREN);
 }
 
-void redrawStep(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
+// A shown window that is not transparent: the system cuts it out of the
+// visible region of a sibling below it that clips siblings.
+bool clipsSiblings(HWND window)
 {
-    if (redrawDue(parent, record, window, v))
-        redrawVisiblePart(parent, record, window, v);
+    return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) &&
+           !(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT);
+}
+
+// The part of area (client coordinates) a window's own paint reaches, as
+// the system's visible region would give it: less the windows above it
+// (`above`, target coordinates) when it clips its siblings, and its children
+// when it clips them. Transparent windows (every hosted one) clip nothing.
+HRGN composedPaintClip(TrackWin* record, HWND window, HWND target, const RECT& area,
+                       const std::vector<RECT>& above)
+{
+    HRGN clip = CreateRectRgnIndirect(&area);
+    if (!clip)
+        return nullptr;
+    const auto cut = [clip](const RECT& box) {
+        if (HRGN part = CreateRectRgnIndirect(&box)) {
+            CombineRgn(clip, clip, part, RGN_DIFF);
+            DeleteObject(part);
+        }
+    };
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    if (style & WS_CLIPSIBLINGS) {
+        RECT areaInTarget = area;
+        MapWindowPoints(window, target, reinterpret_cast<POINT*>(&areaInTarget), 2);
+        for (const RECT& box : above) {
+            RECT common{};
+            if (!IntersectRect(&common, &box, &areaInTarget))
+                continue;
+            MapWindowPoints(target, window, reinterpret_cast<POINT*>(&common), 2);
+            cut(common);
+        }
+    }
+    if (style & WS_CLIPCHILDREN)
+        for (HWND child : childWindowsInOrder(record))
+            if (clipsSiblings(child))
+                cut(windowRectIn(child, window));
+    return clip;
+}
+
+// Repaints v of a static text or trackbar into its buffer, as
+// redrawVisiblePart does. The window gets its WM_PAINT from here, and its
+// BeginPaint the diverted DC clipped as the system would clip it: no update
+// region is made on the server and taken back, and no paint DC is made
+// (several round trips each, most of such a repaint's cost on Wine).
+void repaintVisiblePart(TrackWin* record, HWND window, HWND target, const RECT& v, const std::vector<RECT>& above)
+{
+    record->paintedSinceRefresh = 1;
+    const UINT flags =
+        RDW_INVALIDATE | RDW_NOERASE | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME | RDW_NOCHILDREN;
+    RECT client{};
+    GetClientRect(window, &client);
+    RECT area{};
+    // The system paints nothing of a window not shown, nor of its frame.
+    if (!composeRepaintsDirectly || !IntersectRect(&area, &v, &client) || !IsWindowVisible(window)) {
+        RedrawWindow(window, &v, nullptr, flags);
+        return;
+    }
+    HRGN clip = composedPaintClip(record, window, target, area, above);
+    if (!clip) {
+        RedrawWindow(window, &v, nullptr, flags);
+        return;
+    }
+    record->composedPaint = 1;
+    record->composedPaintClip = clip;
+    SendMessageW(window, WM_PAINT, 0, 0);
+    // A record freed meanwhile took its regions with it.
+    if (!isLiveTrackWin(record))
+        return;
+    record->composedPaint = 0;
+    // Taken by its BeginPaint, or still here.
+    if (record->composedPaintClip)
+        DeleteObject(record->composedPaintClip);
+    record->composedPaintClip = nullptr;
+}
+
+void redrawStep(TrackWin* parent, TrackWin* record, HWND window, HWND target, const RECT& v,
+                const std::vector<RECT>& above)
+{
+    if (!redrawDue(parent, record, window, v))
+        return;
+    if (parent->kind == KIND_TAB)
+        record->paintedSinceRefresh = 1;
+    else
+        repaintVisiblePart(record, window, target, v, above);
 }
 
 // Where hosted frames never reach the buffers, the window prints its frame
@@ -381,15 +472,29 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
     }
     // Taken first: compositing may re-order or destroy windows.
     const std::vector<HWND> children = childWindowsInOrder(record);
+    // The windows passed so far that clip those below them (target coordinates).
+    std::vector<RECT> above;
 
     for (HWND window : children) {
         TrackWin* child = trackRecordOf(window);
         if (!child || !isLiveTrackWin(record))
             continue;
-        if (!(GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) && child->kind != KIND_GROUPBOX)
+        const bool shown = (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+        if (!shown && child->kind != KIND_GROUPBOX)
             continue;
         // Placement and clipping in the target, the redraw test in the root page.
         const RECT windowInTarget = windowRectIn(window, target);
+        // Listed once this window is done, however the loop goes on.
+        struct PassedAbove {
+            std::vector<RECT>& list;
+            RECT box;
+            bool clips;
+            ~PassedAbove()
+            {
+                if (clips)
+                    list.push_back(box);
+            }
+        } passed{above, windowInTarget, shown && clipsSiblings(window)};
         const RECT windowInRoot = windowRectIn(window, rootPage);
         if (!meets(windowInTarget, c) || !RectVisible(dc, &windowInTarget) || !rectNeedsRedraw(root, windowInRoot))
             continue;
@@ -424,7 +529,7 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
             }
             break;
         case KIND_STATIC:
-            redrawStep(record, child, window, v);
+            redrawStep(record, child, window, target, v, above);
             // By its client rectangle, and its frame around it: a static
             // with an edge has them apart.
             if (!child->hostRefreshing) {
@@ -455,9 +560,8 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
                 // Only a focused trackbar draws its focus cue.
                 if (GetFocus() == window)
                     SendMessageW(window, WM_SETFOCUS, 0, 0);
-                RedrawWindow(window, &v, nullptr,
-                             RDW_INVALIDATE | RDW_NOERASE | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME |
-                                 RDW_NOCHILDREN);
+                if (isLiveTrackWin(child))
+                    repaintVisiblePart(child, window, target, v, above);
             }
             copyClientBuffer(dc, child, v, byWindow);
             break;

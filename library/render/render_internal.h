@@ -117,6 +117,12 @@ struct TrackWin {
     uint8_t neverDivert = 0;           // web-browser kinds
     uint8_t libraryErases = 0;         // the library paints the background itself
     uint8_t hostRefreshing = 0;        // the menus' host procedure refreshes this window itself
+    // A repaint the compositor sends itself: 1 while the window's BeginPaint
+    // is to be given its diverted DC clipped to composedPaintClip (client
+    // coordinates, taken by that BeginPaint) without the system's paint DC,
+    // 2 once it was.
+    uint8_t composedPaint = 0;
+    HRGN composedPaintClip = nullptr;
     // The bitmaps clientDC and windowDC held when made: selected back before
     // the DCs are deleted, so the buffers are never deleted while selected.
     HGDIOBJ clientDCInitialBitmap = nullptr, windowDCInitialBitmap = nullptr;
@@ -301,6 +307,10 @@ struct PageBackgroundCache {
 // The tests' seam: false draws every background afresh on every render, as
 // before the pictures were kept.
 extern bool keepPageBackgrounds;
+// The tests' seam: false repaints static texts and trackbars at each
+// composite through RedrawWindow and the system's paint DC, as before the
+// compositor sent their paint itself.
+extern bool composeRepaintsDirectly;
 
 // Composites the child windows of the record's window into dc (target
 // coordinates); clip 0 takes dc's clip box. Returns 0.

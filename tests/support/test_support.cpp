@@ -206,7 +206,9 @@ int clientHeight(HWND window)
 namespace {
 
 std::atomic<int> windowQuestions{0};
+std::atomic<int> redrawRequests{0};
 decltype(&GetWindow) systemGetWindow = nullptr;
+decltype(&RedrawWindow) systemRedrawWindow = nullptr;
 decltype(&GetUpdateRect) systemGetUpdateRect = nullptr;
 decltype(&GetUpdateRgn) systemGetUpdateRgn = nullptr;
 
@@ -226,6 +228,12 @@ int WINAPI countedGetUpdateRgn(HWND window, HRGN region, BOOL erase)
 {
     ++windowQuestions;
     return systemGetUpdateRgn(window, region, erase);
+}
+
+BOOL WINAPI countedRedrawWindow(HWND window, const RECT* rectangle, HRGN region, UINT flags)
+{
+    ++redrawRequests;
+    return systemRedrawWindow(window, rectangle, region, flags);
 }
 
 // Points every import-table entry of this program that holds `from` at `to`.
@@ -266,6 +274,7 @@ void countWindowQuestions(bool on)
     countCalls(systemGetWindow, "GetWindow", &countedGetWindow, on);
     countCalls(systemGetUpdateRect, "GetUpdateRect", &countedGetUpdateRect, on);
     countCalls(systemGetUpdateRgn, "GetUpdateRgn", &countedGetUpdateRgn, on);
+    countCalls(systemRedrawWindow, "RedrawWindow", &countedRedrawWindow, on);
 }
 
 }  // namespace
@@ -280,7 +289,13 @@ WindowQuestionCounter::~WindowQuestionCounter() { countWindowQuestions(false); }
 
 int WindowQuestionCounter::count() const { return windowQuestions.load(); }
 
-void WindowQuestionCounter::reset() { windowQuestions = 0; }
+int WindowQuestionCounter::redraws() const { return redrawRequests.load(); }
+
+void WindowQuestionCounter::reset()
+{
+    windowQuestions = 0;
+    redrawRequests = 0;
+}
 
 size_t liveGdiObjects()
 {

@@ -116,8 +116,9 @@ size_t liveGdiObjects();
 
 // Counts this program's questions to the system about windows that cost a
 // round trip to the Wine server each (GetWindow, GetUpdateRect,
-// GetUpdateRgn), by pointing their entries in the program's import table at
-// counting stubs while it lives. One at a time.
+// GetUpdateRgn), and its RedrawWindow calls apart, by pointing their entries
+// in the program's import table at counting stubs while it lives. One at a
+// time.
 class WindowQuestionCounter {
 public:
     WindowQuestionCounter();
@@ -126,6 +127,8 @@ public:
     WindowQuestionCounter& operator=(const WindowQuestionCounter&) = delete;
     // The questions asked since it was made or last reset.
     int count() const;
+    // The RedrawWindow calls since then.
+    int redraws() const;
     void reset();
 };
 
