@@ -247,19 +247,40 @@ bool redrawDue(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
     return pending || !parent->paintedSinceRefresh;
 }
 
-void redrawVisiblePart(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
+// `erase` is RDW_NOERASE, or RDW_ERASE for a window whose erase draws over
+// what the composite put in its buffer.
+void redrawVisiblePart(TrackWin* parent, TrackWin* record, HWND window, const RECT& v, UINT erase = RDW_NOERASE)
 {
     record->paintedSinceRefresh = 1;
     if (parent->kind != KIND_TAB)
         RedrawWindow(window, &v, nullptr,
-                     RDW_INVALIDATE | RDW_NOERASE | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME |
-                         RDW_NOCHILDREN);
+                     RDW_INVALIDATE | erase | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME | RDW_NOCHILDREN);
 }
 
 void redrawStep(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
 {
     if (redrawDue(parent, record, window, v))
         redrawVisiblePart(parent, record, window, v);
+}
+
+// A toolbar about to repaint v: its transparent parts show the drawing
+// behind it, copied first over all it repaints, whatever clip its last paint
+// left; its own erase and paint then draw over it. The whole buffer gets the
+// drawing the first time at a place, so no part of it shows what the buffer
+// was made with.
+void copyDrawingBehindToolBar(TrackWin* record, HWND window, const RECT& v, const RECT& windowInRoot)
+{
+    HDC diverted = divertDC(record, nullptr, DIVERTED_CLIENT_DC, 0, 0);
+    if (!diverted)
+        return;
+    RECT area = v;
+    if (!EqualRect(&record->drawingBehindPlace, &windowInRoot)) {
+        GetClientRect(window, &area);
+        record->drawingBehindPlace = windowInRoot;
+    }
+    SelectClipRgn(diverted, nullptr);
+    copyDrawingBehind(record, window, diverted, area);
+    SelectClipRgn(diverted, record->clientClip);
 }
 
 // Where hosted frames never reach the buffers, the window prints its frame
@@ -431,12 +452,8 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
             // in its buffer only when it paints over it now: a buffer it has
             // just painted itself holds its buttons.
             if (!child->hostRefreshing && redrawDue(record, child, window, v)) {
-                if (HDC diverted = divertDC(child, nullptr, DIVERTED_CLIENT_DC, 0, 0)) {
-                    RECT client{};
-                    GetClientRect(window, &client);
-                    copyDrawingBehind(child, window, diverted, client);
-                }
-                redrawVisiblePart(record, child, window, v);
+                copyDrawingBehindToolBar(child, window, v, windowInRoot);
+                redrawVisiblePart(record, child, window, v, RDW_ERASE);
             }
             copyClientBuffer(dc, child, v, byClient);
             break;
