@@ -230,7 +230,9 @@ bool paintedWhatShows(const TrackWin* record, HWND window, const RECT& v)
     return false;
 }
 
-// Validates the window; then whether it is to repaint the visible part into
+// Validates the window when it has painting pending (a server round trip
+// each, saved for the others: their children's painting was done by the
+// render's paint pass); then whether it is to repaint the visible part into
 // its buffer: not when a refresh of it was asked for (and painted what
 // shows) or its parent has just repainted. A window with painting still
 // pending always repaints: the validation drops that painting, and a refresh
@@ -238,7 +240,8 @@ bool paintedWhatShows(const TrackWin* record, HWND window, const RECT& v)
 bool redrawDue(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
 {
     const bool pending = GetUpdateRect(window, nullptr, FALSE) != FALSE;
-    RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+    if (pending)
+        RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
     if (record->refreshRequested) {
         record->refreshRequested = 0;
         if (!pending && paintedWhatShows(record, window, v))

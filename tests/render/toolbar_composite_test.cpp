@@ -29,17 +29,7 @@ HWND makeFlatToolBar(HWND page)
                                       CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
                                   toolBarPlace.left, toolBarPlace.top, toolBarPlace.right - toolBarPlace.left,
                                   toolBarPlace.bottom - toolBarPlace.top, page, nullptr, nullptr, nullptr);
-    SendMessageW(window, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    TBBUTTON buttons[3]{};
-    const wchar_t* names[3] = {L"Open", L"Save", L"Print"};
-    for (int i = 0; i < 3; ++i) {
-        buttons[i].iBitmap = I_IMAGENONE;
-        buttons[i].idCommand = 100 + i;
-        buttons[i].fsState = TBSTATE_ENABLED;
-        buttons[i].fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE;
-        buttons[i].iString = reinterpret_cast<INT_PTR>(names[i]);
-    }
-    SendMessageW(window, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
+    test::addTextButtons(window);
     return window;
 }
 
@@ -183,3 +173,35 @@ TEST_F(ToolBarCompositeTest, AToolBarShowsTheNewBackgroundAfterPartialRefreshes)
 }
 
 
+// Every composite repaints each toolbar it reaches, once, its erase first;
+// around that it asks the system one question per toolbar (whether painting
+// is pending) and redraws it once: no validation of a toolbar with nothing
+// pending, and no walk of the system's child lists at the erase. The
+// pixels stay those of the refresh before.
+TEST_F(ToolBarCompositeTest, ARefreshAsksTheSystemOneQuestionAndOneRedrawPerToolBar)
+{
+    constexpr int count = 20;
+    std::vector<HWND> toolBars;
+    for (int i = 0; i < count; ++i) {
+        toolBars.push_back(makeFlatToolBar(root.page));
+        SetWindowPos(toolBars.back(), nullptr, (i % 2) * 240, (i / 2) * 16, 230, 14, SWP_NOZORDER);
+    }
+    test::pumpMessages(50);
+    RefreshPanelEx(ref(root.panel), nullptr, 0);
+    const RECT page{0, 0, 480, 160};
+    const std::vector<uint32_t> before = test::readPixels(GetPanelExDC(ref(root.panel)), page);
+    std::vector<std::unique_ptr<test::ProcedureSpy>> spies;
+    for (HWND toolBar : toolBars)
+        spies.push_back(std::make_unique<test::ProcedureSpy>(toolBar));
+    test::WindowQuestionCounter counter;
+    RefreshPanelEx(ref(root.panel), nullptr, 0);
+    const int questions = counter.count(), redraws = counter.redraws();
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(spies[i]->count(WM_PAINT), 1) << "toolbar " << i;
+        EXPECT_EQ(spies[i]->count(WM_ERASEBKGND), 1) << "toolbar " << i;
+    }
+    // 41 and 41 when each toolbar was validated and its erase walked its children.
+    EXPECT_LE(questions, count + 2);
+    EXPECT_LE(redraws, count + 2);
+    EXPECT_EQ(test::readPixels(GetPanelExDC(ref(root.panel)), page), before);
+}
