@@ -69,6 +69,16 @@ inline std::vector<double> densitySample()
     return values;
 }
 
+// The two graphs side by side in a client area of the size a WM_SIZE gives:
+// the halves in integer division, so below 160 pixels the first width is
+// negative.
+inline void layOutSampleGraphs(INT_PTR firstGraph, INT_PTR secondGraph, LPARAM clientSize)
+{
+    const int width = LOWORD(clientSize), height = HIWORD(clientSize);
+    resizeGraph(firstGraph, 40, 40, width / 2 - 80, height - 80, 0);
+    resizeGraph(secondGraph, width / 2, 40, width / 2 - 40, height - 80, 0);
+}
+
 // The event loop. Key-downs are seen here before any window gets them,
 // auto-repeats and keys typed into a graph's dialog included: Escape leaves,
 // the arrows pan the first graph by a pixel.

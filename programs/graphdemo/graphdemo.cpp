@@ -23,12 +23,9 @@ constexpr uint8_t refresh = 0;
 LRESULT CALLBACK graphDemoWindowCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_SIZE: {
-        const int width = LOWORD(lParam), height = HIWORD(lParam);
-        resizeGraph(firstGraph, 40, 40, width / 2 - 80, height - 80, 0);
-        resizeGraph(secondGraph, width / 2, 40, width / 2 - 40, height - 80, 0);
+    case WM_SIZE:
+        programs::layOutSampleGraphs(firstGraph, secondGraph, lParam);
         break;
-    }
     case WM_CLOSE:
         // The window stays until the library ends: threads first, then windows.
         PostQuitMessage(0);

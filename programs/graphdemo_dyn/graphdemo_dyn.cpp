@@ -31,13 +31,9 @@ uint32_t colour(int alpha, int red, int green, int blue)
 LRESULT CALLBACK graphDemoWindowCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_SIZE: {
-        // The halves in integer division; below 160 pixels the first width is negative.
-        const int width = LOWORD(lParam), height = HIWORD(lParam);
-        resizeGraph(firstGraph, 40, 40, width / 2 - 80, height - 80, 0);
-        resizeGraph(secondGraph, width / 2, 40, width / 2 - 40, height - 80, 0);
+    case WM_SIZE:
+        programs::layOutSampleGraphs(firstGraph, secondGraph, lParam);
         return 0;
-    }
     case WM_CLOSE:
         PostQuitMessage(0);
         return 0;
