@@ -236,7 +236,9 @@ bool paintedWhatShows(const TrackWin* record, HWND window, const RECT& v)
     return false;
 }
 
-// Validates the window; then whether it is to repaint the visible part into
+// Validates the window when it has painting pending (a server round trip
+// each, saved for the others: their children's painting was done by the
+// render's paint pass); then whether it is to repaint the visible part into
 // its buffer: not when a refresh of it was asked for (and painted what
 // shows) or its parent has just repainted. A window with painting still
 // pending always repaints: the validation drops that painting, and a refresh
@@ -244,11 +246,7 @@ bool paintedWhatShows(const TrackWin* record, HWND window, const RECT& v)
 bool redrawDue(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
 {
     const bool pending = GetUpdateRect(window, nullptr, FALSE) != FALSE;
-    // A static text with nothing pending and no children has nothing to
-    // validate: the round trip is saved.
-    const bool nothingToValidate = composeRepaintsDirectly && record->kind == KIND_STATIC && !pending &&
-                                   childWindowsInOrder(record).empty();
-    if (!nothingToValidate)
+    if (pending)
         RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
     if (record->refreshRequested) {
         record->refreshRequested = 0;
@@ -258,13 +256,14 @@ bool redrawDue(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
     return pending || !parent->paintedSinceRefresh;
 }
 
-void redrawVisiblePart(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
+// `erase` is RDW_NOERASE, or RDW_ERASE for a window whose erase draws over
+// what the composite put in its buffer.
+void redrawVisiblePart(TrackWin* parent, TrackWin* record, HWND window, const RECT& v, UINT erase = RDW_NOERASE)
 {
     record->paintedSinceRefresh = 1;
     if (parent->kind != KIND_TAB)
         RedrawWindow(window, &v, nullptr,
-                     RDW_INVALIDATE | RDW_NOERASE | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME |
-                         RDW_NOCHILDREN);
+                     RDW_INVALIDATE | erase | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME | RDW_NOCHILDREN);
 }
 
 // A shown window that is not transparent: the system cuts it out of the
@@ -355,6 +354,26 @@ void redrawStep(TrackWin* parent, TrackWin* record, HWND window, HWND target, co
         record->paintedSinceRefresh = 1;
     else
         repaintVisiblePart(record, window, target, v, above);
+}
+
+// A toolbar about to repaint v: its transparent parts show the drawing
+// behind it, copied first over all it repaints, whatever clip its last paint
+// left; its own erase and paint then draw over it. The whole buffer gets the
+// drawing the first time at a place, so no part of it shows what the buffer
+// was made with.
+void copyDrawingBehindToolBar(TrackWin* record, HWND window, const RECT& v, const RECT& windowInRoot)
+{
+    HDC diverted = divertDC(record, nullptr, DIVERTED_CLIENT_DC, 0, 0);
+    if (!diverted)
+        return;
+    RECT area = v;
+    if (!EqualRect(&record->drawingBehindPlace, &windowInRoot)) {
+        GetClientRect(window, &area);
+        record->drawingBehindPlace = windowInRoot;
+    }
+    SelectClipRgn(diverted, nullptr);
+    copyDrawingBehind(record, window, diverted, area);
+    SelectClipRgn(diverted, record->clientClip);
 }
 
 // Where hosted frames never reach the buffers, the window prints its frame
@@ -542,12 +561,8 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
             // in its buffer only when it paints over it now: a buffer it has
             // just painted itself holds its buttons.
             if (!child->hostRefreshing && redrawDue(record, child, window, v)) {
-                if (HDC diverted = divertDC(child, nullptr, DIVERTED_CLIENT_DC, 0, 0)) {
-                    RECT client{};
-                    GetClientRect(window, &client);
-                    copyDrawingBehind(child, window, diverted, client);
-                }
-                redrawVisiblePart(record, child, window, v);
+                copyDrawingBehindToolBar(child, window, v, windowInRoot);
+                redrawVisiblePart(record, child, window, v, RDW_ERASE);
             }
             copyClientBuffer(dc, child, v, byClient);
             break;

@@ -113,6 +113,9 @@ struct TrackWin {
     HRGN nullRegion = nullptr;
     int8_t paintSuspend = 0;           // painting in a composition is suppressed while above 0
     RECT lastCompositeRect{};
+    // A toolbar's place on its root page when its whole client buffer last
+    // got the drawing behind it; a later repaint copies only what it repaints.
+    RECT drawingBehindPlace{};
     uint8_t dcNesting = 0;
     uint8_t neverDivert = 0;           // web-browser kinds
     uint8_t libraryErases = 0;         // the library paints the background itself

@@ -461,8 +461,7 @@ TEST_F(CompositeCostTest, ASmallRefreshAsksTheSystemNothingAboutWindowsAwayFromI
 // Static texts and trackbars, repainted by every composite, get their paint
 // from the compositor itself: the same WM_PAINT, and the same pixels, as
 // through the system's redraw, without asking the system to make an update
-// region and take it back, nor a static text with no painting pending to
-// validate it.
+// region and take it back.
 TEST_F(CompositeCostTest, StaticTextsAndTrackbarsArePaintedWithoutAnUpdateRegionOfTheSystem)
 {
     struct Placed {
@@ -553,7 +552,6 @@ TEST_F(CompositeCostTest, StaticTextsAndTrackbarsArePaintedWithoutAnUpdateRegion
                                  << first / client.right << ")";
     }
     EXPECT_EQ(direct.paints, system.paints);
-    // Neither is asked to paint through the system, nor a static without
-    // painting pending to validate.
-    EXPECT_EQ(direct.redraws, system.redraws - (2 * statics + trackbars));
+    // Neither is asked to paint through the system.
+    EXPECT_EQ(direct.redraws, system.redraws - (statics + trackbars));
 }

@@ -2,6 +2,7 @@
 
 #include "core/image_internal.h"
 
+#include <commctrl.h>
 #include <winternl.h>
 
 #include <png.h>
@@ -205,8 +206,7 @@ int clientHeight(HWND window)
 
 namespace {
 
-std::atomic<int> windowQuestions{0};
-std::atomic<int> redrawRequests{0};
+std::atomic<int> windowQuestions{0}, windowRedraws{0};
 decltype(&GetWindow) systemGetWindow = nullptr;
 decltype(&RedrawWindow) systemRedrawWindow = nullptr;
 decltype(&GetUpdateRect) systemGetUpdateRect = nullptr;
@@ -232,7 +232,7 @@ int WINAPI countedGetUpdateRgn(HWND window, HRGN region, BOOL erase)
 
 BOOL WINAPI countedRedrawWindow(HWND window, const RECT* rectangle, HRGN region, UINT flags)
 {
-    ++redrawRequests;
+    ++windowRedraws;
     return systemRedrawWindow(window, rectangle, region, flags);
 }
 
@@ -289,12 +289,23 @@ WindowQuestionCounter::~WindowQuestionCounter() { countWindowQuestions(false); }
 
 int WindowQuestionCounter::count() const { return windowQuestions.load(); }
 
-int WindowQuestionCounter::redraws() const { return redrawRequests.load(); }
+int WindowQuestionCounter::redraws() const { return windowRedraws.load(); }
 
-void WindowQuestionCounter::reset()
+void WindowQuestionCounter::reset() { windowQuestions = windowRedraws = 0; }
+
+void addTextButtons(HWND toolBar)
 {
-    windowQuestions = 0;
-    redrawRequests = 0;
+    SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    TBBUTTON buttons[3]{};
+    const wchar_t* names[3] = {L"Open", L"Save", L"Print"};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i].iBitmap = I_IMAGENONE;
+        buttons[i].idCommand = 100 + i;
+        buttons[i].fsState = TBSTATE_ENABLED;
+        buttons[i].fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE;
+        buttons[i].iString = reinterpret_cast<INT_PTR>(names[i]);
+    }
+    SendMessageW(toolBar, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
 }
 
 size_t liveGdiObjects()

@@ -114,11 +114,15 @@ std::vector<SeenMessage>& seenMessages();
 // GDI objects of this process.
 size_t liveGdiObjects();
 
+// Gives a toolbar three enabled text buttons without images ("Open",
+// "Save", "Print", commands 100 to 102), as a program fills one.
+void addTextButtons(HWND toolBar);
+
 // Counts this program's questions to the system about windows that cost a
 // round trip to the Wine server each (GetWindow, GetUpdateRect,
-// GetUpdateRgn), and its RedrawWindow calls apart, by pointing their entries
-// in the program's import table at counting stubs while it lives. One at a
-// time.
+// GetUpdateRgn), by pointing their entries in the program's import table at
+// counting stubs while it lives; RedrawWindow calls, also a round trip
+// each, are counted apart. One at a time.
 class WindowQuestionCounter {
 public:
     WindowQuestionCounter();
