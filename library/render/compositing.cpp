@@ -334,6 +334,7 @@ void repaintVisiblePart(TrackWin* record, HWND window, HWND target, const RECT& 
     }
     record->composedPaint = 1;
     record->composedPaintClip = clip;
+    record->composedPaintArea = area;
     SendMessageW(window, WM_PAINT, 0, 0);
     // A record freed meanwhile took its regions with it.
     if (!isLiveTrackWin(record))

@@ -145,7 +145,7 @@ HDC beginComposedPaint(TrackWin* record, HWND window, PAINTSTRUCT* paint)
     pushPaintDC(record, nullptr);
     *paint = PAINTSTRUCT{};
     paint->hdc = dc;
-    GetRgnBox(clip, &paint->rcPaint);
+    paint->rcPaint = record->composedPaintArea;
     eraseDivertedPaint(record, window, dc);
     return dc;
 }

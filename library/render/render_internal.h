@@ -123,9 +123,11 @@ struct TrackWin {
     // A repaint the compositor sends itself: 1 while the window's BeginPaint
     // is to be given its diverted DC clipped to composedPaintClip (client
     // coordinates, taken by that BeginPaint) without the system's paint DC,
-    // 2 once it was.
+    // 2 once it was. composedPaintArea is the area repainted, which the
+    // system would report as the paint rectangle.
     uint8_t composedPaint = 0;
     HRGN composedPaintClip = nullptr;
+    RECT composedPaintArea{};
     // The bitmaps clientDC and windowDC held when made: selected back before
     // the DCs are deleted, so the buffers are never deleted while selected.
     HGDIOBJ clientDCInitialBitmap = nullptr, windowDCInitialBitmap = nullptr;
