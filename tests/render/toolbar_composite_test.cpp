@@ -172,7 +172,6 @@ TEST_F(ToolBarCompositeTest, AToolBarShowsTheNewBackgroundAfterPartialRefreshes)
     }
 }
 
-
 // Every composite repaints each toolbar it reaches, once, its erase first;
 // around that it asks the system one question per toolbar (whether painting
 // is pending) and redraws it once: no validation of a toolbar with nothing
