@@ -188,9 +188,11 @@ public:
         pressKey(toolBar, key);
         if (!driverWait([&] { return copyCommands() != before && layout(); }, 100))
             return false;
-        // The loop answers a sent message once the step has returned to it.
+        // The loop answers a sent message once the step has returned to it;
+        // a copy tracked again is up and has read the highlight keys.
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(toolBar, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &answer);
+        driverWait([] { return tallMenuShowState == 0 && restoreSelectionsPending == 0 && ownHighlightKeysPending == 0; });
         settledHighlight();
         return true;
     }
