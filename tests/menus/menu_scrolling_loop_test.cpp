@@ -417,8 +417,9 @@ TEST_F(MenuScrollingLoopTest, ScrolledCopyIsDrawnWhereTheSystemPlacesItsItems)
     }
 }
 
-// Escape in a popup tracked again ends the menu at once: no further loop,
-// and the program hears of one ended loop per track and of no command.
+// Escape in a popup tracked again ends the menu at once: no further loop.
+// The bar, the loop's owner, hears of one loop per track; the program's
+// window of none, and of no command.
 TEST_F(MenuScrollingLoopTest, EscapeAfterARetrackEndsTheMenuAtOnce)
 {
     MenuMessageRecorder recorder;
@@ -442,7 +443,9 @@ TEST_F(MenuScrollingLoopTest, EscapeAfterARetrackEndsTheMenuAtOnce)
     EXPECT_EQ(recorder.count(bar, WM_EXITMENULOOP), loopsBeforeEscape);
     EXPECT_EQ(recorder.count(bar, WM_INITMENUPOPUP), loopsBeforeEscape);
     EXPECT_EQ(recorder.count(bar, WM_UNINITMENUPOPUP), loopsBeforeEscape);
-    EXPECT_EQ(recorder.count(host->handle(), WM_COMMAND), 0);
+    for (const UINT message : {UINT{WM_ENTERMENULOOP}, UINT{WM_INITMENUPOPUP}, UINT{WM_UNINITMENUPOPUP},
+                               UINT{WM_EXITMENULOOP}, UINT{WM_COMMAND}})
+        EXPECT_EQ(recorder.count(host->handle(), message), 0) << message;
     EXPECT_TRUE(result.commands.empty());
     EXPECT_EQ(tallMenuShowState, 0);
     EXPECT_FALSE(tallMenuRetrackRequested);
