@@ -1,7 +1,9 @@
 // Tall menus in a real loop: a bar title of 60 items shows its copy; keys
 // posted to the bar from a second thread highlight the scroll items, which
 // starts and stops the worker thread, step the copy, and close the menu in
-// the middle of a pass. The driver also ends a hung loop. On a bar with a
+// the middle of a pass. After a pass the copy, tracked again, is drawn where
+// the system places its items, and Escape or a command there end the menu
+// once. The driver also ends a hung loop. On a bar with a
 // second title, Left, Right and the mouse switch titles while the worker
 // runs, the bar's filter stays out while a stop is under way, and choosing
 // a scroll item carries out nothing.
