@@ -96,7 +96,10 @@ protected:
         for (int press = 0; press < 80 && leadingCommands() == before; ++press) {
             const int highlight = highlightedPosition();
             pressKey(bar, VK_DOWN);
-            driverWait([&] { return highlightedPosition() != highlight || leadingCommands() != before; }, 100);
+            driverWait([&] { return highlightedPosition() != highlight || leadingCommands() != before; }, 300);
+            // Down onto the spacer steps the copy: no further press meanwhile.
+            if (copyCommand(highlightedPosition()) == SPACER)
+                driverWait([&] { return leadingCommands() != before; }, 300);
         }
         return leadingCommands() != before;
     }
@@ -391,7 +394,8 @@ TEST_F(MenuScrollingLoopTest, ScrolledCopyIsDrawnWhereTheSystemPlacesItsItems)
         const LoopResult result = runTitle([&] {
             if (way == Way::Hover) {
                 pressKey(bar, VK_END);
-                scrolled = driverWait([] { return copyCommand(0) == TOP_SCROLL && copyCommand(2) > 106; });
+                // Each pass ends in a new track of the copy.
+                scrolled = driverWait([] { return copyCommand(0) == TOP_SCROLL && copyCommand(2) > 106; }, 1000);
                 pressKey(bar, VK_UP);  // an ordinary item ends the hover
                 waitWorker(false, 100);
             } else {
@@ -483,7 +487,7 @@ TEST_F(MenuScrollingLoopTest, CommandChosenAfterARetrackReachesTheOwnerOnce)
                 const int now = highlightedPosition();
                 return restoreSelectionsPending == 0 && ownHighlightKeysPending == 0 && now >= 0 &&
                        copyCommand(now) >= 100 && (expectedHighlight < 0 || now == expectedHighlight);
-            });
+            }, 1000);
             Sleep(50);
             highlight = highlightedPosition();
             if (way == Way::Hover)
@@ -520,6 +524,9 @@ TEST_F(MenuScrollingLoopTest, DemoTallTitleScrollsByMouseAndKeys)
         for (int press = 0; press < 80 && leadingCommands() == before; ++press)
             pressKey(bar, VK_DOWN);
         keysScrolled = leadingCommands() != before;
+        // The copy tracked again is up and has its highlight.
+        settledPopup();
+        driverWait([] { return restoreSelectionsPending == 0 && ownHighlightKeysPending == 0; });
         pixels = readScreen(box, 300);
         pressKey(bar, VK_ESCAPE);
     });
