@@ -64,6 +64,13 @@ inline std::vector<int> highlightedCopyItems()
     return found;
 }
 
+// The first highlighted position, -1 when none.
+inline int highlightedPosition()
+{
+    const std::vector<int> found = highlightedCopyItems();
+    return found.empty() ? -1 : found.front();
+}
+
 inline DWORD processHandles()
 {
     DWORD count = 0;

@@ -17,11 +17,11 @@ namespace {
 constexpr int FIRST_COMMAND = 100;
 constexpr int SOURCE_ITEMS = 200;
 
-class TallDropdownTest : public ToolBarTest {
+class MenuScrollingDropdownTest : public ToolBarTest {
 protected:
     // A toolbar whose dropdown button shows 200 items, with a separator
     // every ninth when `separators`.
-    explicit TallDropdownTest(bool separators = true) : separators(separators) {}
+    explicit MenuScrollingDropdownTest(bool separators = true) : separators(separators) {}
     void SetUp() override
     {
         ToolBarTest::SetUp();
@@ -75,7 +75,7 @@ protected:
     int button = 0;
 };
 
-TEST_F(TallDropdownTest, OpensAsACopyOfTheLeadingItems)
+TEST_F(MenuScrollingDropdownTest, OpensAsACopyOfTheLeadingItems)
 {
     bool copyShown = false;
     const LoopResult result = runDropdown([&] {
@@ -90,7 +90,7 @@ TEST_F(TallDropdownTest, OpensAsACopyOfTheLeadingItems)
 }
 
 // As on a bar title's copy, the scroll items carry out nothing.
-TEST_F(TallDropdownTest, ChoosingAScrollItemCarriesOutNothing)
+TEST_F(MenuScrollingDropdownTest, ChoosingAScrollItemCarriesOutNothing)
 {
     for (const CopyChoiceCase& choice : copyChoiceCases(FIRST_COMMAND)) {
         SCOPED_TRACE(static_cast<int>(choice.way));
@@ -106,7 +106,7 @@ TEST_F(TallDropdownTest, ChoosingAScrollItemCarriesOutNothing)
     }
 }
 
-TEST_F(TallDropdownTest, HoverOnTheBottomScrollItemScrolls)
+TEST_F(MenuScrollingDropdownTest, HoverOnTheBottomScrollItemScrolls)
 {
     bool started = false, advanced = false, stopped = false;
     const LoopResult result = runDropdown([&] {
@@ -127,7 +127,7 @@ TEST_F(TallDropdownTest, HoverOnTheBottomScrollItemScrolls)
 
 // Up on the first item wraps to the end layout, Down on the last item back
 // to the top layout; neither starts the worker.
-TEST_F(TallDropdownTest, ArrowKeyPastAnEndWraps)
+TEST_F(MenuScrollingDropdownTest, ArrowKeyPastAnEndWraps)
 {
     constexpr int LAST_COMMAND = FIRST_COMMAND + SOURCE_ITEMS - 1;
     bool atEnd = false, atTop = false, workerStarted = false;
@@ -155,9 +155,9 @@ TEST_F(TallDropdownTest, ArrowKeyPastAnEndWraps)
 // start no further step. A source without separators, whose highlighted
 // separator would move on by itself; the table's rows drive the fixture
 // through its public steps.
-class HighlightAfterKeyStepTest : public TallDropdownTest {
+class MenuScrollingKeysTest : public MenuScrollingDropdownTest {
 public:
-    HighlightAfterKeyStepTest() : TallDropdownTest(false) {}
+    MenuScrollingKeysTest() : MenuScrollingDropdownTest(false) {}
 
     // The one highlighted position, -1 for none, -2 for more than one.
     static int highlight()
@@ -189,10 +189,13 @@ public:
         if (!driverWait([&] { return copyCommands() != before && layout(); }, 100))
             return false;
         // The loop answers a sent message once the step has returned to it;
-        // a copy tracked again is up and has read the highlight keys.
+        // a copy tracked again is up once its popup shows and its keys are read.
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(toolBar, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &answer);
-        driverWait([] { return tallMenuShowState == 0 && restoreSelectionsPending == 0 && ownHighlightKeysPending == 0; });
+        driverWait([] {
+            return tallMenuShowState == 0 && !tallMenuRetrackRequested && restoreSelectionsPending == 0 &&
+                   ownHighlightKeysPending == 0 && visiblePopup();
+        }, 200);
         settledHighlight();
         return true;
     }
@@ -219,9 +222,9 @@ bool scrolledUp()
            copyCommand(copyCount() - 1) == BOTTOM_SCROLL;
 }
 
-TEST_F(HighlightAfterKeyStepTest, TheHighlightLandsWhereTheRowSaysAndStartsNoFurtherStep)
+TEST_F(MenuScrollingKeysTest, TheHighlightLandsWhereTheRowSaysAndStartsNoFurtherStep)
 {
-    using Test = HighlightAfterKeyStepTest;
+    using Test = MenuScrollingKeysTest;
     enum class Target { First, Second, BeforeTheLastTwo, Last };
     struct Row {
         const char* name;
