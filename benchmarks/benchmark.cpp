@@ -182,19 +182,8 @@ HWND createControl(HWND parent, int index, int count, int width, int height)
     case ControlKind::Toolbar: {
         window = make(TOOLBARCLASSNAMEW, L"", TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE | CCS_NOPARENTALIGN |
                                                   CCS_NODIVIDER);
-        if (!window)
-            break;
-        SendMessageW(window, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-        TBBUTTON buttons[3]{};
-        const wchar_t* names[3] = {L"Open", L"Save", L"Print"};
-        for (int i = 0; i < 3; ++i) {
-            buttons[i].iBitmap = I_IMAGENONE;
-            buttons[i].idCommand = 100 + i;
-            buttons[i].fsState = TBSTATE_ENABLED;
-            buttons[i].fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE;
-            buttons[i].iString = reinterpret_cast<INT_PTR>(names[i]);
-        }
-        SendMessageW(window, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
+        if (window)
+            test::addTextButtons(window);
         break;
     }
     case ControlKind::Trackbar:

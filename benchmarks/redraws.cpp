@@ -1,7 +1,8 @@
 // Full redraws of a root page for each background kind with 0, 20, 100 and 400
 // controls, a 200x200 refresh of each, a translucent nested page, and what the
-// hosted repaints of every composite cost alone. Each timed redraw must be one
-// render, and the screen must show the panel's buffer afterwards.
+// hosted repaints of every composite and the Office backgrounds' passes cost
+// alone. Each timed redraw must be one render, and the screen must show the
+// panel's buffer afterwards.
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "benchmark.h"
+#include "core/core_internal.h"
 #include "render/render_internal.h"
 #include "tavlin.h"
 #include "test_support.h"
@@ -226,6 +228,47 @@ BlendCosts blendCosts(int width, int height, int repetitions)
     return costs;
 }
 
+// The full-area passes of one render of a root page with background -1
+// whose callback erases with a UI-style background, each alone into a
+// 32-bit buffer: the parent's class brush, the parent's own erase through
+// DrawThemeParentBackground, the callback's strip copy. The fourth is the
+// copy to the screen, the floor.
+struct OfficePasses {
+    double brushFill = 0, parentErase = 0, stripCopy = 0;
+};
+
+OfficePasses officePasses(int width, int height, int repetitions)
+{
+    OfficePasses costs;
+    HWND host = createHostWindow(width, height, false);
+    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height, host, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    HBITMAP buffer = test::makeBitmap(width, height, [](int, int) { return 0xFF000000u; });
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, buffer);
+    const RECT area{0, 0, width, height};
+    const auto timed = [&](auto pass) {
+        pass();  // the first call may fill caches
+        return medianOf(std::max(repetitions, 5), [&] {
+            const double start = nowMilliseconds();
+            pass();
+            GdiFlush();
+            return nowMilliseconds() - start;
+        });
+    };
+    const auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrW(host, GCLP_HBRBACKGROUND));
+    costs.brushFill = timed([&] { FillRect(dc, &area, brush); });
+    if (uxTheme.DrawThemeParentBackground)
+        costs.parentErase = timed([&] { uxTheme.DrawThemeParentBackground(child, dc, nullptr); });
+    costs.stripCopy = timed([&] { drawUiStyleBackground(dc, UISTYLE_OFFICE2003, 6, &area, 0); });
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(buffer);
+    DestroyWindow(host);
+    test::pumpMessages(0);
+    return costs;
+}
+
 }  // namespace
 
 void runRedraws(const Settings& settings)
@@ -298,6 +341,14 @@ void runRedraws(const Settings& settings)
             printRow(what, size, ratioText(redraw / floor) + " (" + millisecondsText(redraw) + ")", "<= 4x");
             FreePanelEx(nested);
         }
+
+        const OfficePasses passes = officePasses(width, height, settings.repetitions);
+        printRow("Office backgrounds' passes alone: the parent's brush,", size,
+                 ratioText(passes.brushFill / floor) + " (" + millisecondsText(passes.brushFill) + ")", "");
+        printRow("  the parent's erase (DrawThemeParentBackground),", size,
+                 ratioText(passes.parentErase / floor) + " (" + millisecondsText(passes.parentErase) + ")", "");
+        printRow("  the callback's strip copy (+ the floor's copy)", size,
+                 ratioText(passes.stripCopy / floor) + " (" + millisecondsText(passes.stripCopy) + ")", "");
 
         const BlendCosts blends = blendCosts(width, height, settings.repetitions);
         printRow("GdiAlphaBlend of the area (per-pixel and constant alpha)", size,

@@ -218,6 +218,9 @@ BOOL blendSourceOver(HDC destination, int x, int y, int width, int height, HDC s
         for (int row = part.top; row < part.bottom; ++row)
             blendRow(target.row(row) + part.left, pixels.row(from.y + row - at.y) + from.x + part.left - at.x,
                      part.right - part.left, blend.SourceConstantAlpha);
+    // Written past GDI: the DC's bounds are told, as GDI's own drawing would.
+    const RECT drawn{x, y, x + width, y + height};
+    SetBoundsRect(destination, &drawn, DCB_ACCUMULATE);
     return TRUE;
 }
 

@@ -19,6 +19,8 @@
 
 namespace tavlin {
 
+bool composeRepaintsDirectly = true;
+
 namespace {
 
 // ---- 1. Helpers ---------------------------------------------------------------------------
@@ -135,14 +137,16 @@ SectionPixels bufferPixelsOf(const TrackWin* record, HDC dc)
 // of which only v (client coordinates) was drawn again. Remaking the brush
 // is a bitmap and a brush on every composite: one made by an earlier
 // composite is kept while that part shows what the brush already holds.
-void refreshStaticBrush(TrackWin* record, HWND window, HDC dc, const RECT& v, const RECT& clientInTarget)
+// True when the brush was made again: what the window painted with the old
+// one no longer shows the drawing behind it.
+bool refreshStaticBrush(TrackWin* record, HWND window, HDC dc, const RECT& v, const RECT& clientInTarget)
 {
     RECT client{};
     GetClientRect(window, &client);
     RECT part{};
     // Outside the drawn part the brush would be remade from itself.
     if (widthOf(client) <= 0 || heightOf(client) <= 0 || !IntersectRect(&part, &v, &client))
-        return;
+        return false;
     const int width = client.right;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(client.bottom);
     std::vector<uint32_t>& kept = record->staticBrushPixels;
@@ -161,18 +165,20 @@ void refreshStaticBrush(TrackWin* record, HWND window, HDC dc, const RECT& v, co
         for (int y = part.top; same && y < part.bottom; ++y)
             same = std::memcmp(drawnRow(y), keptRow(y), rowBytes) == 0;
         if (same)
-            return;
+            return false;
     }
     // What the new brush holds is known when it is all drawing read now, or
     // the kept drawing with the part read now.
-    if (!remakeStaticBrush(record, window, dc, v, clientInTarget) || !readable ||
-        (!wasKept && !EqualRect(&part, &client))) {
+    if (!remakeStaticBrush(record, window, dc, v, clientInTarget))
+        return false;
+    if (!readable || (!wasKept && !EqualRect(&part, &client))) {
         kept.clear();
-        return;
+        return true;
     }
     kept.resize(count);
     for (int y = part.top; y < part.bottom; ++y)
         std::memcpy(keptRow(y), drawnRow(y), rowBytes);
+    return true;
 }
 
 // A region's copy, or an empty region for none.
@@ -230,7 +236,9 @@ bool paintedWhatShows(const TrackWin* record, HWND window, const RECT& v)
     return false;
 }
 
-// Validates the window; then whether it is to repaint the visible part into
+// Validates the window when it has painting pending (a server round trip
+// each, saved for the others: their children's painting was done by the
+// render's paint pass); then whether it is to repaint the visible part into
 // its buffer: not when a refresh of it was asked for (and painted what
 // shows) or its parent has just repainted. A window with painting still
 // pending always repaints: the validation drops that painting, and a refresh
@@ -238,7 +246,8 @@ bool paintedWhatShows(const TrackWin* record, HWND window, const RECT& v)
 bool redrawDue(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
 {
     const bool pending = GetUpdateRect(window, nullptr, FALSE) != FALSE;
-    RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+    if (pending)
+        RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
     if (record->refreshRequested) {
         record->refreshRequested = 0;
         if (!pending && paintedWhatShows(record, window, v))
@@ -247,19 +256,125 @@ bool redrawDue(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
     return pending || !parent->paintedSinceRefresh;
 }
 
-void redrawVisiblePart(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
+// `erase` is RDW_NOERASE, or RDW_ERASE for a window whose erase draws over
+// what the composite put in its buffer.
+void redrawVisiblePart(TrackWin* parent, TrackWin* record, HWND window, const RECT& v, UINT erase = RDW_NOERASE)
 {
     record->paintedSinceRefresh = 1;
     if (parent->kind != KIND_TAB)
         RedrawWindow(window, &v, nullptr,
-                     RDW_INVALIDATE | RDW_NOERASE | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME |
-                         RDW_NOCHILDREN);
+                     RDW_INVALIDATE | erase | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME | RDW_NOCHILDREN);
 }
 
-void redrawStep(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
+// A shown window that is not transparent: the system cuts it out of the
+// visible region of a sibling below it that clips siblings.
+bool clipsSiblings(HWND window)
 {
-    if (redrawDue(parent, record, window, v))
-        redrawVisiblePart(parent, record, window, v);
+    return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) &&
+           !(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT);
+}
+
+// The part of area (client coordinates) a window's own paint reaches, as
+// the system's visible region would give it: less the windows above it
+// (`above`, target coordinates) when it clips its siblings, and its children
+// when it clips them. Transparent windows (every hosted one) clip nothing.
+HRGN composedPaintClip(TrackWin* record, HWND window, HWND target, const RECT& area,
+                       const std::vector<RECT>& above)
+{
+    HRGN clip = CreateRectRgnIndirect(&area);
+    if (!clip)
+        return nullptr;
+    const auto cut = [clip](const RECT& box) {
+        if (HRGN part = CreateRectRgnIndirect(&box)) {
+            CombineRgn(clip, clip, part, RGN_DIFF);
+            DeleteObject(part);
+        }
+    };
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    if (style & WS_CLIPSIBLINGS) {
+        RECT areaInTarget = area;
+        MapWindowPoints(window, target, reinterpret_cast<POINT*>(&areaInTarget), 2);
+        for (const RECT& box : above) {
+            RECT common{};
+            if (!IntersectRect(&common, &box, &areaInTarget))
+                continue;
+            MapWindowPoints(target, window, reinterpret_cast<POINT*>(&common), 2);
+            cut(common);
+        }
+    }
+    if (style & WS_CLIPCHILDREN)
+        for (HWND child : childWindowsInOrder(record))
+            if (clipsSiblings(child))
+                cut(windowRectIn(child, window));
+    return clip;
+}
+
+// Repaints v of a static text or trackbar into its buffer, as
+// redrawVisiblePart does. The window gets its WM_PAINT from here, and its
+// BeginPaint the diverted DC clipped as the system would clip it: no update
+// region is made on the server and taken back, and no paint DC is made
+// (several round trips each, most of such a repaint's cost on Wine).
+void repaintVisiblePart(TrackWin* record, HWND window, HWND target, const RECT& v, const std::vector<RECT>& above)
+{
+    record->paintedSinceRefresh = 1;
+    const UINT flags =
+        RDW_INVALIDATE | RDW_NOERASE | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME | RDW_NOCHILDREN;
+    RECT client{};
+    GetClientRect(window, &client);
+    RECT area{};
+    // The system paints nothing of a window not shown, nor of its frame.
+    if (!composeRepaintsDirectly || !IntersectRect(&area, &v, &client) || !IsWindowVisible(window)) {
+        RedrawWindow(window, &v, nullptr, flags);
+        return;
+    }
+    HRGN clip = composedPaintClip(record, window, target, area, above);
+    if (!clip) {
+        RedrawWindow(window, &v, nullptr, flags);
+        return;
+    }
+    record->composedPaint = 1;
+    record->composedPaintClip = clip;
+    record->composedPaintArea = area;
+    SendMessageW(window, WM_PAINT, 0, 0);
+    // A record freed meanwhile took its regions with it.
+    if (!isLiveTrackWin(record))
+        return;
+    record->composedPaint = 0;
+    // Taken by its BeginPaint, or still here.
+    if (record->composedPaintClip)
+        DeleteObject(record->composedPaintClip);
+    record->composedPaintClip = nullptr;
+}
+
+void redrawStep(TrackWin* parent, TrackWin* record, HWND window, HWND target, const RECT& v,
+                const std::vector<RECT>& above)
+{
+    if (!redrawDue(parent, record, window, v))
+        return;
+    if (parent->kind == KIND_TAB)
+        record->paintedSinceRefresh = 1;
+    else
+        repaintVisiblePart(record, window, target, v, above);
+}
+
+// A toolbar about to repaint v: its transparent parts show the drawing
+// behind it, copied first over all it repaints, whatever clip its last paint
+// left; its own erase and paint then draw over it. The whole buffer gets the
+// drawing the first time at a place, so no part of it shows what the buffer
+// was made with.
+void copyDrawingBehindToolBar(TrackWin* record, HWND window, const RECT& v, const RECT& windowInRoot)
+{
+    HDC diverted = divertDC(record, nullptr, DIVERTED_CLIENT_DC, 0, 0);
+    if (!diverted)
+        return;
+    RECT area = v;
+    if (!EqualRect(&record->drawingBehindPlace, &windowInRoot)) {
+        GetClientRect(window, &area);
+        record->drawingBehindPlace = windowInRoot;
+    }
+    SelectClipRgn(diverted, nullptr);
+    copyDrawingBehind(record, window, diverted, area);
+    SelectClipRgn(diverted, record->clientClip);
 }
 
 // Where hosted frames never reach the buffers, the window prints its frame
@@ -377,15 +492,29 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
     }
     // Taken first: compositing may re-order or destroy windows.
     const std::vector<HWND> children = childWindowsInOrder(record);
+    // The windows passed so far that clip those below them (target coordinates).
+    std::vector<RECT> above;
 
     for (HWND window : children) {
         TrackWin* child = trackRecordOf(window);
         if (!child || !isLiveTrackWin(record))
             continue;
-        if (!(GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) && child->kind != KIND_GROUPBOX)
+        const bool shown = (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+        if (!shown && child->kind != KIND_GROUPBOX)
             continue;
         // Placement and clipping in the target, the redraw test in the root page.
         const RECT windowInTarget = windowRectIn(window, target);
+        // Listed once this window is done, however the loop goes on.
+        struct PassedAbove {
+            std::vector<RECT>& list;
+            RECT box;
+            bool clips;
+            ~PassedAbove()
+            {
+                if (clips)
+                    list.push_back(box);
+            }
+        } passed{above, windowInTarget, shown && clipsSiblings(window)};
         const RECT windowInRoot = windowRectIn(window, rootPage);
         if (!meets(windowInTarget, c) || !RectVisible(dc, &windowInTarget) || !rectNeedsRedraw(root, windowInRoot))
             continue;
@@ -396,8 +525,10 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
         const POINT byWindow{windowInTarget.left, windowInTarget.top};
         const POINT byClient{clientInTarget.left, clientInTarget.top};
 
-        if (child->staticBrush)
-            refreshStaticBrush(child, window, dc, v, clientInTarget);
+        // A window that painted itself over the old brush paints again.
+        if (child->staticBrush && refreshStaticBrush(child, window, dc, v, clientInTarget) &&
+            child->kind == KIND_STATIC)
+            child->refreshRequested = 0;
 
         switch (child->kind) {
         case KIND_GROUPBOX:
@@ -418,7 +549,7 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
             }
             break;
         case KIND_STATIC:
-            redrawStep(record, child, window, v);
+            redrawStep(record, child, window, target, v, above);
             // By its client rectangle, and its frame around it: a static
             // with an edge has them apart.
             if (!child->hostRefreshing) {
@@ -431,12 +562,8 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
             // in its buffer only when it paints over it now: a buffer it has
             // just painted itself holds its buttons.
             if (!child->hostRefreshing && redrawDue(record, child, window, v)) {
-                if (HDC diverted = divertDC(child, nullptr, DIVERTED_CLIENT_DC, 0, 0)) {
-                    RECT client{};
-                    GetClientRect(window, &client);
-                    copyDrawingBehind(child, window, diverted, client);
-                }
-                redrawVisiblePart(record, child, window, v);
+                copyDrawingBehindToolBar(child, window, v, windowInRoot);
+                redrawVisiblePart(record, child, window, v, RDW_ERASE);
             }
             copyClientBuffer(dc, child, v, byClient);
             break;
@@ -449,9 +576,8 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
                 // Only a focused trackbar draws its focus cue.
                 if (GetFocus() == window)
                     SendMessageW(window, WM_SETFOCUS, 0, 0);
-                RedrawWindow(window, &v, nullptr,
-                             RDW_INVALIDATE | RDW_NOERASE | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME |
-                                 RDW_NOCHILDREN);
+                if (isLiveTrackWin(child))
+                    repaintVisiblePart(child, window, target, v, above);
             }
             copyClientBuffer(dc, child, v, byWindow);
             break;

@@ -724,6 +724,40 @@ struct PageBackgroundPicture {
     }
 };
 
+// What a translucent page's blend over its root's picture was made from: the
+// root's picture and where it lies, the page's picture held in its alpha
+// buffer and that buffer's box, the alpha and the blended rectangle (device
+// coordinates of the root's buffer).
+struct BlendKey {
+    uint64_t beneath = 0;
+    POINT beneathAt{};
+    uint64_t picture = 0;
+    RECT box{};
+    RECT at{};
+    int alpha = 0;
+    bool operator==(const BlendKey& other) const
+    {
+        return beneath == other.beneath && beneathAt.x == other.beneathAt.x && beneathAt.y == other.beneathAt.y &&
+               picture == other.picture && EqualRect(&box, &other.box) && EqualRect(&at, &other.at) &&
+               alpha == other.alpha;
+    }
+};
+
+// The blended pixels of the rectangle, copied instead of blending again while
+// the key holds; without an image the slot holds the key alone.
+struct KeptBlend {
+    BlendKey key;
+    HBITMAP image = nullptr;
+    HDC dc = nullptr;
+    ~KeptBlend()
+    {
+        if (dc)
+            DeleteDC(dc);
+        if (image)
+            DeleteObject(image);
+    }
+};
+
 PageBackgroundCache::PageBackgroundCache() = default;
 PageBackgroundCache::~PageBackgroundCache() = default;
 
@@ -978,6 +1012,97 @@ void drawFromPicture(HDC drawDC, const PageBackgroundPicture& picture, const REC
     RestoreDC(drawDC, state);
 }
 
+// While a root page renders: its buffer holds its background picture whole,
+// and the buffer DC's bounds gather everything drawn over it since.
+struct PictureBeneath {
+    HDC dc = nullptr;
+    uint64_t serial = 0;
+    POINT at{};  // the picture's top-left, device coordinates
+};
+thread_local PictureBeneath pictureBeneath;
+
+// Sets the picture beneath for one root render and puts back the one before
+// it (a render from inside a callback) when the render ends, however it ends.
+class PictureBeneathScope {
+public:
+    PictureBeneathScope() : saved_(pictureBeneath) {}
+    PictureBeneathScope(const PictureBeneathScope&) = delete;
+    PictureBeneathScope& operator=(const PictureBeneathScope&) = delete;
+    void set(PanelEx* panel, HDC dc, uint64_t serial, POINT at)
+    {
+        panel_ = panel;
+        dc_ = dc;
+        pictureBeneath = PictureBeneath{dc, serial, at};
+        SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE);
+    }
+    ~PictureBeneathScope()
+    {
+        if (dc_ && isLivePanel(panel_) && panel_->bufferDC == dc_)
+            SetBoundsRect(dc_, nullptr, DCB_RESET | DCB_DISABLE);
+        pictureBeneath = saved_;
+    }
+
+private:
+    PictureBeneath saved_;
+    PanelEx* panel_ = nullptr;
+    HDC dc_ = nullptr;
+};
+
+// The key of blending the page's alpha buffer at `rect` (logical) into the
+// destination, when the result depends on nothing else: the destination is
+// the buffer of a root whose picture lies beneath, with nothing drawn over it
+// there, clipped to a rectangle holding the whole of `rect`; the alpha buffer
+// holds the page's picture `picture` alone. False otherwise.
+bool blendKeyOf(HDC destination, const RECT& rect, uint64_t picture, const RECT& box, int alpha, BlendKey& key)
+{
+    if (!picture || !pictureBeneath.dc || destination != pictureBeneath.dc)
+        return false;
+    RECT clip{}, inside{};
+    if (GetClipBox(destination, &clip) != SIMPLEREGION || !IntersectRect(&inside, &clip, &rect) ||
+        !EqualRect(&inside, &rect))
+        return false;
+    RECT drawn{};
+    if ((GetBoundsRect(destination, &drawn, 0) & DCB_ACCUMULATE) && IntersectRect(&drawn, &drawn, &rect))
+        return false;
+    POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    LPtoDP(destination, corners, 2);
+    key.beneath = pictureBeneath.serial;
+    key.beneathAt = pictureBeneath.at;
+    key.picture = picture;
+    key.box = box;
+    key.at = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    key.alpha = alpha;
+    return true;
+}
+
+// Blends the page's alpha buffer into the destination at (x, y), or copies the
+// kept result of the same blend. A result is kept at the second blend with the
+// same key, so a page whose alpha or place changes on every render only blends.
+void blendAlphaBuffer(PanelExPage* page, HDC destination, int x, int y, int width, int height, int alpha,
+                      uint64_t picture, const RECT& box)
+{
+    PanelEx* panel = page->panel;
+    std::unique_ptr<KeptBlend>& slot = page->backgroundCache.blend;
+    BlendKey key;
+    const bool keyed = blendKeyOf(destination, RECT{x, y, x + width, y + height}, picture, box, alpha, key);
+    if (keyed && slot && slot->dc && slot->key == key) {
+        BitBlt(destination, x, y, width, height, slot->dc, 0, 0, SRCCOPY);
+        return;
+    }
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA};
+    blendSourceOver(destination, x, y, width, height, panel->alphaDC, 0, 0, width, height, blend);
+    ++page->backgroundCache.blends;
+    if (!keyed) {
+        slot.reset();
+    } else if (slot && slot->key == key) {
+        if (makeSectionDC(width, height, 0, slot->image, slot->dc))
+            BitBlt(slot->dc, 0, 0, width, height, destination, x, y, SRCCOPY);
+    } else {
+        slot = std::make_unique<KeptBlend>();
+        slot->key = key;
+    }
+}
+
 }  // namespace
 
 void settleReparentedPanel(PanelEx* panel)
@@ -1221,6 +1346,11 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
     panel->alphaPicture = 0;
     if (alphaPicture)
         SetBoundsRect(drawDC, nullptr, DCB_RESET | DCB_ENABLE);
+    // A root's opaque picture lies whole beneath what is drawn over it from
+    // here on: translucent pages over it keep their blends while nothing else is.
+    PictureBeneathScope beneath;
+    if (self && direct && alpha == 255 && drawDC == panel->bufferDC && picture && !picture->covered)
+        beneath.set(panel, drawDC, picture->serial, areaAt);
 
     // A callback that destroyed the page or its panel ends the render: what it
     // saved is given back, on the DCs that still exist.
@@ -1331,8 +1461,7 @@ int renderPanelExPage(PanelExPage* page, HDC dc, HWND pageWindow, HWND targetWin
         const int x = areaOrigin.x + alphaBox.left, y = areaOrigin.y + alphaBox.top;
         SelectClipRgn(panel->alphaDC, nullptr);
         if (gdiAlphaBlend) {
-            const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA};
-            blendSourceOver(destination, x, y, width, height, panel->alphaDC, 0, 0, width, height, blend);
+            blendAlphaBuffer(page, destination, x, y, width, height, alpha, alphaPicture, alphaBox);
         } else {
             // Without GdiAlphaBlend the page is copied opaque.
             BitBlt(destination, x, y, width, height, panel->alphaDC, 0, 0, SRCCOPY);

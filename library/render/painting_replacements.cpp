@@ -105,25 +105,11 @@ void pushPaintDC(TrackWin* record, HDC dc)
         ++record->paintDepth;
 }
 
-}  // namespace
-
-HDC WINAPI hookedBeginPaint(HWND window, PAINTSTRUCT* paint)
+// The erase a diverted paint begins with: the class brush a rich edit
+// control does not draw itself, or the window's own erase when the class has
+// no brush and the library does not erase for it.
+void eraseDivertedPaint(const TrackWin* record, HWND window, HDC dc)
 {
-    TrackWin* record = trackRecordOf(window);
-    if (!inComposition(record) || !paint)
-        return systemEntry(&PassThroughTable::BeginPaint)(window, paint);
-    logCall(L"BeginPaint ", window);
-    const HDC realDC = systemEntry(&PassThroughTable::BeginPaint)(window, paint);
-    if (!realDC || record->neverDivert == 1 || !paintingDiverted(record))
-        return realDC;
-
-    raiseNesting(record);
-    const HDC dc = divertDC(record, realDC, DIVERTED_CLIENT_DC, 0, 0);
-    if (!dc)
-        return realDC;
-    pushPaintDC(record, paint->hdc);
-    paint->hdc = dc;
-
     const auto brush = static_cast<INT_PTR>(GetClassLongPtrW(window, GCLP_HBRBACKGROUND));
     if (brush) {
         if (record->kind == KIND_RICHEDIT) {
@@ -136,6 +122,56 @@ HDC WINAPI hookedBeginPaint(HWND window, PAINTSTRUCT* paint)
     } else if (record->libraryErases == 0) {
         CallWindowProcW(record->savedProc, window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     }
+}
+
+// A paint the compositor sent itself (composedPaint): the diverted DC,
+// clipped to the area it repaints, and no real DC behind it. 0 when there
+// is no diverted DC; the system's paint is begun instead.
+HDC beginComposedPaint(TrackWin* record, HWND window, PAINTSTRUCT* paint)
+{
+    // Taken: a second BeginPaint in the same paint goes to the system.
+    record->composedPaint = 2;
+    HRGN clip = record->composedPaintClip;
+    if (!clip)
+        return nullptr;
+    record->composedPaintClip = nullptr;
+    if (record->clientClip)
+        DeleteObject(record->clientClip);
+    record->clientClip = clip;
+    const HDC dc = divertDC(record, nullptr, DIVERTED_CLIENT_DC, 0, 0);
+    if (!dc)
+        return nullptr;
+    raiseNesting(record);
+    pushPaintDC(record, nullptr);
+    *paint = PAINTSTRUCT{};
+    paint->hdc = dc;
+    paint->rcPaint = record->composedPaintArea;
+    eraseDivertedPaint(record, window, dc);
+    return dc;
+}
+
+}  // namespace
+
+HDC WINAPI hookedBeginPaint(HWND window, PAINTSTRUCT* paint)
+{
+    TrackWin* record = trackRecordOf(window);
+    if (!inComposition(record) || !paint)
+        return systemEntry(&PassThroughTable::BeginPaint)(window, paint);
+    logCall(L"BeginPaint ", window);
+    if (record->composedPaint == 1 && record->neverDivert == 0 && paintingDiverted(record))
+        if (const HDC dc = beginComposedPaint(record, window, paint))
+            return dc;
+    const HDC realDC = systemEntry(&PassThroughTable::BeginPaint)(window, paint);
+    if (!realDC || record->neverDivert == 1 || !paintingDiverted(record))
+        return realDC;
+
+    raiseNesting(record);
+    const HDC dc = divertDC(record, realDC, DIVERTED_CLIENT_DC, 0, 0);
+    if (!dc)
+        return realDC;
+    pushPaintDC(record, paint->hdc);
+    paint->hdc = dc;
+    eraseDivertedPaint(record, window, dc);
     return dc;
 }
 
@@ -153,8 +189,11 @@ BOOL WINAPI hookedEndPaint(HWND window, const PAINTSTRUCT* paint)
         refreshHostedArea(record, paintedBox(record));
 
     PAINTSTRUCT ended = *paint;
-    if (const HDC realDC = popPaintDC(record))
-        ended.hdc = realDC;
+    const HDC realDC = popPaintDC(record);
+    // A paint the compositor sent has no system paint to end.
+    if (!realDC)
+        return TRUE;
+    ended.hdc = realDC;
     return systemEntry(&PassThroughTable::EndPaint)(window, &ended);
 }
 

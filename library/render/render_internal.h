@@ -113,10 +113,21 @@ struct TrackWin {
     HRGN nullRegion = nullptr;
     int8_t paintSuspend = 0;           // painting in a composition is suppressed while above 0
     RECT lastCompositeRect{};
+    // A toolbar's place on its root page when its whole client buffer last
+    // got the drawing behind it; a later repaint copies only what it repaints.
+    RECT drawingBehindPlace{};
     uint8_t dcNesting = 0;
     uint8_t neverDivert = 0;           // web-browser kinds
     uint8_t libraryErases = 0;         // the library paints the background itself
     uint8_t hostRefreshing = 0;        // the menus' host procedure refreshes this window itself
+    // A repaint the compositor sends itself: 1 while the window's BeginPaint
+    // is to be given its diverted DC clipped to composedPaintClip (client
+    // coordinates, taken by that BeginPaint) without the system's paint DC,
+    // 2 once it was. composedPaintArea is the area repainted, which the
+    // system would report as the paint rectangle.
+    uint8_t composedPaint = 0;
+    HRGN composedPaintClip = nullptr;
+    RECT composedPaintArea{};
     // The bitmaps clientDC and windowDC held when made: selected back before
     // the DCs are deleted, so the buffers are never deleted while selected.
     HGDIOBJ clientDCInitialBitmap = nullptr, windowDCInitialBitmap = nullptr;
@@ -286,6 +297,7 @@ int forceAlphaOpaque(HWND window, HDC dc, const RECT& rect);
 // drawn from differs: size, values, gradients, theme, system colours, the
 // border and the page's own changes (`invalidate`).
 struct PageBackgroundPicture;
+struct KeptBlend;
 struct PageBackgroundCache {
     PageBackgroundCache();
     ~PageBackgroundCache();
@@ -297,10 +309,17 @@ struct PageBackgroundCache {
     std::unique_ptr<PageBackgroundPicture> picture;
     std::unique_ptr<PageBackgroundPicture> border;  // the border image, drawn over everything but the paint
     uint32_t copies = 0;  // renders that copied the background picture (tests read it)
+    // A translucent page's last blend over its root's unchanged picture.
+    std::unique_ptr<KeptBlend> blend;
+    uint32_t blends = 0;  // renders that blended the page's alpha buffer (tests read it)
 };
 // The tests' seam: false draws every background afresh on every render, as
 // before the pictures were kept.
 extern bool keepPageBackgrounds;
+// The tests' seam: false repaints static texts and trackbars at each
+// composite through RedrawWindow and the system's paint DC, as before the
+// compositor sent their paint itself.
+extern bool composeRepaintsDirectly;
 
 // Composites the child windows of the record's window into dc (target
 // coordinates); clip 0 takes dc's clip box. Returns 0.

@@ -267,7 +267,8 @@ LRESULT onEraseBackground(TrackWin* record, HWND window, WPARAM wParam, LPARAM l
     HDC dc = reinterpret_cast<HDC>(wParam);
     if (!isPanelOrPage(record)) {
         // Panels on this window draw themselves: keep the erase off them.
-        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        // The kept list asks the system nothing.
+        for (HWND child : childWindowsInOrder(record)) {
             const TrackWin* childRecord = trackRecordOf(child);
             if (childRecord && childRecord->kind == KIND_PANELEX && childRecord->visible) {
                 const RECT box = windowRectIn(child, window);

@@ -62,7 +62,7 @@ void freeRecordObjects(TrackWin& record)
         deleteObject(object);
         *buffer = nullptr;
     }
-    for (HRGN* region : {&record.clientClip, &record.windowClip, &record.nullRegion}) {
+    for (HRGN* region : {&record.clientClip, &record.windowClip, &record.nullRegion, &record.composedPaintClip}) {
         HGDIOBJ object = *region;
         deleteObject(object);
         *region = nullptr;

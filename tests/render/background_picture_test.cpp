@@ -599,6 +599,102 @@ TEST_F(BackgroundPictureTest, ATranslucentPageKeepsItsPictureOnlyWhileNothingIsD
 
 namespace {
 
+// The root's erase draws a spot under the translucent page while this is set.
+bool drawBeneath = false;
+LRESULT CALLBACK beneathCallback(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND && drawBeneath) {
+        const RECT spot{160, 110, 200, 140};
+        FillRect(reinterpret_cast<HDC>(wParam), &spot, static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH)));
+    }
+    return markingCallback(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// A translucent nested page over its root's picture keeps the result of its
+// blend and copies it while nothing beneath it or in it changes; every change
+// (drawing under it by the root's erase or by an opaque page below it, the
+// root's background, the page's drawing, values, alpha, place and size, a
+// partial refresh) blends again, pixel for pixel as drawing afresh.
+TEST_F(BackgroundPictureTest, ATranslucentNestedPageKeepsItsBlendOnlyWhileNothingBeneathOrInItChanges)
+{
+    INT_PTR gradient = 0, below = 0;
+    HBITMAP tile = makeSoftImage(17), otherTile = makeSoftImage(23);
+    static HWND inner, sibling;
+    const auto then = [](std::function<void(HWND)> change) {
+        return [change](HWND r) {
+            change(r);
+            refreshWhole(r);
+        };
+    };
+    const std::function<void(HWND)> whole = refreshWhole;
+    const Scenario scenario{
+        "a translucent nested page over an opaque one",
+        [&](HWND r, HWND) {
+            for (INT_PTR* made : {&gradient, &below}) {
+                if (*made)
+                    FreeGradient(*made);
+                *made = CreateGradient(0, static_cast<int>(0xFF102030), static_cast<int>(0xFFF0E0D0));
+            }
+            setBackground(r, 2, tile, 0x300);
+            HWND rootPage = panelOfWindow(r)->currentPage->window;
+            sibling = test::makePanel(rootPage, 60, 40, 80, 60).panel;
+            setBackground(sibling, static_cast<int>(below));
+            inner = test::makePanel(rootPage, 30, 20, 200, 150, translucentCallback).panel;
+            SetWindowPos(inner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            setBackground(inner, static_cast<int>(gradient));
+            SetPanelExPageAlpha(ref(inner), 0, 128, 1);
+        },
+        {whole, whole, whole, whole,
+         then([](HWND) { drawBeneath = true; }), whole, then([](HWND) { drawBeneath = false; }), whole, whole,
+         then([&](HWND) { SetGradientColour(below, 0.5f, static_cast<int>(0xFF00FF00)); }), whole, whole,
+         then([](HWND) { ShowWindow(sibling, SW_HIDE); }), whole, whole,
+         then([&](HWND r) { setBackground(r, 2, otherTile, 0x300); }), whole, whole,
+         then([](HWND) { translucentDrawing = CallbackDrawing::Fill; }),
+         then([](HWND) { translucentDrawing = CallbackDrawing::Nothing; }), whole, whole,
+         then([&](HWND) { SetGradientColour(gradient, 0.5f, static_cast<int>(0x8000FF00)); }), whole, whole,
+         then([](HWND) { SetPanelExPageAlpha(ref(inner), 0, 200, 1); }), whole, whole,
+         then([](HWND) { SetPanelExPageAlpha(ref(inner), 0, 128, 1); }), whole, whole,
+         then([](HWND) { MoveWindow(inner, 40, 30, 200, 150, FALSE); }), whole, whole,
+         then([](HWND) { MoveWindow(inner, 40, 30, 150, 100, FALSE); }), whole, whole,
+         refreshPart, whole, refreshPart, refreshPart, whole, whole}};
+    expectSamePixels(scenario, beneathCallback);
+
+    // The cost: unchanged renders copy the kept blend; a change beneath or in
+    // the page blends again, and the second render after it keeps the result.
+    test::TestWindow window(400, 300);
+    auto root = test::makePanel(window.handle(), 0, 0, pageWidth, pageHeight, beneathCallback);
+    setBackground(root.panel, 2, tile, 0x300);
+    auto translucent = test::makePanel(root.page, 30, 20, 200, 150, translucentCallback);
+    setBackground(translucent.panel, static_cast<int>(gradient));
+    SetPanelExPageAlpha(ref(translucent.panel), 0, 128, 1);
+    const auto blends = [&] { return translucent.record()->currentPage->backgroundCache.blends; };
+    for (int i = 0; i < 3; ++i)
+        refreshWhole(root.panel);
+    uint32_t before = blends();
+    for (int i = 0; i < 3; ++i)
+        refreshWhole(root.panel);
+    EXPECT_EQ(blends(), before) << "unchanged renders copy the kept blend";
+    drawBeneath = true;
+    refreshWhole(root.panel);
+    drawBeneath = false;
+    EXPECT_EQ(blends(), before + 1) << "drawing beneath blends again";
+    for (int i = 0; i < 4; ++i)
+        refreshWhole(root.panel);
+    EXPECT_EQ(blends(), before + 3);
+    SetPanelExPageAlpha(ref(translucent.panel), 0, 90, 1);
+    for (int i = 0; i < 4; ++i)
+        refreshWhole(root.panel);
+    EXPECT_EQ(blends(), before + 5) << "a new alpha blends twice, then copies";
+    FreeGradient(gradient);
+    FreeGradient(below);
+    DeleteObject(tile);
+    DeleteObject(otherTile);
+}
+
+namespace {
+
 HWND panelToDestroy = nullptr;
 LRESULT CALLBACK destroyingCallback(HWND, UINT message, WPARAM, LPARAM)
 {

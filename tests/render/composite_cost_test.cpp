@@ -365,14 +365,8 @@ TEST_F(CompositeCostTest, RepaintsOfEveryCompositeAreClippedToTheRefreshedArea)
     ASSERT_NE(brush, nullptr);
 
     std::vector<std::unique_ptr<test::ProcedureSpy>> spies;
-    std::vector<RECT> painted(windows.size());
-    for (size_t i = 0; i < windows.size(); ++i) {
-        spies.push_back(std::make_unique<test::ProcedureSpy>(windows[i]));
-        spies.back()->before = [&, i](UINT message, WPARAM, LPARAM) {
-            if (message == WM_PAINT)
-                GetUpdateRect(windows[i], &painted[i], FALSE);
-        };
-    }
+    for (HWND window : windows)
+        spies.push_back(std::make_unique<test::ProcedureSpy>(window));
     // Far from every window, then over the first static's right end.
     RECT away{550, 400, 650, 500};
     RefreshPanelEx(ref(panel.panel), &away, 0);
@@ -381,9 +375,13 @@ TEST_F(CompositeCostTest, RepaintsOfEveryCompositeAreClippedToTheRefreshedArea)
     RECT overlap{150, 30, 250, 100};
     RefreshPanelEx(ref(panel.panel), &overlap, 0);
     EXPECT_EQ(spies[0]->count(WM_PAINT), 1);
-    EXPECT_EQ(painted[0].left, 140);
-    EXPECT_EQ(painted[0].top, 20);
-    EXPECT_EQ(painted[0].right, 200);
+    // The clip it painted with.
+    RECT painted{};
+    GetRgnBox(trackRecordOf(windows[0])->clientClip, &painted);
+    EXPECT_EQ(painted.left, 140);
+    EXPECT_EQ(painted.top, 20);
+    EXPECT_EQ(painted.right, 200);
+    EXPECT_EQ(painted.bottom, 50);
     for (size_t i = 1; i < windows.size(); ++i)
         EXPECT_EQ(spies[i]->count(WM_PAINT), 0) << "window " << i;
     // Full refreshes repaint it all, with the same brush over the same drawing.
@@ -458,4 +456,102 @@ TEST_F(CompositeCostTest, ASmallRefreshAsksTheSystemNothingAboutWindowsAwayFromI
     EXPECT_EQ(spy.count(WM_PAINT), 1);
     EXPECT_FALSE(GetUpdateRect(pending, nullptr, FALSE));
     EXPECT_LE(counter.count(), many.refresh + 4);
+}
+
+// Static texts and trackbars, repainted by every composite, get their paint
+// from the compositor itself: the same WM_PAINT, and the same pixels, as
+// through the system's redraw, without asking the system to make an update
+// region and take it back.
+TEST_F(CompositeCostTest, StaticTextsAndTrackbarsArePaintedWithoutAnUpdateRegionOfTheSystem)
+{
+    struct Placed {
+        const wchar_t* className;
+        DWORD style, extended;
+        RECT place;
+    };
+    const Placed placed[] = {
+        {L"Static", SS_LEFT, 0, {10, 10, 210, 60}},
+        {L"Static", SS_CENTER | WS_DISABLED, 0, {300, 10, 500, 60}},
+        {L"Static", SS_RIGHT, WS_EX_STATICEDGE, {10, 80, 210, 130}},
+        {L"Static", SS_LEFT, 0, {150, 100, 350, 150}},  // overlapping the one before
+        {TRACKBAR_CLASSW, TBS_AUTOTICKS, 0, {10, 300, 300, 340}},
+        {TRACKBAR_CLASSW, TBS_VERT, 0, {400, 200, 440, 420}},
+    };
+    constexpr int statics = 4, trackbars = 2;
+    struct Round {
+        std::vector<std::vector<uint32_t>> screens;
+        std::vector<int> paints;
+        int redraws = 0;
+    };
+    // Each round on windows of its own, from the same start.
+    const auto play = [&](bool direct) {
+        composeRepaintsDirectly = direct;
+        SetPanelExPageBackground(ref(panel.panel), 0, 3, nullptr, 0, 0, 0, 0, 0, 0);
+        std::vector<HWND> windows;
+        for (const Placed& item : placed)
+            windows.push_back(CreateWindowExW(item.extended, item.className, L"A static text",
+                                              WS_CHILD | WS_VISIBLE | item.style, item.place.left, item.place.top,
+                                              item.place.right - item.place.left,
+                                              item.place.bottom - item.place.top, panel.page, nullptr, nullptr,
+                                              nullptr));
+        SendMessageW(windows[4], TBM_SETPOS, TRUE, 40);
+        settle();
+        Round round;
+        std::vector<std::unique_ptr<test::ProcedureSpy>> spies;
+        for (HWND window : windows)
+            spies.push_back(std::make_unique<test::ProcedureSpy>(window));
+        const auto capture = [&] {
+            settle();
+            round.screens.push_back(screenOf(panel.page));
+        };
+        RefreshPanelEx(ref(panel.panel), nullptr, 0);
+        capture();
+        {
+            test::WindowQuestionCounter counter;
+            RefreshPanelEx(ref(panel.panel), nullptr, 0);
+            round.redraws = counter.redraws();
+        }
+        capture();
+        // Part of a static and of a trackbar.
+        RECT part{100, 30, 250, 320};
+        RefreshPanelEx(ref(panel.panel), &part, 0);
+        capture();
+        // A new text, a moved thumb, another background.
+        SetWindowTextW(windows[0], L"Changed");
+        SendMessageW(windows[5], TBM_SETPOS, TRUE, 70);
+        SetPanelExPageBackground(ref(panel.panel), 0, 2, nullptr, 0, 0, 0, 0, 0, 0);
+        capture();
+        // A focused trackbar draws its focus cue.
+        SetFocus(windows[4]);
+        RefreshPanelEx(ref(panel.panel), nullptr, 0);
+        capture();
+        for (const auto& spy : spies)
+            round.paints.push_back(spy->count(WM_PAINT));
+        spies.clear();
+        SetFocus(window->handle());
+        for (HWND window : windows)
+            DestroyWindow(window);
+        settle();
+        return round;
+    };
+    const Round system = play(false);
+    const Round direct = play(true);
+    composeRepaintsDirectly = true;
+    ASSERT_EQ(direct.screens.size(), system.screens.size());
+    for (size_t i = 0; i < direct.screens.size(); ++i) {
+        const std::vector<uint32_t>& a = direct.screens[i];
+        const std::vector<uint32_t>& b = system.screens[i];
+        ASSERT_EQ(a.size(), b.size());
+        size_t differing = 0, first = 0;
+        for (size_t k = 0; k < a.size(); ++k)
+            if (a[k] != b[k] && !differing++)
+                first = k;
+        RECT client{};
+        GetClientRect(panel.page, &client);
+        EXPECT_EQ(differing, 0u) << "capture " << i << ", first at (" << first % client.right << ", "
+                                 << first / client.right << ")";
+    }
+    EXPECT_EQ(direct.paints, system.paints);
+    // Neither is asked to paint through the system.
+    EXPECT_EQ(direct.redraws, system.redraws - (statics + trackbars));
 }

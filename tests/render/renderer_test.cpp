@@ -330,6 +330,46 @@ TEST_F(RendererTest, StaticControlsGetABrushOfThePageBehindThem)
     FreeGradient(blue);
 }
 
+// A static whose new text it painted at once, over the brush of the old
+// background, is painted again when the background changes right after: its
+// text stands on the new background, not the old.
+TEST_F(RendererTest, AStaticPaintedJustBeforeTheBackgroundChangedShowsTheNewBackground)
+{
+    auto panel = test::makePanel(window->handle(), 0, 0, 200, 100);
+    ShowWindow(panel.panel, SW_SHOW);
+    const INT_PTR blue = CreateGradient(0, static_cast<int>(0xFF2040E0), static_cast<int>(0xFF2040E0));
+    const INT_PTR green = CreateGradient(0, static_cast<int>(0xFF30A050), static_cast<int>(0xFF30A050));
+    SetPanelExPageBackground(ref(panel.panel), 0, static_cast<int>(blue), nullptr, 0, 0, 0, 0, 0, 1);
+    HWND label = CreateWindowExW(0, L"STATIC", L"Old", WS_CHILD | WS_VISIBLE, 10, 10, 120, 20, panel.page, nullptr,
+                                 nullptr, nullptr);
+    test::pumpMessages(50);
+    render(panel.panel);
+    // What the page window shows.
+    const auto shown = [&](int x, int y) {
+        HDC dc = GetDC(panel.page);
+        const COLORREF pixel = GetPixel(dc, x, y);
+        ReleaseDC(panel.page, dc);
+        return pixel;
+    };
+    ASSERT_EQ(shown(120, 20), RGB(0x20, 0x40, 0xE0));
+    for (const bool settled : {false, true}) {
+        SCOPED_TRACE(settled ? "the loop ran between" : "one after the other");
+        SetWindowTextW(label, settled ? L"Newer text" : L"New text");
+        if (settled)
+            test::pumpMessages(50);
+        const INT_PTR next = settled ? blue : green;
+        // Redrawn at once.
+        SetPanelExPageBackground(ref(panel.panel), 0, static_cast<int>(next), nullptr, 0, 0, 0, 0, 0, 0);
+        test::pumpMessages(50);
+        const COLORREF expected = settled ? RGB(0x20, 0x40, 0xE0) : RGB(0x30, 0xA0, 0x50);
+        EXPECT_EQ(shown(150, 20), expected);
+        // The right end of the label, past its text.
+        EXPECT_EQ(shown(120, 20), expected);
+    }
+    FreeGradient(blue);
+    FreeGradient(green);
+}
+
 TEST_F(RendererTest, ChildrenAskingForTheirParentBackgroundGetThePageDrawing)
 {
     auto panel = test::makePanel(window->handle(), 0, 0, 200, 100);

@@ -2,6 +2,7 @@
 
 #include "core/image_internal.h"
 
+#include <commctrl.h>
 #include <winternl.h>
 
 #include <png.h>
@@ -205,8 +206,9 @@ int clientHeight(HWND window)
 
 namespace {
 
-std::atomic<int> windowQuestions{0};
+std::atomic<int> windowQuestions{0}, windowRedraws{0};
 decltype(&GetWindow) systemGetWindow = nullptr;
+decltype(&RedrawWindow) systemRedrawWindow = nullptr;
 decltype(&GetUpdateRect) systemGetUpdateRect = nullptr;
 decltype(&GetUpdateRgn) systemGetUpdateRgn = nullptr;
 
@@ -226,6 +228,12 @@ int WINAPI countedGetUpdateRgn(HWND window, HRGN region, BOOL erase)
 {
     ++windowQuestions;
     return systemGetUpdateRgn(window, region, erase);
+}
+
+BOOL WINAPI countedRedrawWindow(HWND window, const RECT* rectangle, HRGN region, UINT flags)
+{
+    ++windowRedraws;
+    return systemRedrawWindow(window, rectangle, region, flags);
 }
 
 // Points every import-table entry of this program that holds `from` at `to`.
@@ -266,6 +274,7 @@ void countWindowQuestions(bool on)
     countCalls(systemGetWindow, "GetWindow", &countedGetWindow, on);
     countCalls(systemGetUpdateRect, "GetUpdateRect", &countedGetUpdateRect, on);
     countCalls(systemGetUpdateRgn, "GetUpdateRgn", &countedGetUpdateRgn, on);
+    countCalls(systemRedrawWindow, "RedrawWindow", &countedRedrawWindow, on);
 }
 
 }  // namespace
@@ -280,7 +289,24 @@ WindowQuestionCounter::~WindowQuestionCounter() { countWindowQuestions(false); }
 
 int WindowQuestionCounter::count() const { return windowQuestions.load(); }
 
-void WindowQuestionCounter::reset() { windowQuestions = 0; }
+int WindowQuestionCounter::redraws() const { return windowRedraws.load(); }
+
+void WindowQuestionCounter::reset() { windowQuestions = windowRedraws = 0; }
+
+void addTextButtons(HWND toolBar)
+{
+    SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    TBBUTTON buttons[3]{};
+    const wchar_t* names[3] = {L"Open", L"Save", L"Print"};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i].iBitmap = I_IMAGENONE;
+        buttons[i].idCommand = 100 + i;
+        buttons[i].fsState = TBSTATE_ENABLED;
+        buttons[i].fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE;
+        buttons[i].iString = reinterpret_cast<INT_PTR>(names[i]);
+    }
+    SendMessageW(toolBar, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
+}
 
 size_t liveGdiObjects()
 {

@@ -114,10 +114,15 @@ std::vector<SeenMessage>& seenMessages();
 // GDI objects of this process.
 size_t liveGdiObjects();
 
+// Gives a toolbar three enabled text buttons without images ("Open",
+// "Save", "Print", commands 100 to 102), as a program fills one.
+void addTextButtons(HWND toolBar);
+
 // Counts this program's questions to the system about windows that cost a
 // round trip to the Wine server each (GetWindow, GetUpdateRect,
 // GetUpdateRgn), by pointing their entries in the program's import table at
-// counting stubs while it lives. One at a time.
+// counting stubs while it lives; RedrawWindow calls, also a round trip
+// each, are counted apart. One at a time.
 class WindowQuestionCounter {
 public:
     WindowQuestionCounter();
@@ -126,6 +131,8 @@ public:
     WindowQuestionCounter& operator=(const WindowQuestionCounter&) = delete;
     // The questions asked since it was made or last reset.
     int count() const;
+    // The RedrawWindow calls since then.
+    int redraws() const;
     void reset();
 };
 
