@@ -1,7 +1,9 @@
 // Tall menus in a real loop: a bar title of 60 items shows its copy; keys
 // posted to the bar from a second thread highlight the scroll items, which
 // starts and stops the worker thread, step the copy, and close the menu in
-// the middle of a pass. The driver also ends a hung loop. On a bar with a
+// the middle of a pass. After a pass the copy, tracked again, is drawn where
+// the system places its items, and Escape or a command there end the menu
+// once. The driver also ends a hung loop. On a bar with a
 // second title, Left, Right and the mouse switch titles while the worker
 // runs, the bar's filter stays out while a stop is under way, and choosing
 // a scroll item carries out nothing.
@@ -94,7 +96,10 @@ protected:
         for (int press = 0; press < 80 && leadingCommands() == before; ++press) {
             const int highlight = highlightedPosition();
             pressKey(bar, VK_DOWN);
-            driverWait([&] { return highlightedPosition() != highlight || leadingCommands() != before; }, 100);
+            driverWait([&] { return highlightedPosition() != highlight || leadingCommands() != before; }, 300);
+            // Down onto the spacer steps the copy: no further press meanwhile.
+            if (copyCommand(highlightedPosition()) == SPACER)
+                driverWait([&] { return leadingCommands() != before; }, 300);
         }
         return leadingCommands() != before;
     }
@@ -389,7 +394,8 @@ TEST_F(MenuScrollingLoopTest, ScrolledCopyIsDrawnWhereTheSystemPlacesItsItems)
         const LoopResult result = runTitle([&] {
             if (way == Way::Hover) {
                 pressKey(bar, VK_END);
-                scrolled = driverWait([] { return copyCommand(0) == TOP_SCROLL && copyCommand(2) > 106; });
+                // Each pass ends in a new track of the copy.
+                scrolled = driverWait([] { return copyCommand(0) == TOP_SCROLL && copyCommand(2) > 106; }, 1000);
                 pressKey(bar, VK_UP);  // an ordinary item ends the hover
                 waitWorker(false, 100);
             } else {
@@ -417,8 +423,9 @@ TEST_F(MenuScrollingLoopTest, ScrolledCopyIsDrawnWhereTheSystemPlacesItsItems)
     }
 }
 
-// Escape in a popup tracked again ends the menu at once: no further loop,
-// and the program hears of one ended loop per track and of no command.
+// Escape in a popup tracked again ends the menu at once: no further loop.
+// The bar, the loop's owner, hears of one loop per track; the program's
+// window of none, and of no command.
 TEST_F(MenuScrollingLoopTest, EscapeAfterARetrackEndsTheMenuAtOnce)
 {
     MenuMessageRecorder recorder;
@@ -442,7 +449,9 @@ TEST_F(MenuScrollingLoopTest, EscapeAfterARetrackEndsTheMenuAtOnce)
     EXPECT_EQ(recorder.count(bar, WM_EXITMENULOOP), loopsBeforeEscape);
     EXPECT_EQ(recorder.count(bar, WM_INITMENUPOPUP), loopsBeforeEscape);
     EXPECT_EQ(recorder.count(bar, WM_UNINITMENUPOPUP), loopsBeforeEscape);
-    EXPECT_EQ(recorder.count(host->handle(), WM_COMMAND), 0);
+    for (const UINT message : {UINT{WM_ENTERMENULOOP}, UINT{WM_INITMENUPOPUP}, UINT{WM_UNINITMENUPOPUP},
+                               UINT{WM_EXITMENULOOP}, UINT{WM_COMMAND}})
+        EXPECT_EQ(recorder.count(host->handle(), message), 0) << message;
     EXPECT_TRUE(result.commands.empty());
     EXPECT_EQ(tallMenuShowState, 0);
     EXPECT_FALSE(tallMenuRetrackRequested);
@@ -478,7 +487,7 @@ TEST_F(MenuScrollingLoopTest, CommandChosenAfterARetrackReachesTheOwnerOnce)
                 const int now = highlightedPosition();
                 return restoreSelectionsPending == 0 && ownHighlightKeysPending == 0 && now >= 0 &&
                        copyCommand(now) >= 100 && (expectedHighlight < 0 || now == expectedHighlight);
-            });
+            }, 1000);
             Sleep(50);
             highlight = highlightedPosition();
             if (way == Way::Hover)
@@ -515,6 +524,9 @@ TEST_F(MenuScrollingLoopTest, DemoTallTitleScrollsByMouseAndKeys)
         for (int press = 0; press < 80 && leadingCommands() == before; ++press)
             pressKey(bar, VK_DOWN);
         keysScrolled = leadingCommands() != before;
+        // The copy tracked again is up and has its highlight.
+        settledPopup();
+        driverWait([] { return restoreSelectionsPending == 0 && ownHighlightKeysPending == 0; });
         pixels = readScreen(box, 300);
         pressKey(bar, VK_ESCAPE);
     });
