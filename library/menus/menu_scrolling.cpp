@@ -267,12 +267,13 @@ void endPass(const Scroller& scroller)
     askForShownCheck(scroller);
 }
 
-// Before its next pass the worker waits for the check and, when it ended
-// the loop, for the copy tracked again; that pass scrolls the new window.
+// After a pass the worker waits for the check and, when it ended the loop,
+// for the copy tracked again: its next pass scrolls the new window, and
+// once it has ended the popup on screen shows the copy as it is.
 void awaitShownCopy(Scroller& scroller)
 {
     for (DWORD waited = 0; tallMenuShowState != 0 && waited < STOP_WAIT_MS; waited += STEP_DELAY_MS) {
-        if (scrollStopRequest == 1 || scrollHoverActive != 1 || !scroller.current())
+        if (scrollStopRequest == 1 || !scroller.current())
             return;
         Sleep(STEP_DELAY_MS);
     }
