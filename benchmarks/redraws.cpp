@@ -301,8 +301,13 @@ void runRedraws(const Settings& settings)
             for (const BackgroundKind& kind : backgroundKinds) {
                 const std::string what = std::string(kind.name) + ", " + std::to_string(count) + " controls";
                 applyBackground(root.panel, kind, resources);
-                timedRefresh(root.panel, nullptr, what);  // the first render may fill caches
-                const int rounds = settings.redrawRepetitionsFor(count);
+                // A kept picture is made at the second render with the same
+                // key: both come before the timed ones, which copy it.
+                for (int i = 0; i < 2; ++i)
+                    timedRefresh(root.panel, nullptr, what);
+                // A bare page's redraw is a copy or two, as short as the
+                // machine's other work: more rounds steady its median.
+                const int rounds = count == 0 ? 3 * settings.repetitions : settings.redrawRepetitionsFor(count);
                 const double redraw = medianOf(rounds, [&] { return timedRefresh(root.panel, nullptr, what); });
                 const double part =
                     medianOf(rounds, [&] { return timedRefresh(root.panel, &smallPart, what + ", 200x200"); });
@@ -335,7 +340,9 @@ void runRedraws(const Settings& settings)
             SetPanelExPageAlpha(nested, 0, 128, 1);
             test::pumpMessages(100);
             const std::string what = "image page under a translucent nested page";
-            timedRefresh(root.panel, nullptr, what);
+            // The kept blend is made at the second blend with the same key.
+            for (int i = 0; i < 2; ++i)
+                timedRefresh(root.panel, nullptr, what);
             const double redraw = medianOf(settings.repetitions, [&] { return timedRefresh(root.panel, nullptr, what); });
             checkScreenShowsBuffer(root.panel, root.page, width, height, what);
             printRow(what, size, ratioText(redraw / floor) + " (" + millisecondsText(redraw) + ")", "<= 4x");

@@ -192,27 +192,37 @@ TEST_F(BackgroundPictureTest, GradientsAndImageLayersMatchDrawingAfresh)
 // picture is shown as it is: whatever changes what the page shows (its
 // values, a window on it, the program drawing into the buffer) is drawn.
 // A background that is one fill with a system brush is filled again on
-// every render, which costs less than a copy; others (themed parts too) are
-// copied.
+// every render, which costs less than a copy; others (themed parts, the
+// tab pane and placed images too) are copied.
 TEST_F(BackgroundPictureTest, APlainFillIsDrawnAfreshAndOtherBackgroundsAreCopied)
 {
     const INT_PTR opaque = CreateGradient(0, static_cast<int>(0xFF102030), static_cast<int>(0xFFF0E0D0));
     test::TestWindow window(400, 300);
     auto panel = test::makePanel(window.handle(), 0, 0, pageWidth, pageHeight, markingCallback);
+    HBITMAP placed = makeSoftImage(60);
     const struct {
         int value;
         bool copied;
-    } cases[] = {{2, themesActive == 1 && explorerBarTheme}, {7, themesActive == 1 && rebarTheme},
-                 {static_cast<int>(opaque), true}, {3, true}, {9, true}};
+        HBITMAP image;
+        int flags;
+    } cases[] = {{2, themesActive == 1 && explorerBarTheme, nullptr, 0},
+                 {7, themesActive == 1 && rebarTheme, nullptr, 0},
+                 {static_cast<int>(opaque), true, nullptr, 0},
+                 {3, true, nullptr, 0},
+                 {9, true, nullptr, 0},
+                 {0, themesActive == 1 && tabTheme, nullptr, 0},
+                 // Image kinds last: a page's image layer can be replaced but not removed.
+                 {2, true, placed, 0x30}};
     for (const auto& entry : cases) {
-        setBackground(panel.panel, entry.value);
+        setBackground(panel.panel, entry.value, entry.image, entry.flags);
         const uint32_t before = panelOfWindow(panel.panel)->currentPage->backgroundCache.copies;
         for (int i = 0; i < 4; ++i)
             refreshWhole(panel.panel);
         EXPECT_EQ(panelOfWindow(panel.panel)->currentPage->backgroundCache.copies - before, entry.copied ? 3u : 0u)
-            << "background " << entry.value;
+            << "background " << entry.value << (entry.image ? " with a placed image" : "");
     }
     FreeGradient(opaque);
+    DeleteObject(placed);
 }
 
 TEST_F(BackgroundPictureTest, ABufferHoldingTheBarePictureIsShownOnlyWhileNothingChanged)
