@@ -19,8 +19,6 @@
 
 namespace tavlin {
 
-bool composeRepaintsDirectly = true;
-
 namespace {
 
 // ---- 1. Helpers ---------------------------------------------------------------------------
