@@ -19,8 +19,6 @@
 
 namespace tavlin {
 
-bool composeRepaintsDirectly = true;
-
 namespace {
 
 // ---- 1. Helpers ---------------------------------------------------------------------------
@@ -392,8 +390,10 @@ void printHostedFrame(TrackWin* record, HWND window)
 }
 
 // The general case: repaint when the buffers are missing or stale, then copy.
+// A window whose background brush was just made again repaints whole: what
+// it holds shows the old drawing behind it.
 void compositeGeneral(TrackWin* record, HWND window, HDC dc, const RECT& v, const RECT& windowInTarget,
-                      const RECT& clientInTarget)
+                      const RECT& clientInTarget, bool brushRemade)
 {
     // Painting the window still has pending is done now, into its buffer:
     // otherwise it would ask for a render of its own right after this one.
@@ -411,7 +411,7 @@ void compositeGeneral(TrackWin* record, HWND window, HDC dc, const RECT& v, cons
     record->refreshRequested = 0;
     HRGN stale = nullptr;
     bool repaint = true;
-    if (requested || EqualRect(&record->lastCompositeRect, &wr)) {
+    if (!brushRemade && (requested || EqualRect(&record->lastCompositeRect, &wr))) {
         stale = uncoveredPart(record, window, v);
         repaint = stale != nullptr;
     }
@@ -526,8 +526,8 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
         const POINT byClient{clientInTarget.left, clientInTarget.top};
 
         // A window that painted itself over the old brush paints again.
-        if (child->staticBrush && refreshStaticBrush(child, window, dc, v, clientInTarget) &&
-            child->kind == KIND_STATIC)
+        const bool brushRemade = child->staticBrush && refreshStaticBrush(child, window, dc, v, clientInTarget);
+        if (brushRemade && child->kind == KIND_STATIC)
             child->refreshRequested = 0;
 
         switch (child->kind) {
@@ -583,7 +583,7 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
             break;
         }
         default:
-            compositeGeneral(child, window, dc, v, windowInTarget, clientInTarget);
+            compositeGeneral(child, window, dc, v, windowInTarget, clientInTarget, brushRemade);
             break;
         }
         if (!isLiveTrackWin(child))

@@ -22,6 +22,7 @@ WNDPROC popupMenuSavedProc = nullptr;
 RebarBackground office2003RebarBackground, office2007RebarBackground;
 int widestDesktopWidth = 0;
 bool keepPageBackgrounds = true;
+bool composeRepaintsDirectly = true;
 thread_local PendingPaintCollection* pendingPaintCollection = nullptr;
 
 bool isLiveTrackWin(const TrackWin* record)

@@ -370,6 +370,57 @@ TEST_F(RendererTest, AStaticPaintedJustBeforeTheBackgroundChangedShowsTheNewBack
     FreeGradient(green);
 }
 
+// Controls that draw the page behind them (by the static brush or their
+// parent's background) show the new background after it changed without a
+// redraw and the page was refreshed, as their twins made on it do.
+TEST_F(RendererTest, HostedControlsShowAPageBackgroundChangedWithoutARedraw)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+    };
+    const Case cases[] = {
+        {"check box", BS_AUTOCHECKBOX},
+        {"radio button", BS_AUTORADIOBUTTON},
+        {"group box", BS_GROUPBOX},
+        {"push button", BS_PUSHBUTTON},
+    };
+    const INT_PTR blue = CreateGradient(0, static_cast<int>(0xFF2040E0), static_cast<int>(0xFF2040E0));
+    const INT_PTR green = CreateGradient(0, static_cast<int>(0xFF30A050), static_cast<int>(0xFF30A050));
+    const RECT area{0, 0, 200, 90};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto changed = test::makePanel(window->handle(), 0, 0, area.right, area.bottom);
+        auto fresh = test::makePanel(window->handle(), 0, 100, area.right, area.bottom);
+        SetPanelExPageBackground(ref(changed.panel), 0, static_cast<int>(blue), nullptr, 0, 0, 0, 0, 0, 1);
+        SetPanelExPageBackground(ref(fresh.panel), 0, static_cast<int>(green), nullptr, 0, 0, 0, 0, 0, 1);
+        for (const test::PanelAndPage& panel : {changed, fresh}) {
+            CreateWindowExW(0, L"BUTTON", L"Choice", WS_CHILD | WS_VISIBLE | c.style, 10, 10, 150, 60, panel.page,
+                            nullptr, nullptr, nullptr);
+            ShowWindow(panel.panel, SW_SHOW);
+        }
+        test::pumpMessages(50);
+        render(changed.panel);
+        render(fresh.panel);
+        ASSERT_EQ(bufferPixel(changed.panel, 190, 80), RGB(0x20, 0x40, 0xE0));
+        SetPanelExPageBackground(ref(changed.panel), 0, static_cast<int>(green), nullptr, 0, 0, 0, 0, 0, 1);
+        render(changed.panel);
+        test::pumpMessages(50);
+        render(fresh.panel);
+        const std::vector<uint32_t> seen = test::readPixels(GetPanelExDC(ref(changed.panel)), area);
+        const std::vector<uint32_t> expected = test::readPixels(GetPanelExDC(ref(fresh.panel)), area);
+        ASSERT_EQ(seen.size(), expected.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < seen.size(); ++i)
+            differing += seen[i] != expected[i];
+        EXPECT_EQ(differing, 0u);
+        DestroyWindow(changed.panel);
+        DestroyWindow(fresh.panel);
+    }
+    FreeGradient(blue);
+    FreeGradient(green);
+}
+
 TEST_F(RendererTest, ChildrenAskingForTheirParentBackgroundGetThePageDrawing)
 {
     auto panel = test::makePanel(window->handle(), 0, 0, 200, 100);
