@@ -261,6 +261,7 @@ LRESULT CALLBACK menuBarFilterHook(int code, WPARAM wParam, LPARAM lParam)
     const auto* message = reinterpret_cast<const MSG*>(lParam);
     // While the worker is being stopped the loop's input goes by unseen.
     if (code == MSGF_MENU && message && IsWindow(filteredBar) && scrollStopRequest != 1) {
+        noteMenuLoopKey(*message);
         if (filterRole == MenuBarFilterRole::Dropdown)
             onDropdownFilterInput(*message);
         else

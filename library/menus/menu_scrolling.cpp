@@ -772,6 +772,12 @@ void dropUnreadHighlightKeys()
     }
 }
 
+void noteMenuLoopKey(const MSG& message)
+{
+    if (message.message == WM_KEYDOWN && !(message.lParam & OWN_KEY_MARK))
+        restoreSelectionsPending = 0;
+}
+
 void forgetTallMenuRetrack()
 {
     restoreSelectionsPending = 0;

@@ -613,6 +613,9 @@ void forgetTallMenuRetrack();
 // read go, so that none reaches the bar (whose Down opens a title) or a
 // popup tracked again, which has a highlight of its own.
 void dropUnreadHighlightKeys();
+// A key the loop reads: one of the user's ends the restoring of a highlight
+// in a copy tracked again, so its selection is followed as any other.
+void noteMenuLoopKey(const MSG& message);
 // A selection in the tall copy (the owner's WM_MENUSELECT): after an arrow
 // key it scrolls one step or wraps; otherwise a scroll item starts the hover
 // and an ordinary item ends it.
