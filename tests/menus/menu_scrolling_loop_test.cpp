@@ -110,162 +110,6 @@ protected:
     const bool secondTitle;
 };
 
-TEST_F(MenuScrollingLoopTest, HoverOnTheBottomScrollItemScrollsUntilAnOrdinaryItemIsHighlighted)
-{
-    bool copyShown = false, started = false, advanced = false, stopped = false;
-    int firstBefore = 0;
-    const LoopResult result = runTitle([&] {
-        copyShown = copyCommand(0) == 100 && copyInALayout();
-        firstBefore = copyCommand(0);
-        pressKey(bar, VK_END);  // the bottom scroll item, by no arrow key
-        started = waitWorker(true);
-        advanced = driverWait([] { return copyCommand(0) == TOP_SCROLL && copyCommand(2) > 101; });
-        pressKey(bar, VK_UP);  // the last shown item
-        stopped = waitWorker(false, 100);
-        pressKey(bar, VK_ESCAPE);
-    });
-    EXPECT_FALSE(result.rescued);
-    EXPECT_TRUE(copyShown);
-    EXPECT_EQ(firstBefore, 100);
-    EXPECT_TRUE(started) << "the hover starts the worker";
-    EXPECT_TRUE(advanced) << "the first items scroll out";
-    EXPECT_TRUE(stopped) << "an ordinary item ends it within a pass";
-    EXPECT_EQ(tallMenuCopy, nullptr);
-    EXPECT_EQ(scrollThread, nullptr) << "the drop closed the ended thread";
-    EXPECT_EQ(menuScrollActive, 0);
-    EXPECT_EQ(scrollHoverActive, 0);
-
-    seenMessages().clear();
-    pressKey(host->handle(), VK_F5);
-    pumpMessages(50);
-    EXPECT_TRUE(std::any_of(seenMessages().begin(), seenMessages().end(), [&](const SeenMessage& seen) {
-        return seen.window == host->handle() && seen.message == WM_COMMAND && LOWORD(seen.wParam) == 100;
-    })) << "the source's shortcut still fires";
-}
-
-TEST_F(MenuScrollingLoopTest, KeyboardStepDuringAHoverWaitsForTheWorker)
-{
-    bool started = false, valid = false, ended = false;
-    const LoopResult result = runTitle([&] {
-        pressKey(bar, VK_END);
-        started = waitWorker(true);
-        // Up then at once Down onto the bottom scroll item: a keyboard step
-        // while the pass of the worker goes on.
-        postKey(bar, WM_KEYDOWN, VK_UP);
-        postKey(bar, WM_KEYUP, VK_UP);
-        pressKey(bar, VK_DOWN);
-        ended = waitWorker(false, 100);
-        Sleep(200);
-        valid = copyInALayout();
-        pressKey(bar, VK_ESCAPE);
-    });
-    EXPECT_FALSE(result.rescued);
-    EXPECT_TRUE(started);
-    EXPECT_TRUE(ended);
-    EXPECT_TRUE(valid);
-    EXPECT_GE(spacerHeight, 0);
-}
-
-TEST_F(MenuScrollingLoopTest, FiftyHoversAndClosingsMidPassLeaveNoHandleOrWorker)
-{
-    // One loop first: what the loop itself keeps open stays out of the count.
-    runTitle([&] { pressKey(bar, VK_ESCAPE); });
-    const DWORD baseline = processHandles();
-
-    int starts = 0;
-    const LoopResult hovered = runTitle([&] {
-        for (int cycle = 0; cycle < 50; ++cycle) {
-            // The bottom scroll item scrolls down, the top one back up.
-            // A short run up from a shallow scroll may end before it is
-            // seen running: the changed copy tells it ran.
-            const std::vector<int> before = leadingCommands();
-            pressKey(bar, cycle % 2 ? VK_HOME : VK_END);
-            if (driverWait([&] { return scrollWorkerRunning() || leadingCommands() != before; }, 50))
-                ++starts;
-            pressKey(bar, cycle % 2 ? VK_DOWN : VK_UP);
-            waitWorker(false, 100);
-        }
-        pressKey(bar, VK_ESCAPE);
-    });
-    EXPECT_FALSE(hovered.rescued);
-    EXPECT_GE(starts, 40);
-
-    int closedMidPass = 0;
-    for (int opening = 0; opening < 50; ++opening) {
-        bool running = false;
-        const LoopResult closed = runTitle([&] {
-            pressKey(bar, VK_END);
-            running = waitWorker(true, 50);
-            pressKey(bar, VK_ESCAPE);
-        });
-        closedMidPass += running;
-        ASSERT_FALSE(closed.rescued) << opening;
-        ASSERT_EQ(scrollThread, nullptr) << opening;
-        ASSERT_EQ(tallMenuCopy, nullptr) << opening;
-    }
-    EXPECT_GE(closedMidPass, 40);
-    EXPECT_LE(processHandles(), baseline) << "no handle left by a hover";
-}
-
-TEST_F(MenuScrollingLoopTest, EscapeStopsAHoverWithinOnePass)
-{
-    runTitle([&] { pressKey(bar, VK_ESCAPE); });
-    const DWORD baseline = processHandles();
-    for (int cycle = 0; cycle < 3; ++cycle) {
-        bool running = false, ended = false;
-        const LoopResult result = runTitle([&] {
-            pressKey(bar, VK_END);
-            running = waitWorker(true);
-            pressKey(bar, VK_ESCAPE);
-            // One pass is about one item of 3 px steps 10 ms apart.
-            ended = waitWorker(false, 100);
-        });
-        EXPECT_FALSE(result.rescued) << cycle;
-        EXPECT_TRUE(running) << cycle;
-        EXPECT_TRUE(ended) << cycle;
-        EXPECT_EQ(scrollThread, nullptr) << cycle;
-        EXPECT_EQ(tallMenuCopy, nullptr) << cycle;
-        EXPECT_EQ(scrollHoverActive, 0) << cycle;
-        EXPECT_EQ(scrollStopRequest, 0) << cycle;
-    }
-    EXPECT_LE(processHandles(), baseline) << "no handle left by a stopped hover";
-}
-
-// While a hover scrolls, the popup keeps its place and size; once it ended,
-// the popup can be moved again.
-TEST_F(MenuScrollingLoopTest, ScrollingPopupKeepsItsPlaceAndSize)
-{
-    RECT before{}, during{}, after{};
-    bool running = false;
-    const LoopResult result = runTitle([&] {
-        GetWindowRect(visiblePopup(), &before);
-        pressKey(bar, VK_END);
-        running = waitWorker(true);
-        // The move counts on a window that lived through it while the hover went on.
-        for (int attempt = 0; attempt < 50 && IsRectEmpty(&during); ++attempt) {
-            HWND popup = visiblePopup();
-            if (!popup) {
-                Sleep(5);
-                continue;
-            }
-            SetWindowPos(popup, nullptr, before.left + 40, before.top + 30, before.right - before.left + 20,
-                         before.bottom - before.top - 50, SWP_NOZORDER | SWP_NOACTIVATE);
-            if (!GetWindowRect(popup, &during) || !IsWindowVisible(popup) || scrollHoverActive != 1)
-                during = RECT{};
-        }
-        pressKey(bar, VK_UP);
-        waitWorker(false, 100);
-        driverWait([] { return scrollHoverActive == 0; });
-        SetWindowPos(visiblePopup(), nullptr, before.left + 40, before.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        GetWindowRect(visiblePopup(), &after);
-        pressKey(bar, VK_ESCAPE);
-    });
-    EXPECT_FALSE(result.rescued);
-    EXPECT_TRUE(running);
-    EXPECT_TRUE(EqualRect(&during, &before)) << during.left << "," << during.top << " " << during.right << "," << during.bottom;
-    EXPECT_EQ(after.left, before.left + 40) << "not scrolling, the popup moves";
-}
-
 // The system's rectangles of the copy's items in the popup's coordinates;
 // empty when they do not stack the items from the popup's top in order.
 std::vector<RECT> stackedItemRects(HWND popup)
@@ -342,6 +186,168 @@ HWND settledPopup(std::vector<RECT>* rects = nullptr, int bound = 400)
     if (rects)
         *rects = stacked;
     return stacked.empty() ? nullptr : popup;
+}
+
+TEST_F(MenuScrollingLoopTest, HoverOnTheBottomScrollItemScrollsUntilAnOrdinaryItemIsHighlighted)
+{
+    bool copyShown = false, started = false, advanced = false, stopped = false;
+    int firstBefore = 0;
+    const LoopResult result = runTitle([&] {
+        copyShown = copyCommand(0) == 100 && copyInALayout();
+        firstBefore = copyCommand(0);
+        pressKey(bar, VK_END);  // the bottom scroll item, by no arrow key
+        started = waitWorker(true);
+        advanced = driverWait([] { return copyCommand(0) == TOP_SCROLL && copyCommand(2) > 101; });
+        pressKey(bar, VK_UP);  // the last shown item
+        stopped = waitWorker(false, 100);
+        pressKey(bar, VK_ESCAPE);
+    });
+    EXPECT_FALSE(result.rescued);
+    EXPECT_TRUE(copyShown);
+    EXPECT_EQ(firstBefore, 100);
+    EXPECT_TRUE(started) << "the hover starts the worker";
+    EXPECT_TRUE(advanced) << "the first items scroll out";
+    EXPECT_TRUE(stopped) << "an ordinary item ends it within a pass";
+    EXPECT_EQ(tallMenuCopy, nullptr);
+    EXPECT_EQ(scrollThread, nullptr) << "the drop closed the ended thread";
+    EXPECT_EQ(menuScrollActive, 0);
+    EXPECT_EQ(scrollHoverActive, 0);
+
+    seenMessages().clear();
+    pressKey(host->handle(), VK_F5);
+    pumpMessages(50);
+    EXPECT_TRUE(std::any_of(seenMessages().begin(), seenMessages().end(), [&](const SeenMessage& seen) {
+        return seen.window == host->handle() && seen.message == WM_COMMAND && LOWORD(seen.wParam) == 100;
+    })) << "the source's shortcut still fires";
+}
+
+TEST_F(MenuScrollingLoopTest, KeyboardStepDuringAHoverWaitsForTheWorker)
+{
+    bool started = false, valid = false, ended = false;
+    const LoopResult result = runTitle([&] {
+        pressKey(bar, VK_END);
+        started = waitWorker(true);
+        // Up then at once Down onto the bottom scroll item: a keyboard step
+        // while the pass of the worker goes on.
+        postKey(bar, WM_KEYDOWN, VK_UP);
+        postKey(bar, WM_KEYUP, VK_UP);
+        pressKey(bar, VK_DOWN);
+        ended = waitWorker(false, 100);
+        Sleep(200);
+        valid = copyInALayout();
+        pressKey(bar, VK_ESCAPE);
+    });
+    EXPECT_FALSE(result.rescued);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(valid);
+    EXPECT_GE(spacerHeight, 0);
+}
+
+TEST_F(MenuScrollingLoopTest, FiftyHoversAndClosingsMidPassLeaveNoHandleOrWorker)
+{
+    // One loop first: what the loop itself keeps open stays out of the count.
+    runTitle([&] { pressKey(bar, VK_ESCAPE); });
+    const DWORD baseline = processHandles();
+
+    int starts = 0;
+    const LoopResult hovered = runTitle([&] {
+        for (int cycle = 0; cycle < 50; ++cycle) {
+            // The bottom scroll item scrolls down, the top one back up;
+            // a run up may reach the top, and then the next goes down again.
+            // A short run up from a shallow scroll may end before it is
+            // seen running: the changed copy tells it ran.
+            const bool up = cycle % 2 && copyCommand(0) == TOP_SCROLL;
+            const std::vector<int> before = leadingCommands();
+            pressKey(bar, up ? VK_HOME : VK_END);
+            if (driverWait([&] { return scrollWorkerRunning() || leadingCommands() != before; }, 50))
+                ++starts;
+            pressKey(bar, up ? VK_DOWN : VK_UP);
+            waitWorker(false, 100);
+            // A pass may end in the copy tracked again: the next key goes
+            // to the popup that stays.
+            settledPopup();
+        }
+        pressKey(bar, VK_ESCAPE);
+    });
+    EXPECT_FALSE(hovered.rescued);
+    EXPECT_GE(starts, 40);
+
+    int closedMidPass = 0;
+    for (int opening = 0; opening < 50; ++opening) {
+        bool running = false;
+        const LoopResult closed = runTitle([&] {
+            pressKey(bar, VK_END);
+            running = waitWorker(true, 50);
+            pressKey(bar, VK_ESCAPE);
+        });
+        closedMidPass += running;
+        ASSERT_FALSE(closed.rescued) << opening;
+        ASSERT_EQ(scrollThread, nullptr) << opening;
+        ASSERT_EQ(tallMenuCopy, nullptr) << opening;
+    }
+    EXPECT_GE(closedMidPass, 40);
+    EXPECT_LE(processHandles(), baseline) << "no handle left by a hover";
+}
+
+TEST_F(MenuScrollingLoopTest, EscapeStopsAHoverWithinOnePass)
+{
+    runTitle([&] { pressKey(bar, VK_ESCAPE); });
+    const DWORD baseline = processHandles();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        bool running = false, ended = false;
+        const LoopResult result = runTitle([&] {
+            pressKey(bar, VK_END);
+            running = waitWorker(true);
+            pressKey(bar, VK_ESCAPE);
+            // One pass is about one item of 3 px steps 10 ms apart.
+            ended = waitWorker(false, 100);
+        });
+        EXPECT_FALSE(result.rescued) << cycle;
+        EXPECT_TRUE(running) << cycle;
+        EXPECT_TRUE(ended) << cycle;
+        EXPECT_EQ(scrollThread, nullptr) << cycle;
+        EXPECT_EQ(tallMenuCopy, nullptr) << cycle;
+        EXPECT_EQ(scrollHoverActive, 0) << cycle;
+        EXPECT_EQ(scrollStopRequest, 0) << cycle;
+    }
+    EXPECT_LE(processHandles(), baseline) << "no handle left by a stopped hover";
+}
+
+// While a hover scrolls, the popup keeps its place and size; once it ended,
+// the popup can be moved again.
+TEST_F(MenuScrollingLoopTest, ScrollingPopupKeepsItsPlaceAndSize)
+{
+    RECT before{}, during{}, after{};
+    bool running = false;
+    const LoopResult result = runTitle([&] {
+        GetWindowRect(visiblePopup(), &before);
+        pressKey(bar, VK_END);
+        running = waitWorker(true);
+        // The move counts on a window that lived through it while the hover went on.
+        for (int attempt = 0; attempt < 50 && IsRectEmpty(&during); ++attempt) {
+            HWND popup = visiblePopup();
+            if (!popup) {
+                Sleep(5);
+                continue;
+            }
+            SetWindowPos(popup, nullptr, before.left + 40, before.top + 30, before.right - before.left + 20,
+                         before.bottom - before.top - 50, SWP_NOZORDER | SWP_NOACTIVATE);
+            if (!GetWindowRect(popup, &during) || !IsWindowVisible(popup) || scrollHoverActive != 1)
+                during = RECT{};
+        }
+        pressKey(bar, VK_UP);
+        waitWorker(false, 100);
+        driverWait([] { return scrollHoverActive == 0; });
+        HWND settled = settledPopup();
+        SetWindowPos(settled, nullptr, before.left + 40, before.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GetWindowRect(settled, &after);
+        pressKey(bar, VK_ESCAPE);
+    });
+    EXPECT_FALSE(result.rescued);
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(EqualRect(&during, &before)) << during.left << "," << during.top << " " << during.right << "," << during.bottom;
+    EXPECT_EQ(after.left, before.left + 40) << "not scrolling, the popup moves";
 }
 
 // The menu messages the system sends to the windows of the test's thread
