@@ -453,7 +453,8 @@ bool renderRootPageNow(PanelEx* root, HRGN region)
     // drawn by this render too, and validated, as its paint would have been;
     // then the windows with painting pending paint and add their areas.
     takeUpdateRegion(window, region);
-    if (!childWindowsInOrder(page->trackingRecord).empty())
+    const bool collected = !childWindowsInOrder(page->trackingRecord).empty();
+    if (collected)
         collectPendingPaints(root, window, region);
     // A paint of the pass may have freed the panel or changed its page.
     if (!isLivePanel(root) || root->currentPage != page || !isLivePage(page))
@@ -462,6 +463,7 @@ bool renderRootPageNow(PanelEx* root, HRGN region)
     if (GetRgnBox(region, &box) == NULLREGION)
         return true;
     root->renderState.painting = 1;
+    root->renderState.pendingPaintsCollected = collected ? 1 : 0;
     if (HDC dc = GetDC(window)) {
         SelectClipRgn(dc, region);
         if (page->renderMode != RENDERMODE_BYROOT && root->redrawOff == 0)
@@ -470,6 +472,7 @@ bool renderRootPageNow(PanelEx* root, HRGN region)
     }
     if (isLivePanel(root)) {
         root->renderState.painting = 0;
+        root->renderState.pendingPaintsCollected = 0;
         finishRootPaint(root);
     }
     return true;

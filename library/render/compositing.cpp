@@ -234,6 +234,21 @@ bool paintedWhatShows(const TrackWin* record, HWND window, const RECT& v)
     return false;
 }
 
+// Whether the window has painting pending. Asking costs a server round trip
+// on some systems; a render that follows the pass in which every window on
+// its page with painting pending painted needs no answer: a window
+// invalidated since paints by the message loop, and asks for its refresh.
+bool pendingPaintsCollected(const TrackWin* record)
+{
+    const PanelEx* root = record->rootPanel;
+    return root && root->renderState.pendingPaintsCollected;
+}
+
+bool paintingPending(const TrackWin* record, HWND window)
+{
+    return !pendingPaintsCollected(record) && GetUpdateRect(window, nullptr, FALSE) != FALSE;
+}
+
 // Validates the window when it has painting pending (a server round trip
 // each, saved for the others: their children's painting was done by the
 // render's paint pass); then whether it is to repaint the visible part into
@@ -243,7 +258,7 @@ bool paintedWhatShows(const TrackWin* record, HWND window, const RECT& v)
 // asked by a device context it only measured with holds none of it.
 bool redrawDue(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
 {
-    const bool pending = GetUpdateRect(window, nullptr, FALSE) != FALSE;
+    const bool pending = paintingPending(record, window);
     if (pending)
         RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
     if (record->refreshRequested) {
@@ -397,7 +412,7 @@ void compositeGeneral(TrackWin* record, HWND window, HDC dc, const RECT& v, cons
 {
     // Painting the window still has pending is done now, into its buffer:
     // otherwise it would ask for a render of its own right after this one.
-    if (GetUpdateRect(window, nullptr, FALSE)) {
+    if (paintingPending(record, window)) {
         record->paintedSinceRefresh = 1;
         RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
         if (!isLiveTrackWin(record))
@@ -568,7 +583,8 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
             copyClientBuffer(dc, child, v, byClient);
             break;
         case KIND_TRACKBAR: {
-            RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+            if (!pendingPaintsCollected(child))
+                RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
             const bool painted = child->refreshRequested && paintedWhatShows(child, window, v);
             child->refreshRequested = 0;
             if (!painted && !record->paintedSinceRefresh) {

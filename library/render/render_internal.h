@@ -256,6 +256,9 @@ struct RenderState {
     std::vector<RECT> invalidRects;       // rectangles queued while rendering
     std::vector<DeferredRedraw> deferredRedraws;
     uint8_t painting = 0;                 // the root page is being rendered on the GUI thread
+    // The render in progress follows a pass in which every window on the
+    // page with painting pending painted (collectPendingPaints).
+    uint8_t pendingPaintsCollected = 0;
     uint32_t renders = 0;                 // renders of the root page into its window (tests read it)
 };
 

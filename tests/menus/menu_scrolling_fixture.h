@@ -1,6 +1,7 @@
-// Helpers of the tall-menu loop tests: the copy as a driver thread sees it
-// (commands by position, its layout, the highlighted item), the process's
-// handle count, and the ways of choosing in a copy with what each gives.
+// Helpers of the tall-menu loop tests: their host window, the copy as a
+// driver thread sees it (commands by position, its layout, the highlighted
+// item), the process's handle count, and the ways of choosing in a copy
+// with what each gives.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "menus/menus_internal.h"
 #include "panel_fixture.h"
 #include "popup_loop.h"
+#include "toolbar_fixture.h"
 
 namespace tavlin::test {
 
@@ -73,6 +75,36 @@ inline int highlightedPosition()
     const std::vector<int> found = highlightedCopyItems();
     return found.empty() ? -1 : found.front();
 }
+
+// The window a tall menu's bar or toolbar lives on, away from the screen's
+// corner, with the pointer parked off the menus before and after each test.
+// A set-up ends with showHost once the menus are made.
+class TallMenuTest : public ToolBarTest {
+protected:
+    void SetUp() override
+    {
+        ToolBarTest::SetUp();
+        parkPointer();
+        host = std::make_unique<TestWindow>(400, 200);
+        SetWindowPos(host->handle(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    void TearDown() override
+    {
+        parkPointer();
+        host.reset();
+        ToolBarTest::TearDown();
+    }
+    void showHost()
+    {
+        SetForegroundWindow(host->handle());
+        pumpMessages(200);
+    }
+    static bool waitWorker(bool running, int bound = 200)
+    {
+        return driverWait([&] { return scrollWorkerRunning() == running; }, bound);
+    }
+    std::unique_ptr<TestWindow> host;
+};
 
 inline DWORD processHandles()
 {

@@ -17,17 +17,14 @@ namespace {
 constexpr int FIRST_COMMAND = 100;
 constexpr int SOURCE_ITEMS = 200;
 
-class MenuScrollingDropdownTest : public ToolBarTest {
+class MenuScrollingDropdownTest : public TallMenuTest {
 protected:
     // A toolbar whose dropdown button shows 200 items, with a separator
     // every ninth when `separators`.
     explicit MenuScrollingDropdownTest(bool separators = true) : separators(separators) {}
     void SetUp() override
     {
-        ToolBarTest::SetUp();
-        parkPointer();
-        host = std::make_unique<TestWindow>(400, 200);
-        SetWindowPos(host->handle(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        TallMenuTest::SetUp();
         source = CreatePopupMenuEx(-1, 0);
         ASSERT_NE(source, nullptr);
         for (int item = 0; item < SOURCE_ITEMS; ++item) {
@@ -42,14 +39,7 @@ protected:
         button = ToolBarDropdownImageButtonEx(-1, reinterpret_cast<INT_PTR>(source), L"Tall", icon(0x3060C0), nullptr,
                                               nullptr, 0x18);
         ASSERT_NE(button, 0);
-        SetForegroundWindow(host->handle());
-        pumpMessages(200);
-    }
-    void TearDown() override
-    {
-        parkPointer();
-        host.reset();
-        ToolBarTest::TearDown();
+        showHost();
     }
     // The press on the button's arrow: the toolbar's notification to its parent.
     int openDropdown()
@@ -64,12 +54,7 @@ protected:
     {
         return runLoop(toolBar, [&] { return openDropdown(); }, drive);
     }
-    static bool waitWorker(bool running, int bound = 200)
-    {
-        return driverWait([&] { return scrollWorkerRunning() == running; }, bound);
-    }
     const bool separators;
-    std::unique_ptr<TestWindow> host;
     HMENU source = nullptr;
     HWND toolBar = nullptr;
     int button = 0;

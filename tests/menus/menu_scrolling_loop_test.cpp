@@ -16,12 +16,6 @@ using namespace tavlin::test;
 
 namespace {
 
-// The first highlighted position of the copy, -1 when none.
-int highlightedPosition()
-{
-    const std::vector<int> highlighted = highlightedCopyItems();
-    return highlighted.empty() ? -1 : highlighted.front();
-}
 
 std::vector<int> leadingCommands()
 {
@@ -31,7 +25,7 @@ std::vector<int> leadingCommands()
     return commands;
 }
 
-class MenuScrollingLoopTest : public ToolBarTest {
+class MenuScrollingLoopTest : public TallMenuTest {
 protected:
     // A bar whose first title holds `tallItems` items (a separator every
     // ninth), and when `secondTitle` a short second title.
@@ -41,10 +35,7 @@ protected:
     }
     void SetUp() override
     {
-        ToolBarTest::SetUp();
-        parkPointer();
-        host = std::make_unique<TestWindow>(400, 200);
-        SetWindowPos(host->handle(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        TallMenuTest::SetUp();
         ASSERT_NE(CreateMenuEx(-1, host->handle(), 0), 0);
         MenuTitleEx(L"File");
         for (int item = 0; item < tallItems; ++item) {
@@ -62,14 +53,7 @@ protected:
             if (record->isBar() && record->hostWindow == host->handle())
                 bar = record->barWindow;
         ASSERT_NE(bar, nullptr);
-        SetForegroundWindow(host->handle());
-        pumpMessages(200);
-    }
-    void TearDown() override
-    {
-        parkPointer();
-        host.reset();
-        ToolBarTest::TearDown();
+        showHost();
     }
     // Opens the first title as its dropdown notification does, and runs its loop.
     int openFirstTitle()
@@ -83,10 +67,6 @@ protected:
     LoopResult runTitle(const std::function<void()>& drive)
     {
         return runLoop(bar, [&] { return openFirstTitle(); }, drive);
-    }
-    static bool waitWorker(bool running, int bound = 200)
-    {
-        return driverWait([&] { return scrollWorkerRunning() == running; }, bound);
     }
     // Down, one key at a time, until the highlight passes the spacer and the
     // copy steps: true when it did.
@@ -104,7 +84,6 @@ protected:
         return leadingCommands() != before;
     }
 
-    std::unique_ptr<TestWindow> host;
     HWND bar = nullptr;
     const int tallItems;
     const bool secondTitle;

@@ -405,7 +405,9 @@ TEST_F(CompositeCostTest, RepaintsOfEveryCompositeAreClippedToTheRefreshedArea)
 // A small refresh, and the render that a control's own repaint brings at the
 // next turn of the loop, ask the system about the windows they reach and
 // those with painting pending, not about every window on the page: 400
-// windows away from the area cost no more questions than 3.
+// windows away from the area cost no more questions than 3. A full refresh
+// reaches every window, and asks about none of them once the windows with
+// painting pending have painted.
 TEST_F(CompositeCostTest, ASmallRefreshAsksTheSystemNothingAboutWindowsAwayFromIt)
 {
     HWND nearby = CreateWindowExW(0, L"Static", L"Nearby", WS_CHILD | WS_VISIBLE, 10, 10, 80, 20, panel.page,
@@ -422,7 +424,7 @@ TEST_F(CompositeCostTest, ASmallRefreshAsksTheSystemNothingAboutWindowsAwayFromI
         RefreshPanelEx(ref(panel.panel), nullptr, 0);
     };
     struct Questions {
-        int refresh = 0, repaint = 0;
+        int refresh = 0, repaint = 0, full = 0;
     };
     const auto ask = [&](const wchar_t* text) {
         Questions questions;
@@ -435,7 +437,10 @@ TEST_F(CompositeCostTest, ASmallRefreshAsksTheSystemNothingAboutWindowsAwayFromI
         counter.reset();
         settle();
         questions.repaint = counter.count();
-        EXPECT_EQ(panel.renders() - renders, 2u);
+        counter.reset();
+        RefreshPanelEx(ref(panel.panel), nullptr, 0);
+        questions.full = counter.count();
+        EXPECT_EQ(panel.renders() - renders, 3u);
         return questions;
     };
     addDistant(3);
@@ -444,6 +449,7 @@ TEST_F(CompositeCostTest, ASmallRefreshAsksTheSystemNothingAboutWindowsAwayFromI
     const Questions many = ask(L"Nearby");
     EXPECT_EQ(many.refresh, few.refresh);
     EXPECT_EQ(many.repaint, few.repaint);
+    EXPECT_EQ(many.full, few.full);
 
     // A window with painting pending away from the area is still painted by
     // that render, which is widened to it.
