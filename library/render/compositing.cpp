@@ -269,16 +269,6 @@ bool redrawDue(TrackWin* parent, TrackWin* record, HWND window, const RECT& v)
     return pending || !parent->paintedSinceRefresh;
 }
 
-// `erase` is RDW_NOERASE, or RDW_ERASE for a window whose erase draws over
-// what the composite put in its buffer.
-void redrawVisiblePart(TrackWin* parent, TrackWin* record, HWND window, const RECT& v, UINT erase = RDW_NOERASE)
-{
-    record->paintedSinceRefresh = 1;
-    if (parent->kind != KIND_TAB)
-        RedrawWindow(window, &v, nullptr,
-                     RDW_INVALIDATE | erase | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME | RDW_NOCHILDREN);
-}
-
 // A shown window that is not transparent: the system cuts it out of the
 // visible region of a sibling below it that clips siblings.
 bool clipsSiblings(HWND window)
@@ -322,16 +312,18 @@ HRGN composedPaintClip(TrackWin* record, HWND window, HWND target, const RECT& a
     return clip;
 }
 
-// Repaints v of a static text or trackbar into its buffer, as
-// redrawVisiblePart does. The window gets its WM_PAINT from here, and its
-// BeginPaint the diverted DC clipped as the system would clip it: no update
-// region is made on the server and taken back, and no paint DC is made
-// (several round trips each, most of such a repaint's cost on Wine).
-void repaintVisiblePart(TrackWin* record, HWND window, HWND target, const RECT& v, const std::vector<RECT>& above)
+// Repaints v of a static text, trackbar or toolbar into its buffer. The
+// window gets its WM_PAINT from here, and its BeginPaint the diverted DC
+// clipped as the system would clip it, the erase first with `erase`
+// RDW_ERASE (a toolbar's erase draws over what the composite put in its
+// buffer): no update region is made on the server and taken back, and no
+// paint DC is made (several round trips each, most of such a repaint's cost
+// on Wine).
+void repaintVisiblePart(TrackWin* record, HWND window, HWND target, const RECT& v, const std::vector<RECT>& above,
+                        UINT erase = RDW_NOERASE)
 {
     record->paintedSinceRefresh = 1;
-    const UINT flags =
-        RDW_INVALIDATE | RDW_NOERASE | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME | RDW_NOCHILDREN;
+    const UINT flags = RDW_INVALIDATE | erase | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_NOFRAME | RDW_NOCHILDREN;
     RECT client{};
     GetClientRect(window, &client);
     RECT area{};
@@ -346,6 +338,7 @@ void repaintVisiblePart(TrackWin* record, HWND window, HWND target, const RECT& 
         return;
     }
     record->composedPaint = 1;
+    record->composedPaintErases = erase == RDW_ERASE ? 1 : 0;
     record->composedPaintClip = clip;
     record->composedPaintArea = area;
     SendMessageW(window, WM_PAINT, 0, 0);
@@ -353,21 +346,22 @@ void repaintVisiblePart(TrackWin* record, HWND window, HWND target, const RECT& 
     if (!isLiveTrackWin(record))
         return;
     record->composedPaint = 0;
+    record->composedPaintErases = 0;
     // Taken by its BeginPaint, or still here.
     if (record->composedPaintClip)
         DeleteObject(record->composedPaintClip);
     record->composedPaintClip = nullptr;
 }
 
+// The repaint of every composite, once it is due; a window on a tab control
+// is repainted by the tab's own paint.
 void redrawStep(TrackWin* parent, TrackWin* record, HWND window, HWND target, const RECT& v,
-                const std::vector<RECT>& above)
+                const std::vector<RECT>& above, UINT erase = RDW_NOERASE)
 {
-    if (!redrawDue(parent, record, window, v))
-        return;
     if (parent->kind == KIND_TAB)
         record->paintedSinceRefresh = 1;
     else
-        repaintVisiblePart(record, window, target, v, above);
+        repaintVisiblePart(record, window, target, v, above, erase);
 }
 
 // A toolbar about to repaint v: its transparent parts show the drawing
@@ -564,7 +558,8 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
             }
             break;
         case KIND_STATIC:
-            redrawStep(record, child, window, target, v, above);
+            if (redrawDue(record, child, window, v))
+                redrawStep(record, child, window, target, v, above);
             // By its client rectangle, and its frame around it: a static
             // with an edge has them apart.
             if (!child->hostRefreshing) {
@@ -578,7 +573,7 @@ int compositeChildren(TrackWin* record, HWND target, HDC dc, const RECT* clip)
             // just painted itself holds its buttons.
             if (!child->hostRefreshing && redrawDue(record, child, window, v)) {
                 copyDrawingBehindToolBar(child, window, v, windowInRoot);
-                redrawVisiblePart(record, child, window, v, RDW_ERASE);
+                redrawStep(record, child, window, target, v, above, RDW_ERASE);
             }
             copyClientBuffer(dc, child, v, byClient);
             break;

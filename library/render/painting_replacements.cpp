@@ -146,6 +146,12 @@ HDC beginComposedPaint(TrackWin* record, HWND window, PAINTSTRUCT* paint)
     *paint = PAINTSTRUCT{};
     paint->hdc = dc;
     paint->rcPaint = record->composedPaintArea;
+    if (record->composedPaintErases) {
+        // Through the window's whole procedure chain, as the system sends it.
+        paint->fErase = SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
+        if (!isLiveTrackWin(record))
+            return dc;
+    }
     eraseDivertedPaint(record, window, dc);
     return dc;
 }

@@ -124,8 +124,11 @@ struct TrackWin {
     // is to be given its diverted DC clipped to composedPaintClip (client
     // coordinates, taken by that BeginPaint) without the system's paint DC,
     // 2 once it was. composedPaintArea is the area repainted, which the
-    // system would report as the paint rectangle.
+    // system would report as the paint rectangle. With composedPaintErases
+    // that BeginPaint sends the window its WM_ERASEBKGND first, as the
+    // system's does for an erase pending.
     uint8_t composedPaint = 0;
+    uint8_t composedPaintErases = 0;
     HRGN composedPaintClip = nullptr;
     RECT composedPaintArea{};
     // The bitmaps clientDC and windowDC held when made: selected back before
@@ -319,9 +322,9 @@ struct PageBackgroundCache {
 // The tests' seam: false draws every background afresh on every render, as
 // before the pictures were kept.
 extern bool keepPageBackgrounds;
-// The tests' seam: false repaints static texts and trackbars at each
-// composite through RedrawWindow and the system's paint DC, as before the
-// compositor sent their paint itself.
+// The tests' seam: false repaints static texts, trackbars and toolbars at
+// each composite through RedrawWindow and the system's paint DC, as before
+// the compositor sent their paint itself.
 extern bool composeRepaintsDirectly;
 
 // Composites the child windows of the record's window into dc (target

@@ -288,7 +288,8 @@ LRESULT onEraseBackground(TrackWin* record, HWND window, WPARAM wParam, LPARAM l
             }
             return 1;
         }
-        HDC diverted = divertDC(record, dc, DIVERTED_CLIENT_DC, 0, 0);
+        // The erase of a paint the compositor sent has the diverted DC already.
+        HDC diverted = dc == record->clientDC ? dc : divertDC(record, dc, DIVERTED_CLIENT_DC, 0, 0);
         return passOn(record, window, WM_ERASEBKGND, diverted ? reinterpret_cast<WPARAM>(diverted) : wParam, lParam);
     }
     return passOn(record, window, WM_ERASEBKGND, wParam, lParam);

@@ -464,11 +464,14 @@ TEST_F(CompositeCostTest, ASmallRefreshAsksTheSystemNothingAboutWindowsAwayFromI
     EXPECT_LE(counter.count(), many.refresh + 4);
 }
 
-// Static texts and trackbars, repainted by every composite, get their paint
-// from the compositor itself: the same WM_PAINT, and the same pixels, as
-// through the system's redraw, without asking the system to make an update
-// region and take it back.
-TEST_F(CompositeCostTest, StaticTextsAndTrackbarsArePaintedWithoutAnUpdateRegionOfTheSystem)
+// Static texts, trackbars and toolbars, repainted by every composite, get
+// their paint from the compositor itself: the same WM_PAINT, the same erase
+// of a toolbar inside it, and the same pixels, as through the system's
+// redraw, without asking the system to make an update region and take it
+// back. The toolbars: a flat transparent one, an opaque one erased with its
+// class brush, and the library's Office toolbar, whose strip is drawn at
+// its erase.
+TEST_F(CompositeCostTest, StaticTextsTrackbarsAndToolBarsArePaintedWithoutAnUpdateRegionOfTheSystem)
 {
     struct Placed {
         const wchar_t* className;
@@ -482,11 +485,15 @@ TEST_F(CompositeCostTest, StaticTextsAndTrackbarsArePaintedWithoutAnUpdateRegion
         {L"Static", SS_LEFT, 0, {150, 100, 350, 150}},  // overlapping the one before
         {TRACKBAR_CLASSW, TBS_AUTOTICKS, 0, {10, 300, 300, 340}},
         {TRACKBAR_CLASSW, TBS_VERT, 0, {400, 200, 440, 420}},
+        {TOOLBARCLASSNAMEW, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT | TBSTYLE_LIST | CCS_NORESIZE | CCS_NOPARENTALIGN |
+                                CCS_NODIVIDER,
+         0, {10, 440, 300, 470}},
+        {TOOLBARCLASSNAMEW, TBSTYLE_LIST | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0, {200, 20, 520, 50}},
     };
-    constexpr int statics = 4, trackbars = 2;
+    constexpr int statics = 4, trackbars = 2, toolBars = 3;
     struct Round {
         std::vector<std::vector<uint32_t>> screens;
-        std::vector<int> paints;
+        std::vector<int> paints, erases;
         int redraws = 0;
     };
     // Each round on windows of its own, from the same start.
@@ -500,6 +507,13 @@ TEST_F(CompositeCostTest, StaticTextsAndTrackbarsArePaintedWithoutAnUpdateRegion
                                               item.place.right - item.place.left,
                                               item.place.bottom - item.place.top, panel.page, nullptr, nullptr,
                                               nullptr));
+        for (size_t i = 0; i < std::size(placed); ++i)
+            if (wcscmp(placed[i].className, TOOLBARCLASSNAMEW) == 0)
+                test::addTextButtons(windows[i]);
+        const INT_PTR office = CreateToolBarEx(-1, panel.page, 16, 16, 0x2000000);
+        ToolBarButtonEx(-1, L"Office", 0);
+        windows.push_back(ToolBarExID(static_cast<int>(office)));
+        SetWindowPos(windows.back(), nullptr, 320, 460, 300, 30, SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(windows[4], TBM_SETPOS, TRUE, 40);
         settle();
         Round round;
@@ -531,8 +545,10 @@ TEST_F(CompositeCostTest, StaticTextsAndTrackbarsArePaintedWithoutAnUpdateRegion
         SetFocus(windows[4]);
         RefreshPanelEx(ref(panel.panel), nullptr, 0);
         capture();
-        for (const auto& spy : spies)
+        for (const auto& spy : spies) {
             round.paints.push_back(spy->count(WM_PAINT));
+            round.erases.push_back(spy->count(WM_ERASEBKGND));
+        }
         spies.clear();
         SetFocus(window->handle());
         for (HWND window : windows)
@@ -558,6 +574,7 @@ TEST_F(CompositeCostTest, StaticTextsAndTrackbarsArePaintedWithoutAnUpdateRegion
                                  << first / client.right << ")";
     }
     EXPECT_EQ(direct.paints, system.paints);
-    // Neither is asked to paint through the system.
-    EXPECT_EQ(direct.redraws, system.redraws - (statics + trackbars));
+    EXPECT_EQ(direct.erases, system.erases);
+    // None is asked to paint through the system.
+    EXPECT_EQ(direct.redraws, system.redraws - (statics + trackbars + toolBars));
 }

@@ -172,12 +172,12 @@ TEST_F(ToolBarCompositeTest, AToolBarShowsTheNewBackgroundAfterPartialRefreshes)
     }
 }
 
-// Every composite repaints each toolbar it reaches, once, its erase first;
-// around that it redraws it once and asks the system nothing about it (the
-// refresh's own pass painted what was pending): no validation of a toolbar
-// with nothing pending, and no walk of the system's child lists at the
-// erase. The pixels stay those of the refresh before.
-TEST_F(ToolBarCompositeTest, ARefreshAsksTheSystemNothingAndRedrawsEachToolBarOnce)
+// Every composite repaints each toolbar it reaches, once, its erase first,
+// and asks the system nothing about it: the refresh's own pass painted what
+// was pending, and the compositor sends the paint itself. No validation of a
+// toolbar with nothing pending, and no walk of the system's child lists at
+// the erase. The pixels stay those of the refresh before.
+TEST_F(ToolBarCompositeTest, ARefreshPaintsEachToolBarOnceAskingTheSystemNothing)
 {
     constexpr int count = 20;
     std::vector<HWND> toolBars;
@@ -200,8 +200,9 @@ TEST_F(ToolBarCompositeTest, ARefreshAsksTheSystemNothingAndRedrawsEachToolBarOn
         EXPECT_EQ(spies[i]->count(WM_ERASEBKGND), 1) << "toolbar " << i;
     }
     // 41 and 41 when each toolbar was validated and its erase walked its
-    // children, 22 and 22 when it was asked whether painting was pending.
+    // children, 22 and 22 when it was asked whether painting was pending and
+    // redrawn by the system.
     EXPECT_LE(questions, 2);
-    EXPECT_LE(redraws, count + 2);
+    EXPECT_LE(redraws, 2);
     EXPECT_EQ(test::readPixels(GetPanelExDC(ref(root.panel)), page), before);
 }
