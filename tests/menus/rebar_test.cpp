@@ -434,19 +434,26 @@ TEST_F(RebarTest, LayoutFilesRejectWhatTheyCannotApply)
     EXPECT_EQ(SaveRebarLayout(reference, (tempPath(L"")).c_str()), 0) << "no file part";
     EXPECT_EQ(SaveRebarLayout(0x7654321, path.c_str()), 0);
 
-    // A save that cannot replace the file keeps the old one and leaves no temporary.
-    writeFile(path, "old");
-    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    // A save that cannot replace the file keeps the old one and leaves no
+    // temporary beside it. The file is in a folder of its own: tests running
+    // beside this one make temporaries of the same pattern in the shared one.
+    DeleteFileW(path.c_str());
+    const std::wstring folder = tempPath((L"tavlin_rebar_" + std::to_wstring(GetCurrentProcessId())).c_str());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    const std::wstring heldPath = folder + L"\\layout.xml";
+    writeFile(heldPath, "old");
+    HANDLE held = CreateFileW(heldPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(SaveRebarLayout(reference, path.c_str()), 0) << "the target is held open";
+    EXPECT_EQ(SaveRebarLayout(reference, heldPath.c_str()), 0) << "the target is held open";
     CloseHandle(held);
-    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(readFile(heldPath), "old");
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(tempPath(L"skn*.tmp").c_str(), &found);
+    HANDLE search = FindFirstFileW((folder + L"\\skn*.tmp").c_str(), &found);
     EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary was left";
     if (search != INVALID_HANDLE_VALUE)
         FindClose(search);
-    DeleteFileW(path.c_str());
+    DeleteFileW(heldPath.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 TEST_F(RebarTest, LoadingAnnouncesOnlyAChangedHeight)
