@@ -374,6 +374,12 @@ int setGraphTooltip(GraphRecord& record, const wchar_t* text)
         return 0;
     record.tooltipWindow = tooltip;
     SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    // The move being handled came before the tool's subclass: hand it on, or
+    // the tip would wait for the next move to start its delay.
+    POINT cursor = cursorInScreen();
+    ScreenToClient(page, &cursor);
+    MSG move{page, WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y), static_cast<DWORD>(GetMessageTime()), cursor};
+    SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
     return 1;
 }
 

@@ -223,6 +223,27 @@ TEST_F(GraphDemoDyn, HoverShowsTheDataAndThePaintedDensityCellOrBar)
     EXPECT_EQ(run.closeAndWait(), 0);
 }
 
+// The move that makes the plot's tooltip starts its delay too: one move, and
+// the pointer rests.
+TEST_F(GraphDemoDyn, TheFirstMoveOverAPlotShowsItsTip)
+{
+    const RECT plot = clientOnScreen(plotOf(graphs[1]));
+    readScreenUntil(RECT{plot.left, plot.top + 2, plot.right, plot.top + 3}, [](const std::vector<uint32_t>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(), isBlend) > static_cast<long>(pixels.size()) / 2;
+    }, 20000);
+    // From the window's margin above the graph, then one step onto the plot.
+    RECT container{};
+    GetWindowRect(graphs[1], &container);
+    const int x = (plot.left + plot.right) / 2;
+    SetCursorPos(x, container.top - 20);
+    pumpMessages(300);
+    SetCursorPos(x, (plot.top + plot.bottom) / 2);
+    const std::wstring text =
+        waitForTip(run.processId(), [](const std::wstring& tip) { return tip.rfind(L"X: ", 0) == 0; });
+    EXPECT_EQ(text.rfind(L"X: ", 0), 0u) << text.c_str();
+    EXPECT_EQ(run.closeAndWait(), 0);
+}
+
 // The X value of a hover text "X: a , Y: b ...".
 double hoverX(const std::wstring& text) { return text.rfind(L"X: ", 0) == 0 ? std::wcstod(text.c_str() + 3, nullptr) : NAN; }
 
