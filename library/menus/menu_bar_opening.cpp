@@ -560,6 +560,10 @@ bool onBarKeyDown(HWND host, const NMKEY& key)
                          [&](const auto& record) { return record->barWindow == bar && !record->isPopup(); }))
             return false;
     }
+    // A highlight key the library posted for a loop that has ended: no
+    // key of the user's, for neither the bar nor the toolbar.
+    if (key.uFlags & HIWORD(OWN_KEY_MARK))
+        return true;
     const int count = static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
     const int hotIndex = static_cast<int>(SendMessageW(bar, TB_GETHOTITEM, 0, 0));
     if (count <= 0)

@@ -32,8 +32,6 @@ constexpr int FRESH_SPACER_HEIGHT = 7;
 constexpr int PIXEL_STEP = 3;
 constexpr DWORD STEP_DELAY_MS = 10;
 constexpr DWORD STOP_WAIT_MS = 2000;
-// Marks the library's own highlight keys (a reserved bit of a key's lParam).
-constexpr LPARAM OWN_KEY_MARK = 1 << 25;
 
 // ---- 1. Items of the copy ------------------------------------------------------------------
 
@@ -272,6 +270,10 @@ void endPass(const Scroller& scroller)
 // once it has ended the popup on screen shows the copy as it is.
 void awaitShownCopy(Scroller& scroller)
 {
+    // A keyboard step runs on the loop's own thread, which can track the
+    // copy again only once the step has returned.
+    if (scroller.window && GetWindowThreadProcessId(scroller.window, nullptr) == GetCurrentThreadId())
+        return;
     for (DWORD waited = 0; tallMenuShowState != 0 && waited < STOP_WAIT_MS; waited += STEP_DELAY_MS) {
         if (scrollStopRequest == 1 || !scroller.current())
             return;

@@ -581,6 +581,9 @@ extern WPARAM lastScrollArrowKey;
 // loop has not read yet: they move the highlight but are no arrow of the user,
 // so they start no further step.
 extern int ownHighlightKeysPending;
+// Marks the library's own highlight keys (a reserved bit of a key's
+// lParam, which a toolbar's NM_KEYDOWN passes on in its flags).
+constexpr LPARAM OWN_KEY_MARK = 1 << 25;
 // A shown popup keeps the item places of its show on some systems: after a
 // change of the copy the library ends the loop and tracks the copy again.
 // tallMenuShowState is 1 while a worker's pass waits for the GUI thread to

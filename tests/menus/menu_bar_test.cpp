@@ -300,6 +300,36 @@ TEST_F(MenuBarTest, AltThenDownOpensFromTheKeyboard)
     EXPECT_EQ(GetFocus(), edit);
 }
 
+// The highlight keys the library posts for a tall copy's loop are its own:
+// left behind by an ended loop, they neither make a title hot nor open the
+// hot one.
+TEST_F(MenuBarTest, HighlightKeysLeftByAnEndedLoopDoNothingOnTheBar)
+{
+    TestWindow host(400, 200);
+    HWND bar = barOn(host.handle(), UISTYLE_OFFICE2007);
+    for (const int hot : {-1, 0}) {
+        SCOPED_TRACE(hot);
+        SendMessageW(bar, TB_SETHOTITEM, static_cast<WPARAM>(hot), 0);
+        bool opened = false;
+        runLoop(
+            bar,
+            [&] {
+                for (int key = 0; key < 2; ++key) {
+                    postKey(bar, WM_KEYDOWN, VK_DOWN, OWN_KEY_MARK);
+                    postKey(bar, WM_KEYUP, VK_DOWN, OWN_KEY_MARK);
+                }
+                pumpMessages(300);
+                return 0;
+            },
+            [&] {
+                opened = true;
+                pressKey(bar, VK_ESCAPE);
+            });
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(SendMessageW(bar, TB_GETHOTITEM, 0, 0), hot);
+    }
+}
+
 // A title taller than the work area shows its leading items, a spacer and
 // the bottom scroll item; the source is unchanged afterwards.
 TEST_F(MenuBarTest, TallMenuShowsATrimmedCopy)

@@ -442,6 +442,41 @@ TEST_F(MenuScrollingLoopTest, EscapeAfterARetrackEndsTheMenuAtOnce)
     EXPECT_FALSE(tallMenuRetrackRequested);
 }
 
+// Escape pressed behind a keyboard step that ends in a re-track ends the
+// menu at once: the step does not hold the loop, and the popup tracked
+// again reads the Escape.
+TEST_F(MenuScrollingLoopTest, EscapeBehindAStepEndsTheMenuAtOnce)
+{
+    MenuMessageRecorder recorder;
+    bool ready = false, ended = false;
+    DWORD took = 0;
+    const LoopResult result = runTitle([&] {
+        // Down to the item before the spacer: the next Down steps the copy.
+        for (int press = 0; press < 80 && copyCommand(highlightedPosition() + 1) != SPACER; ++press) {
+            const int highlight = highlightedPosition();
+            pressKey(bar, VK_DOWN);
+            driverWait([&] { return highlightedPosition() != highlight; }, 300);
+        }
+        ready = copyCommand(highlightedPosition() + 1) == SPACER;
+        const DWORD start = GetTickCount();
+        for (const WPARAM key : {WPARAM{VK_DOWN}, WPARAM{VK_ESCAPE}}) {
+            postKey(bar, WM_KEYDOWN, key);
+            postKey(bar, WM_KEYUP, key);
+        }
+        ended = driverWait([] { return !tallMenuCopy; }, 500);
+        took = GetTickCount() - start;
+    });
+    EXPECT_FALSE(result.rescued);
+    EXPECT_TRUE(ready);
+    EXPECT_TRUE(ended);
+    // A step and a re-track take a few hundred milliseconds; the step once
+    // held the loop for the worker's whole wait of 2 s.
+    EXPECT_LT(took, 2000u);
+    EXPECT_LE(recorder.count(bar, WM_ENTERMENULOOP), 2) << "at most the step's re-track, no loop after Escape";
+    EXPECT_TRUE(result.commands.empty());
+    EXPECT_FALSE(tallMenuRetrackRequested);
+}
+
 // A command chosen in a popup tracked again, after a hover and after a
 // keyboard step, reaches the owner once. The new popup gets a highlight:
 // the one of the popup before after a hover, the item before the last two
