@@ -560,8 +560,8 @@ bool onBarKeyDown(HWND host, const NMKEY& key)
                          [&](const auto& record) { return record->barWindow == bar && !record->isPopup(); }))
             return false;
     }
-    // A highlight key the library posted for a loop that has ended: no
-    // key of the user's, for neither the bar nor the toolbar.
+    // A highlight key the library posted for a loop that has ended is no
+    // key of the user's: neither the bar nor the toolbar acts on it.
     if (key.uFlags & HIWORD(OWN_KEY_MARK))
         return true;
     const int count = static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
