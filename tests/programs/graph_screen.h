@@ -54,6 +54,12 @@ inline bool isBlend(uint32_t pixel)
     return red <= 2 && std::abs(green + blue - 255) <= 3;
 }
 
+// A row of the density plot once painted: mostly blends.
+inline bool mostlyBlends(const std::vector<uint32_t>& pixels)
+{
+    return std::count_if(pixels.begin(), pixels.end(), isBlend) > static_cast<long>(pixels.size()) / 2;
+}
+
 // The first graph's plot once painted: mostly its white background, not only.
 inline bool whiteWithDrawing(const std::vector<uint32_t>& pixels)
 {

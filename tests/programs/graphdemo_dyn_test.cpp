@@ -93,9 +93,7 @@ TEST_F(GraphDemoDyn, GraphsTakeTheHalvesAndTheDensityPlotShows)
     // The density cells are blends of the minimum green and the maximum blue.
     const RECT plot = clientOnScreen(plotOf(graphs[1]));
     const int y = (plot.top + plot.bottom) / 2;
-    readScreenUntil(RECT{plot.left, y, plot.right, y + 1}, [](const std::vector<uint32_t>& pixels) {
-        return std::count_if(pixels.begin(), pixels.end(), isBlend) > static_cast<long>(pixels.size()) / 2;
-    }, 20000);
+    readScreenUntil(RECT{plot.left, y, plot.right, y + 1}, mostlyBlends, 20000);
 
     // The first graph's sample: its range over the white plot, and white beside it.
     const RECT firstPlot = clientOnScreen(plotOf(graphs[0]));
@@ -189,9 +187,7 @@ TEST_F(GraphDemoDyn, HoverShowsTheDataAndThePaintedDensityCellOrBar)
 {
     // The second graph shows 0..20 on both axes: 60 columns of 20 rows, row 0 on top.
     const RECT plot = clientOnScreen(plotOf(graphs[1]));
-    readScreenUntil(RECT{plot.left, plot.top + 2, plot.right, plot.top + 3}, [](const std::vector<uint32_t>& pixels) {
-        return std::count_if(pixels.begin(), pixels.end(), isBlend) > static_cast<long>(pixels.size()) / 2;
-    }, 20000);
+    readScreenUntil(RECT{plot.left, plot.top + 2, plot.right, plot.top + 3}, mostlyBlends, 20000);
     const double cellWidth = (plot.right - plot.left) / 60.0, cellHeight = (plot.bottom - plot.top) / 20.0;
     struct Cell {
         int column, row;
@@ -228,9 +224,7 @@ TEST_F(GraphDemoDyn, HoverShowsTheDataAndThePaintedDensityCellOrBar)
 TEST_F(GraphDemoDyn, TheFirstMoveOverAPlotShowsItsTip)
 {
     const RECT plot = clientOnScreen(plotOf(graphs[1]));
-    readScreenUntil(RECT{plot.left, plot.top + 2, plot.right, plot.top + 3}, [](const std::vector<uint32_t>& pixels) {
-        return std::count_if(pixels.begin(), pixels.end(), isBlend) > static_cast<long>(pixels.size()) / 2;
-    }, 20000);
+    readScreenUntil(RECT{plot.left, plot.top + 2, plot.right, plot.top + 3}, mostlyBlends, 20000);
     // From the window's margin above the graph, then one step onto the plot.
     RECT container{};
     GetWindowRect(graphs[1], &container);

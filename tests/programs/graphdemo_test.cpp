@@ -65,9 +65,7 @@ TEST_F(GraphDemo, DensityPlotShowsItsCellsInABlackGrid)
     const int rowHeight = (plot.bottom - plot.top) / 20;
     const int y = plot.top + rowHeight * 10 + rowHeight / 2;
     // The screen reads black until the window is painted: wait for the blends.
-    const auto row = readScreenUntil(RECT{plot.left, y, plot.right, y + 1}, [](const std::vector<uint32_t>& pixels) {
-        return std::count_if(pixels.begin(), pixels.end(), isBlend) > static_cast<long>(pixels.size()) / 2;
-    }, 20000);
+    const auto row = readScreenUntil(RECT{plot.left, y, plot.right, y + 1}, mostlyBlends, 20000);
 
     // A screenshot for people looking at the run (and the README's).
     pumpMessages(500);
